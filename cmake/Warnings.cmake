@@ -1,0 +1,8 @@
+# Warnings are errors, applied to every target of the project through this function.
+function(jorv_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Werror
+    -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+    -Wconversion -Wsign-conversion -Wnull-dereference -Wdouble-promotion
+    -Wimplicit-fallthrough -Wformat=2)
+endfunction()

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs every test: sets up, then builds and tests twice, a normal build and one with
+# AddressSanitizer and UndefinedBehaviorSanitizer. Tests that need a display get a
+# private Xvfb desktop with a window manager and a tray.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+run_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build "$dir" -j2
+  bash scripts/with-desktop.sh ctest --test-dir "$dir" --output-on-failure -j2 --timeout 300
+}
+
+run_build build
+run_build build-asan -DJORV_SANITIZE=ON -DJORV_BENCH=OFF

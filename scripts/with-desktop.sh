@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs a command on a private X desktop: Xvfb, the openbox window manager and a trayer
+# tray, isolated from the user's own settings. Stops them all afterwards and passes the
+# command's exit code on.
+set -uo pipefail
+
+display_number=$((90 + RANDOM % 400))
+while [ -e "/tmp/.X11-unix/X${display_number}" ] || [ -e "/tmp/.X${display_number}-lock" ]; do
+  display_number=$((display_number + 1))
+done
+export DISPLAY=":${display_number}"
+
+scratch=$(mktemp -d /tmp/jorv-desktop.XXXXXX)
+chmod 700 "$scratch"
+export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config" \
+       XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" HOME="$scratch/home"
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+openbox >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+# Wait for the window manager to announce itself on the root window.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+trayer --edge top --align right --widthtype pixel --width 120 --height 24 >"$scratch/trayer.log" 2>&1 &
+pids+=($!)
+
+"$@"

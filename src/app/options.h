@@ -1,0 +1,47 @@
+// The option store: keys, defaults and encodings of the user's options, under
+// application "JORV", section "Options".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/app_state.h"
+#include "platform/desktop.h"
+#include "platform/result.h"
+#include "platform/settings.h"
+
+namespace jorv::app {
+
+inline constexpr const char* kAppName = "JORV";
+inline constexpr const char* kSection = "Options";
+
+// Fills the option fields of the state from the store. What a stored text the program
+// never writes means:
+//  - a boolean option whose text is not one of "True", "-1", "False", "0" takes the
+//    key's default, as if absent;
+//  - "BarsShown" and "ButtonSize" must be a number; it is rounded to a whole number
+//    (halves to even). A number that does not fit 16 bits, or text that is no number,
+//    takes the default. Whole numbers outside 1..4 or 1..3 are kept: the layout and the
+//    options dialog say what they do with them;
+//  - "LastX"/"LastY" text that is no number is taken as 0, like the empty text.
+void LoadOptions(AppState& state, const platform::SettingsStore& store,
+                 const platform::Desktop& desktop);
+
+// The store's text for key, or the given default when absent.
+std::string ReadOption(const platform::SettingsStore& store, const std::string& key,
+                       const std::string& default_text);
+
+// Writes the value's text under key: -1 becomes "-1", 3 becomes "3".
+platform::Status SaveOption(platform::SettingsStore& store, const std::string& key,
+                            std::int16_t value);
+platform::Status SaveOption(platform::SettingsStore& store, const std::string& key,
+                            const std::string& text);
+
+// The decimal text of a single-precision number, as the palette's position is stored:
+// 1635 gives "1635", 1635.5 gives "1635.5", -150 gives "-150".
+std::string SingleToText(float value);
+
+// Number of a text, when it is one ("  12", "1e3", "-4.5"); nothing otherwise.
+bool ParseNumber(const std::string& text, double& number);
+
+}  // namespace jorv::app

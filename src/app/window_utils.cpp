@@ -1,0 +1,26 @@
+#include "app/window_utils.h"
+
+#include <cmath>
+
+namespace jorv::app {
+
+void CenterForm(platform::Desktop& desktop, platform::Window& window) {
+  // Widths first, then heights; round half to even, then halve toward zero.
+  const float screen_width = desktop.ScreenWidth();
+  const float window_width = window.Width();
+  const auto dx = static_cast<long>(std::nearbyint(screen_width - window_width));
+  const float screen_height = desktop.ScreenHeight();
+  const float window_height = window.Height();
+  const auto dy = static_cast<long>(std::nearbyint(screen_height - window_height));
+  window.Move(static_cast<float>(dx / 2), static_cast<float>(dy / 2), window_width,
+              window_height);
+}
+
+void SetTopmost(platform::Desktop& desktop, platform::Window& window, bool on) {
+  static_cast<void>(desktop.SetWindowPos(
+      window.Handle(), on ? platform::kHwndTopmost : platform::kHwndNoTopmost, 0, 0, 0, 0,
+      platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpShowWindow |
+          platform::kSwpNoActivate));
+}
+
+}  // namespace jorv::app

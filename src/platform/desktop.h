@@ -1,0 +1,80 @@
+// The window system as the core sees it: building windows, the screen, focus and
+// activation, the cursor, the busy pointer, the event loop, and the window calls the
+// program makes on its own and on foreign windows (the browser's).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/form_spec.h"
+#include "platform/geometry.h"
+#include "platform/result.h"
+#include "platform/window.h"
+
+namespace jorv::platform {
+
+// SetWindowPos arguments as the program uses them.
+constexpr WindowHandle kHwndTopmost = static_cast<WindowHandle>(-1);
+constexpr WindowHandle kHwndNoTopmost = static_cast<WindowHandle>(-2);
+constexpr unsigned kSwpNoSize = 1;
+constexpr unsigned kSwpNoMove = 2;
+constexpr unsigned kSwpNoActivate = 16;
+constexpr unsigned kSwpShowWindow = 64;
+
+// ShowWindow commands.
+constexpr int kSwShowMaximized = 3;
+constexpr int kSwShowNoActivate = 4;
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  Desktop() = default;
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  // Builds a window, hidden, at the spec's place.
+  virtual std::unique_ptr<Window> CreateWindow(const WindowSpec& spec) = 0;
+
+  // The screen in twips, and the twips of one pixel.
+  virtual Twips ScreenWidth() const = 0;
+  virtual Twips ScreenHeight() const = 0;
+  virtual Twips TwipsPerPixelX() const = 0;
+  virtual Twips TwipsPerPixelY() const = 0;
+
+  // One program-wide setting, not counted: on shows the hourglass over all of the
+  // program's windows, off restores the normal pointer.
+  virtual void SetBusyPointer(bool on) = 0;
+  virtual bool BusyPointer() const = 0;
+
+  // Lets the pending events of the user-interface thread run once, then returns.
+  virtual void DoEvents() = 0;
+  // Returns once the given time has passed, running events all the while.
+  virtual void WaitProcessingEvents(int milliseconds) = 0;
+  // Milliseconds on a monotonic clock.
+  virtual std::int64_t NowMs() const = 0;
+
+  // Leaves the event loop; the program ends once the current handler returns.
+  virtual void Quit() = 0;
+
+  // --- window calls, on any top-level window, the program's or a foreign one ---
+
+  // As the Windows call: z-order band, position and show/activate flags. False when
+  // the window does not exist.
+  virtual bool SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y,
+                            int cx, int cy, unsigned flags) = 0;
+  virtual bool ShowWindow(WindowHandle window, int command) = 0;
+  virtual bool SetForegroundWindow(WindowHandle window) = 0;
+  // Types keys into the foreground window and returns once they have been processed.
+  // "%a" is Alt+A ("%" Alt, "^" Ctrl, "+" Shift before a key).
+  virtual Status SendKeys(const std::string& keys) = 0;
+
+  // The program's active window (0 when another program is active).
+  virtual WindowHandle GetActiveWindow() const = 0;
+  // The cursor in screen pixels.
+  virtual Point GetCursorPos() const = 0;
+  // The window or control under a point in screen pixels (0 for none).
+  virtual WindowHandle WindowFromPoint(Point point) const = 0;
+};
+
+}  // namespace jorv::platform

@@ -1,0 +1,102 @@
+// Windows are data: a WindowSpec lists a window's settings and its controls with their
+// design places, captions and fonts. The platform builds a live Window from it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace jorv::platform {
+
+enum class WindowKind {
+  kToolWindow,   // small caption bar, fixed size
+  kFixedDialog,  // caption bar, fixed size
+  kSizable,      // caption bar, resizable
+  kBorderless,   // no caption, no border (splash, tip)
+  kFixedSingle,  // fixed single-line border, no caption (about box)
+};
+
+enum class ControlKind {
+  kPushButton,
+  kCheckBox,
+  kOptionButton,  // member of a group named by ControlSpec::group
+  kFrame,         // a captioned group box; other controls may sit in it
+  kLabel,
+  kTextBox,    // one line unless multiline
+  kComboBox,   // edit field with a drop-down list
+  kPictureBox, // plain area; reports mouse moves
+  kImage,      // shows a picture, stretched to its size
+  kToolbar,    // see ToolbarSpec
+};
+
+enum class Align { kLeft, kCenter, kRight };
+
+struct ControlSpec {
+  std::string name;       // "cmdMin"; for a control array "optButtonSize(1)"
+  ControlKind kind = ControlKind::kPushButton;
+  Rect place;             // twips, relative to the container's client area
+  std::string caption;    // text of buttons, labels, frames; initial text of text boxes
+  Font font;
+  std::string container;  // name of the frame it sits in; empty for the window itself
+  std::string group;      // option buttons: the group they belong to
+  bool visible = true;
+  bool multiline = false;
+  bool read_only = false;
+  bool vertical_scroll = false;
+  bool auto_size = false;   // a label that sizes itself to its caption
+  bool word_wrap = false;   // with auto_size: grow in height, wrap words
+  bool transparent = false;
+  bool default_button = false;  // Enter presses it
+  Align align = Align::kLeft;
+  Colour fore = kDefaultColour;
+  Colour back = kDefaultColour;
+};
+
+struct ToolbarButtonSpec {
+  std::string key;          // "shrink", "Back", ...
+  bool check_style = false; // check style stays pressed after a click
+  std::string image;        // key into the toolbar's image list
+  std::string description;  // shown in the customise dialog
+};
+
+struct ImageListSpec {
+  std::string name;        // "ImageList1(0)"
+  int pixels = 16;         // image edge length
+  std::vector<std::string> keys;
+  Colour mask = 0x00C0C0C0;  // shows through
+};
+
+struct ToolbarSpec {
+  std::string control;  // the toolbar control's name in the window
+  std::string image_list;
+  std::vector<ToolbarButtonSpec> buttons;  // index 1 is buttons[0]
+};
+
+struct MenuItemSpec {
+  std::string name;
+  std::string caption;  // "-" is a separator
+};
+
+struct MenuSpec {
+  std::string name;
+  std::string caption;
+  std::vector<MenuItemSpec> items;
+};
+
+struct WindowSpec {
+  std::string name;  // "frmMain"
+  WindowKind kind = WindowKind::kFixedDialog;
+  std::string caption;
+  Rect place;              // left and top of the window; width and height of the client area
+  Font font;
+  bool show_in_taskbar = false;
+  bool has_icon = false;   // the program's icon
+  Colour back = kDefaultColour;
+  std::vector<ControlSpec> controls;
+  std::vector<ImageListSpec> image_lists;
+  std::vector<ToolbarSpec> toolbars;
+  std::vector<MenuSpec> menus;
+};
+
+}  // namespace jorv::platform
