@@ -1,0 +1,62 @@
+// The running program: the platform it runs on, the shared state, and its windows.
+// Each window class is defined by its own subsystem; the operations that cross from one
+// window to another are members here, defined in the subsystem that owns the window.
+#pragma once
+
+#include <memory>
+
+#include "app/app_state.h"
+#include "platform/platform.h"
+
+namespace jorv::palette {
+class PaletteWindow;
+}
+namespace jorv::options {
+class OptionsDialog;
+}
+namespace jorv::tips {
+class TipWindow;
+}
+namespace jorv::help {
+class HelpWindow;
+class AboutWindow;
+}
+namespace jorv::app {
+class SplashWindow;
+}
+
+namespace jorv::app {
+
+class Program {
+ public:
+  explicit Program(platform::Platform& platform);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  platform::Platform& platform;
+  platform::Desktop& desktop;
+  AppState state;
+
+  // Windows, named as the program names them. frmMain lives from start-up to exit; the
+  // others exist from their first use until they are closed.
+  std::unique_ptr<app::SplashWindow> frmSplash;
+  std::unique_ptr<palette::PaletteWindow> frmMain;
+  std::unique_ptr<options::OptionsDialog> frmOptions;
+  std::unique_ptr<tips::TipWindow> frmHelp;
+  std::unique_ptr<help::HelpWindow> frmHelpTxt;
+  std::unique_ptr<help::AboutWindow> frmAbout;
+
+  // Cross-window operations (defined by the subsystem named).
+  void CloseOptionsIfOpen();   // options: destroys the dialog when it exists
+  void DestroyTipWindow();     // tips: destroys the tip window when it exists
+
+  // True once the exit command has ended the program.
+  bool Ended() const { return ended_; }
+  void End();
+
+ private:
+  bool ended_ = false;
+};
+
+}  // namespace jorv::app

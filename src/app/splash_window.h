@@ -1,0 +1,22 @@
+// The splash window shown while the palette loads.
+#pragma once
+
+#include <memory>
+
+#include "app/program.h"
+#include "platform/window.h"
+
+namespace jorv::app {
+
+class SplashWindow {
+ public:
+  // Builds the window (hidden) and sizes and centres it on the panel.
+  explicit SplashWindow(Program& program);
+  void Show();  // an ordinary show, painted at once
+  platform::Window& window() { return *window_; }
+
+ private:
+  std::unique_ptr<platform::Window> window_;
+};
+
+}  // namespace jorv::app

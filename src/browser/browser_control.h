@@ -1,0 +1,61 @@
+// Control of the one browser instance the program starts: the launch, the 200 ms poll
+// that mirrors its address and status into the palette and notices when it has gone,
+// the menu-bar re-application, and the full-screen toggle.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "app/program.h"
+#include "platform/controls.h"
+#include "platform/toolbar.h"
+#include "platform/window.h"
+
+namespace jorv::browser {
+
+// What browser control needs of the palette window.
+struct PaletteSurface {
+  platform::ComboBox* txtLocation = nullptr;
+  platform::TextBox* lblStatus = nullptr;
+  platform::Toolbar* Toolbar1 = nullptr;  // button 8 is "MSIE"
+  platform::MenuItem* mnuMSIE = nullptr;
+  platform::Control* cmdMax = nullptr;
+  platform::Control* cmdHelp = nullptr;
+};
+
+class BrowserControl {
+ public:
+  BrowserControl(app::Program& program, PaletteSurface surface);
+
+  // Creates the browser, configures it while hidden and shows it maximised.
+  void LaunchMSIE();
+  // One tick of the 200 ms poll (Timer3).
+  void PollTick();
+  void RefreshLocationBar();
+  void RefreshStatusBar();
+
+  void ApplyMenuFull(std::int16_t value);
+  void ApplyMenuOn(std::int16_t value);
+  enum class Apply { kMenuFull, kMenuOn };
+  void ReapplyMenuBar(Apply apply, std::initializer_list<std::int16_t> values);
+
+  // The full-screen toggle (cmdMax and the popup item "Max / Restore").
+  void cmdMax_Click();  // NOLINT(readability-identifier-naming)
+
+  // The last address and status text the browser reported, shown or not.
+  std::string LastURL;     // NOLINT(readability-identifier-naming)
+  std::string LastStatus;  // NOLINT(readability-identifier-naming)
+
+ private:
+  platform::Status LaunchSteps();
+  platform::Status PollChecks();
+  void Recover();
+  platform::Status ToggleSteps();
+
+  app::Program& program_;
+  app::AppState& state_;
+  PaletteSurface ui_;
+};
+
+}  // namespace jorv::browser

@@ -1,0 +1,10 @@
+// The about window frmAbout.
+#pragma once
+
+#include "app/program.h"
+
+namespace jorv::help {
+
+class AboutWindow {};
+
+}  // namespace jorv::help
