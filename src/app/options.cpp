@@ -42,11 +42,13 @@ float ReadPosition(const platform::SettingsStore& store, const std::string& key,
 
 bool ParseNumber(const std::string& text, double& number) {
   const char* begin = text.c_str();
-  while (*begin == ' ' || *begin == '\t') ++begin;
+  while (*begin == ' ' || *begin == '\t')
+    ++begin;
   if (*begin == '\0') return false;
   char* end = nullptr;
   const double parsed = std::strtod(begin, &end);
-  while (*end == ' ' || *end == '\t') ++end;
+  while (*end == ' ' || *end == '\t')
+    ++end;
   if (*end != '\0' || !std::isfinite(parsed)) return false;
   number = parsed;
   return true;
@@ -91,7 +93,8 @@ platform::Status SaveOption(platform::SettingsStore& store, const std::string& k
 
 std::string SingleToText(float value) {
   char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   if (error != std::errc()) return "0";
   return std::string(buffer, end);
 }

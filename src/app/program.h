@@ -20,7 +20,7 @@ class TipWindow;
 namespace jorv::help {
 class HelpWindow;
 class AboutWindow;
-}
+}  // namespace jorv::help
 namespace jorv::app {
 class SplashWindow;
 }
@@ -48,8 +48,8 @@ class Program {
   std::unique_ptr<help::AboutWindow> frmAbout;
 
   // Cross-window operations (defined by the subsystem named).
-  void CloseOptionsIfOpen();   // options: destroys the dialog when it exists
-  void DestroyTipWindow();     // tips: destroys the tip window when it exists
+  void CloseOptionsIfOpen();  // options: destroys the dialog when it exists
+  void DestroyTipWindow();    // tips: destroys the tip window when it exists
 
   // True once the exit command has ended the program.
   bool Ended() const { return ended_; }

@@ -11,9 +11,12 @@ TEST(OptionValueTest, SixFormsAndTheEmptyText) {
     OptionValue value;
     bool on;
   } cases[] = {
-      {OptionValue::FromText("True"), true},   {OptionValue::FromText("-1"), true},
-      {OptionValue::FromInteger(-1), true},    {OptionValue::FromText("False"), false},
-      {OptionValue::FromText("0"), false},     {OptionValue::FromInteger(0), false},
+      {OptionValue::FromText("True"), true},
+      {OptionValue::FromText("-1"), true},
+      {OptionValue::FromInteger(-1), true},
+      {OptionValue::FromText("False"), false},
+      {OptionValue::FromText("0"), false},
+      {OptionValue::FromInteger(0), false},
       {OptionValue(), false},
   };
   for (const auto& c : cases) {
