@@ -9,13 +9,6 @@ namespace jorv::app {
 
 namespace {
 
-OptionValue ReadBoolean(const platform::SettingsStore& store, const std::string& key,
-                        const char* default_text) {
-  std::string text = ReadOption(store, key, default_text);
-  if (!OptionValue::IsKnownText(text)) text = default_text;
-  return OptionValue::FromText(std::move(text));
-}
-
 std::int16_t ReadSmallInteger(const platform::SettingsStore& store, const std::string& key,
                               std::int16_t default_value) {
   const std::string text = ReadOption(store, key, std::to_string(default_value));
@@ -40,6 +33,13 @@ float ReadPosition(const platform::SettingsStore& store, const std::string& key,
 
 }  // namespace
 
+OptionValue ReadBooleanOption(const platform::SettingsStore& store, const std::string& key,
+                              const char* default_text) {
+  std::string text = ReadOption(store, key, default_text);
+  if (!OptionValue::IsKnownText(text)) text = default_text;
+  return OptionValue::FromText(std::move(text));
+}
+
 bool ParseNumber(const std::string& text, double& number) {
   const char* begin = text.c_str();
   while (*begin == ' ' || *begin == '\t')
@@ -63,17 +63,17 @@ std::string ReadOption(const platform::SettingsStore& store, const std::string& 
 void LoadOptions(AppState& state, const platform::SettingsStore& store,
                  const platform::Desktop& desktop) {
   // 1-11, in the store's order.
-  state.DefaultLaunch = ReadBoolean(store, "DefaultLaunch", "False");
-  state.FullScreenOn = ReadBoolean(store, "FullScreenOn", "True").AsInteger();
-  state.StatusBarOn = ReadBoolean(store, "StatusBarOn", "True");
-  state.MenuOn = ReadBoolean(store, "MenuOn", "True");
-  state.ToolTips = ReadBoolean(store, "ToolTips", "True");
-  state.ExitBoth = ReadBoolean(store, "ExitBoth", "True");
-  state.MinBoth = ReadBoolean(store, "MinBoth", "True");
+  state.DefaultLaunch = ReadBooleanOption(store, "DefaultLaunch", "False");
+  state.FullScreenOn = ReadBooleanOption(store, "FullScreenOn", "True").AsInteger();
+  state.StatusBarOn = ReadBooleanOption(store, "StatusBarOn", "True");
+  state.MenuOn = ReadBooleanOption(store, "MenuOn", "True");
+  state.ToolTips = ReadBooleanOption(store, "ToolTips", "True");
+  state.ExitBoth = ReadBooleanOption(store, "ExitBoth", "True");
+  state.MinBoth = ReadBooleanOption(store, "MinBoth", "True");
   state.BarsShown = ReadSmallInteger(store, "BarsShown", 4);
-  state.UseBarsShown = ReadBoolean(store, "UseBarsShown", "False");
+  state.UseBarsShown = ReadBooleanOption(store, "UseBarsShown", "False");
   state.ButtonSize = ReadSmallInteger(store, "ButtonSize", 1);
-  state.MenuFull = ReadBoolean(store, "MenuFull", "False");
+  state.MenuFull = ReadBooleanOption(store, "MenuFull", "False");
   // 12. Only ever presets the collapsed layout; the next layout decides again.
   if (state.ButtonSize == 1) state.NarrowLayout = true;
   // 13-15. Positions past the screen's far edge less 200 twips become 0.

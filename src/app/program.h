@@ -51,9 +51,11 @@ class Program {
   void CloseOptionsIfOpen();  // options: destroys the dialog when it exists
   void DestroyTipWindow();    // tips: destroys the tip window when it exists
 
-  // True once the exit command has ended the program.
-  bool Ended() const { return ended_; }
+  // Ends the program: leaves the event loop. The windows are destroyed by the owner of
+  // the Program after the current handler has returned, never from inside a handler.
   void End();
+  // True once End() has run.
+  bool Ended() const { return ended_; }
 
  private:
   bool ended_ = false;
