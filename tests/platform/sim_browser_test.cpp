@@ -123,6 +123,14 @@ TEST_F(BrowserTest, ItsWindowLivesOnTheDesktop) {
   EXPECT_EQ(desktop.ActiveWindow(), handle);
   ASSERT_TRUE(object->Set("Visible", false));
   EXPECT_FALSE(desktop.IsVisible(handle));
+
+  ASSERT_TRUE(desktop.ShowWindow(handle, kSwShowNormal));
+  const platform::Rect normal = desktop.Find(handle)->place;
+  ASSERT_LT(normal.width, desktop.ScreenWidth());
+  ASSERT_TRUE(object->Set("FullScreen", true));
+  EXPECT_EQ(desktop.Find(handle)->place.width, desktop.ScreenWidth());
+  ASSERT_TRUE(object->Set("FullScreen", std::string("0")));
+  EXPECT_EQ(desktop.Find(handle)->place.width, normal.width);
 }
 
 TEST_F(BrowserTest, AltAOpensFavouritesOnlyWithTheMenuBarShown) {

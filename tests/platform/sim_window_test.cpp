@@ -154,6 +154,13 @@ TEST_F(WindowTest, WindowFromPointFindsTheFrontWindowAndItsControls) {
     EXPECT_EQ(desktop.WindowFromPoint(c.pixels), c.expected) << c.pixels.x << "," << c.pixels.y;
   }
   EXPECT_EQ(sim_window.ControlByHandle(cases[0].expected)->Spec().name, "cmdHelp");
+  // Pointing at a control puts the cursor where WindowFromPoint finds it.
+  for (const char* name : {"cmdHelp", "chkIn", "fraBox"}) {
+    desktop.PointAt(window->GetControl(name).Handle());
+    EXPECT_EQ(desktop.WindowFromPoint(desktop.GetCursorPos()), window->GetControl(name).Handle())
+        << name;
+  }
+  EXPECT_EQ(desktop.CenterOf(0xdead).x, -1);
 }
 
 TEST_F(WindowTest, ResizeIsReportedWhenTheClientSizeChanges) {

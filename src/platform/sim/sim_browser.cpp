@@ -166,6 +166,17 @@ Status SimBrowser::SetMember(const std::string& member, const Value& value) {
   if (flag || member == "visible") {
     const std::optional<bool> on = AsBoolean(value);
     if (!on) return TypeMismatch(member);
+    if (flag == &full_screen_ && *on != full_screen_) {
+      // Full-screen mode covers the screen; leaving it gives the window back its place.
+      if (TopLevel* window = desktop_->FindMutable(hwnd_)) {
+        if (*on) {
+          normal_place_ = window->place;
+          window->place = {0, 0, desktop_->ScreenWidth(), desktop_->ScreenHeight()};
+        } else {
+          window->place = normal_place_;
+        }
+      }
+    }
     if (flag) {
       *flag = *on;
     } else if (*on) {

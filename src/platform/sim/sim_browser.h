@@ -117,6 +117,7 @@ class SimBrowser {
   SimDesktop* desktop_;
   platform::WindowHandle hwnd_ = 0;
   bool full_screen_ = false;
+  platform::Rect normal_place_;
   bool toolbar_ = true;
   bool status_bar_ = true;
   bool menu_bar_ = true;

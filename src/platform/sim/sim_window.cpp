@@ -75,6 +75,9 @@ bool SimMenu::Choose(const std::string& name) {
 
 SimWindow::SimWindow(SimDesktop& desktop, const platform::WindowSpec& spec)
     : desktop_(desktop), spec_(spec), handle_(desktop.NewHandle()), caption_(spec.caption) {
+  for (const auto& control : spec.controls)
+    if (!by_name_.emplace(control.name, nullptr).second)
+      throw std::logic_error(spec.name + ": two controls named " + control.name);
   Rect outer = spec.place;
   outer.width = std::max(outer.width, Twips{0}) + FrameWidth();
   outer.height = std::max(outer.height, Twips{0}) + FrameHeight();
@@ -119,8 +122,6 @@ SimWindow::SimWindow(SimDesktop& desktop, const platform::WindowSpec& spec)
         break;
       }
     }
-    if (by_name_.count(control.name))
-      throw std::logic_error(spec.name + ": two controls named " + control.name);
     by_name_[control.name] = made.get();
     controls_.push_back(std::move(made));
   }
