@@ -24,9 +24,10 @@ TEST_F(WindowTest, OuterSizeIsClientPlusTheFrameOfItsKind) {
     float extra_width;
     float extra_height;
   } cases[] = {
-      {WindowKind::kToolWindow, 6 * 15, 24 * 15},
-      {WindowKind::kFixedDialog, 6 * 15, 28 * 15},
-      {WindowKind::kSizable, 8 * 15, 30 * 15},
+      // openbox: 1 px borders, a 19 px title bar, a 4 px handle under sizable windows.
+      {WindowKind::kToolWindow, 2 * 15, 21 * 15},
+      {WindowKind::kFixedDialog, 2 * 15, 21 * 15},
+      {WindowKind::kSizable, 2 * 15, 25 * 15},
       {WindowKind::kFixedSingle, 2 * 15, 2 * 15},
       {WindowKind::kBorderless, 0, 0},
   };

@@ -223,10 +223,9 @@ void SimLabel::FitToCaption() {
     return;
   }
   // Word wrap: keep the width, break between words, grow in height.
-  const double char_px = metrics::CharWidthPixels(font_, tppx);
-  const double width_px = static_cast<double>(place_.width / tppx);
+  const auto width_px = static_cast<int>(place_.width / tppx);
   const auto fits = [&](const std::string& text) {
-    return static_cast<double>(text.size()) * char_px <= width_px;
+    return metrics::TextWidthPixels(text, font_, tppx) <= width_px;
   };
   int line_count = 0;
   for (const auto& paragraph : lines) {

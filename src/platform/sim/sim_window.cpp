@@ -139,13 +139,12 @@ SimWindow::~SimWindow() {
 
 Twips SimWindow::FrameWidth() const {
   const metrics::Frame frame = metrics::FrameOf(spec_.kind);
-  return static_cast<Twips>(2 * frame.border_pixels) * desktop_.TwipsPerPixelX();
+  return static_cast<Twips>(frame.left + frame.right) * desktop_.TwipsPerPixelX();
 }
 
 Twips SimWindow::FrameHeight() const {
   const metrics::Frame frame = metrics::FrameOf(spec_.kind);
-  return static_cast<Twips>(frame.caption_pixels + 2 * frame.border_pixels) *
-         desktop_.TwipsPerPixelY();
+  return static_cast<Twips>(frame.top + frame.bottom) * desktop_.TwipsPerPixelY();
 }
 
 Rect SimWindow::Place() const {
@@ -162,13 +161,12 @@ Twips SimWindow::ClientHeight() const {
 
 Twips SimWindow::ClientLeft() const {
   const metrics::Frame frame = metrics::FrameOf(spec_.kind);
-  return record_->place.left + static_cast<Twips>(frame.border_pixels) * desktop_.TwipsPerPixelX();
+  return record_->place.left + static_cast<Twips>(frame.left) * desktop_.TwipsPerPixelX();
 }
 
 Twips SimWindow::ClientTop() const {
   const metrics::Frame frame = metrics::FrameOf(spec_.kind);
-  return record_->place.top +
-         static_cast<Twips>(frame.caption_pixels + frame.border_pixels) * desktop_.TwipsPerPixelY();
+  return record_->place.top + static_cast<Twips>(frame.top) * desktop_.TwipsPerPixelY();
 }
 
 void SimWindow::SetOuterPlace(Rect place) {
