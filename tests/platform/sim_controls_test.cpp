@@ -78,8 +78,11 @@ TEST_F(ControlsTest, MovingTheFocusRaisesLostThenGot) {
   ASSERT_TRUE(window->GetControl("txtLocation").SetFocus());  // already there: no events
   ASSERT_TRUE(sim_window->Sim("cmdHelp").Click());            // a click takes the focus
   window->Hide();                                             // hiding takes it too
+  window->Show();
+  ASSERT_TRUE(sim_window->Sim("chkTips").Focus());
+  EXPECT_TRUE(desktop.ShowWindow(window->Handle(), kSwHide));  // and so does SW_HIDE
   EXPECT_EQ(events, (std::vector<std::string>{"got txtLocation", "lost txtLocation", "got cmdHelp",
-                                              "lost cmdHelp"}));
+                                              "lost cmdHelp", "got chkTips", "lost chkTips"}));
   EXPECT_EQ(desktop.FocusedControl(), nullptr);
 }
 
@@ -187,6 +190,13 @@ TEST_F(ControlsTest, TypingReplacesTheSelectionAndEnterGoesToTheDefaultButton) {
   EXPECT_TRUE(sim_note.KeyDown(65, 0));
   EXPECT_TRUE(sim_note.KeyDown(13, platform::kShift));
   EXPECT_EQ(keys, std::vector<int>{65});
+  EXPECT_EQ(ok_clicks, 1);
+
+  // Enter on another focused button presses that one.
+  int help_clicks = 0;
+  window->GetControl("cmdHelp").on_click = [&] { ++help_clicks; };
+  EXPECT_TRUE(sim_window->Sim("cmdHelp").KeyDown(13, 0));
+  EXPECT_EQ(help_clicks, 1);
   EXPECT_EQ(ok_clicks, 1);
 }
 

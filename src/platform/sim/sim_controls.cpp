@@ -174,6 +174,10 @@ void SimControlBase::DeliverMouseMove(int button, int shift, Twips x, Twips y) {
 
 bool SimControlBase::KeyDown(int key_code, int shift) {
   if (Desktop().FocusedSimControl() != this && !Focus()) return false;
+  if (key_code == kEnterKey && spec_.kind == ControlKind::kPushButton) {
+    Raise(AsControl().on_click);  // Enter presses the focused button
+    return true;
+  }
   if (key_code == kEnterKey && !(spec_.kind == ControlKind::kTextBox && spec_.multiline)) {
     if (SimControlBase* button = window_.DefaultButton(); button && button->Reachable()) {
       Raise(button->AsControl().on_click);

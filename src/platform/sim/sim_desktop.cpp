@@ -286,6 +286,13 @@ void SimDesktop::HideWindow(WindowHandle window) {
   if (active_ == window) PassActivation();
 }
 
+void SimDesktop::HideAny(TopLevel& record) {
+  if (record.program_window)
+    record.program_window->Hide();  // takes the focus from its controls as well
+  else
+    HideWindow(record.handle);
+}
+
 WindowHandle SimDesktop::GetActiveWindow() const {
   const TopLevel* record = Find(active_);
   return record && record->program_window ? active_ : 0;
@@ -386,7 +393,7 @@ bool SimDesktop::SetWindowPos(WindowHandle window, WindowHandle insert_after, in
     record->visible = true;
     record->minimized = false;
   }
-  if (flags & kSwpHideWindow) HideWindow(window);
+  if (flags & kSwpHideWindow) HideAny(*record);
   if (!(flags & platform::kSwpNoActivate) && record->visible) active_ = window;
   call.result = true;
   Log(call);
@@ -408,7 +415,7 @@ bool SimDesktop::ShowWindow(WindowHandle window, int command) {
   };
   switch (command) {
     case kSwHide:
-      HideWindow(window);
+      HideAny(*record);
       break;
     case kSwShowNormal:
     case kSwRestore:

@@ -200,6 +200,7 @@ class SimDesktop : public platform::Desktop {
   void Log(WindowCall call) { window_calls_.push_back(std::move(call)); }
   void PlaceInZOrder(platform::WindowHandle window, bool front_of_band);
   void PassActivation();
+  void HideAny(TopLevel& record);
 
   int screen_width_px_;
   int screen_height_px_;
