@@ -102,6 +102,7 @@ void SimBrowser::FailMember(const std::string& member, FailMode mode) {
 
 Status SimBrowser::Check(std::string_view member) {
   if (exited_ || !desktop_) return platform::Fail("the browser has gone");
+  if (frozen_) return platform::Fail(std::string(member) + ": no answer in time");
   auto it = failures_.find(Lower(member));
   if (it != failures_.end()) {
     if (it->second == FailMode::kOnce) failures_.erase(it);
@@ -210,10 +211,12 @@ Result<Value> SimBrowser::CallMember(const std::string& member, std::span<const 
     } else if (member == "goback") {
       if (history_index_ <= 0) return platform::Fail("GoBack: no page before this one");
       location_ = history_[static_cast<std::size_t>(--history_index_)];
+      Loaded();
     } else if (member == "goforward") {
       if (history_index_ + 1 >= static_cast<int>(history_.size()))
         return platform::Fail("GoForward: no page after this one");
       location_ = history_[static_cast<std::size_t>(++history_index_)];
+      Loaded();
     } else if (member == "quit") {
       Exit();
     }
@@ -222,6 +225,7 @@ Result<Value> SimBrowser::CallMember(const std::string& member, std::span<const 
   if (member == "refresh2") {
     if (args.size() != 1) return platform::Fail("Refresh2: takes one argument");
     if (!std::holds_alternative<std::int16_t>(args[0])) return TypeMismatch(member);
+    Loaded();
     return Value{};
   }
   if (member == "navigate") {
@@ -241,6 +245,11 @@ void SimBrowser::Navigate(const std::string& url) {
   history_.push_back(url);
   history_index_ = static_cast<int>(history_.size()) - 1;
   location_ = url;
+  Loaded();
+}
+
+void SimBrowser::Loaded() {
+  if (!done_text_.empty()) status_text_ = done_text_;
 }
 
 void SimBrowser::SetLocation(const std::string& url) {
