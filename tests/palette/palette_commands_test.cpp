@@ -55,13 +55,12 @@ TEST_F(CommandsTest, WithoutBrowserTheCommandsDoNothingAndRestoreThePointer) {
     ASSERT_TRUE(bar().ClickButton(key));
     EXPECT_EQ(desktop().BusyLog(), (std::vector<bool>{true, false}));
   }
-  using Handler = void (PaletteWindow::*)();
-  for (Handler item : {&PaletteWindow::mnuBack_Click, &PaletteWindow::mnuForward_Click,
-                       &PaletteWindow::mnuStop_Click, &PaletteWindow::mnuHome_Click,
-                       &PaletteWindow::mnuReload_Click, &PaletteWindow::mnubookmark_Click,
-                       &PaletteWindow::mnuPopMSIE_Click}) {
+  ASSERT_TRUE(bar().ClickButton("shrink"));
+  for (const char* item :
+       {"mnuBack", "mnuForward", "mnuStop", "mnuHome", "mnuReload", "mnubookmark", "mnuPopMSIE"}) {
+    SCOPED_TRACE(item);
     desktop().ClearBusyLog();
-    (palette().*item)();
+    ASSERT_TRUE(Choose(item));
     EXPECT_TRUE(desktop().BusyLog().empty());
   }
   // Nothing was started, nothing brought forward, no keystroke typed.
@@ -76,18 +75,18 @@ TEST_F(CommandsTest, BrowserCommandsFromToolbarAndPopup) {
   // Three pages, the third shown: back twice, then forward twice, is possible.
   for (const char* page : {"http://a/", "http://b/", "http://c/"})
     ASSERT_TRUE(state().Browser.Navigate(page).ok());
-  using Handler = void (PaletteWindow::*)();
   const struct {
     const char* key;
-    Handler item;
+    const char* item;
     std::vector<std::string> calls;
   } rows[] = {
-      {"Back", &PaletteWindow::mnuBack_Click, {"call Stop()", "call GoBack()"}},
-      {"Forward", &PaletteWindow::mnuForward_Click, {"call Stop()", "call GoForward()"}},
-      {"Stop", &PaletteWindow::mnuStop_Click, {"call Stop()"}},
-      {"Home", &PaletteWindow::mnuHome_Click, {"call Stop()", "call GoHome()"}},
-      {"Reload", &PaletteWindow::mnuReload_Click, {"call Stop()", "call Refresh2(0s)"}},
+      {"Back", "mnuBack", {"call Stop()", "call GoBack()"}},
+      {"Forward", "mnuForward", {"call Stop()", "call GoForward()"}},
+      {"Stop", "mnuStop", {"call Stop()"}},
+      {"Home", "mnuHome", {"call Stop()", "call GoHome()"}},
+      {"Reload", "mnuReload", {"call Stop()", "call Refresh2(0s)"}},
   };
+  // From the toolbar, within the busy pointer.
   for (const auto& row : rows) {
     SCOPED_TRACE(row.key);
     browser()->ClearLog();
@@ -95,13 +94,18 @@ TEST_F(CommandsTest, BrowserCommandsFromToolbarAndPopup) {
     ASSERT_TRUE(bar().ClickButton(row.key));
     EXPECT_EQ(browser()->LogLines(), row.calls);
     EXPECT_EQ(desktop().BusyLog(), (std::vector<bool>{true, false}));
-
+  }
+  // From the popup menu, without it.
+  ASSERT_TRUE(bar().ClickButton("shrink"));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.item);
     browser()->ClearLog();
     desktop().ClearBusyLog();
-    (palette().*row.item)();
+    ASSERT_TRUE(Choose(row.item));
     EXPECT_EQ(browser()->LogLines(), row.calls);
     EXPECT_TRUE(desktop().BusyLog().empty());
   }
+  ASSERT_TRUE(bar().ClickButton("shrink"));
 
   EXPECT_EQ(browser()->Location(), "http://jorv.home/");
 
@@ -124,7 +128,7 @@ TEST_F(CommandsTest, BookmarksTypeAltAIntoTheBrowser) {
   EXPECT_EQ(browser()->KeysReceived(), (std::vector<std::string>{"%a"}));
   EXPECT_EQ(browser()->FavouritesOpened(), 1);
 
-  palette().mnubookmark_Click();
+  ASSERT_TRUE(Choose("mnubookmark"));
   EXPECT_EQ(browser()->FavouritesOpened(), 2);
 }
 
@@ -152,21 +156,31 @@ TEST_F(CommandsTest, MsieButtonLaunchesOnceThenBringsTheBrowserForward) {
 }
 
 TEST_F(CommandsTest, MsieMenuItemLaunchesWithoutBringingForward) {
-  palette().mnuMSIE_Click();
+  ASSERT_TRUE(Choose("mnuMSIE"));
   ASSERT_EQ(sim_.browsers().size(), 1u);
   EXPECT_TRUE(state().Launched);
   EXPECT_EQ(ButtonValue(8), 1);
   EXPECT_FALSE(palette().mnuMSIE().Enabled());
+  EXPECT_FALSE(Choose("mnuMSIE"));
   EXPECT_EQ(WindowCallsNamed("SetForegroundWindow"), 0);
 
   // "Popup MSIE" is what brings a running browser forward from the menu.
   const auto other = desktop().CreateForeignWindow("editor", {0, 0, 3000, 3000});
   desktop().ActivateWindow(other);
   (*palette().Toolbar1().Button(8))->SetValue(0);
-  palette().mnuPopMSIE_Click();
+  ASSERT_TRUE(Choose("mnuPopMSIE"));
   EXPECT_EQ(desktop().ActiveWindow(), browser()->Hwnd());
   EXPECT_EQ(ButtonValue(8), 1);
   EXPECT_EQ(sim_.browsers().size(), 1u);
+}
+
+// The full-screen toggle is reached from its caption button and from the popup.
+TEST_F(CommandsTest, MaxRestoreFromButtonAndPopup) {
+  ASSERT_EQ(state().FullScreenState, -1);
+  ASSERT_TRUE(sim::AsSim(palette().cmdMax()).Click());
+  EXPECT_EQ(state().FullScreenState, 0);
+  ASSERT_TRUE(Choose("mnuMax"));
+  EXPECT_EQ(state().FullScreenState, -1);
 }
 
 // --- the location box ---
@@ -263,7 +277,7 @@ class ExitTest : public CommandsTest {
 TEST_F(ExitTest, SavesPlaceAndStageAndClosesTheOtherWindows) {
   palette().window().Move(1635, 720.5f, palette().window().Width(), palette().window().Height());
   ASSERT_TRUE(bar().ClickButton("shrink"));  // "Narrow"
-  palette().mnuShrink_Click();               // "Grow": stage 3
+  ASSERT_TRUE(Choose("mnuShrink"));          // "Grow": stage 3
   program_.frmOptions = std::make_unique<options::OptionsDialog>(program_);
   program_.frmHelp = std::make_unique<tips::TipWindow>(program_);
   desktop().ClearBusyLog();

@@ -41,6 +41,14 @@ class PaletteTest : public ::testing::Test {
   // The browser the program created last, or null.
   sim::SimBrowser* browser() { return sim_.browser(); }
 
+  // The user picks a popup item: the right button opens the popup while the palette is
+  // collapsed, so the palette is collapsed first if need be.
+  bool Choose(const std::string& item) {
+    if (!state().NarrowLayout && !bar().ClickButton("shrink")) return false;
+    if (!bar().MouseDown(platform::kRightButton, 0, 30, 30)) return false;
+    return popup().Choose(item);
+  }
+
   std::int16_t ButtonValue(int index) { return (*palette().Toolbar1().Button(index))->Value(); }
 
   sim::SimPlatform sim_;

@@ -172,7 +172,7 @@ TEST_F(PaletteTest, LaunchByOptionLeavesTheMsieItemEnabled) {
   EXPECT_TRUE(palette().mnuMSIE().Enabled());
   EXPECT_FALSE(desktop().BusyPointer());
   // Choosing the item now only keeps the button pressed.
-  palette().mnuMSIE_Click();
+  ASSERT_TRUE(Choose("mnuMSIE"));
   EXPECT_EQ(sim_.browsers().size(), 1u);
   EXPECT_EQ(ButtonValue(8), 1);
 }
