@@ -49,7 +49,7 @@ float ComboHeight(float points) {
                                        static_cast<float>(metrics::kTwipsPerPixel)));
 }
 float FrameHeight() {
-  return Px(metrics::kToolWindowFrame.caption_pixels + 2 * metrics::kToolWindowFrame.border_pixels);
+  return Px(metrics::kToolWindowFrame.top + metrics::kToolWindowFrame.bottom);
 }
 
 // The window's outer size in a layout, with the given number of visible buttons.
