@@ -44,7 +44,7 @@ void PaletteWindow::Timer2_Timer() {
     const std::int64_t until = desktop.NowMs() + tips::kTipShownMs;
     for (std::int64_t now = desktop.NowMs(); now < until; now = desktop.NowMs())
       desktop.WaitProcessingEvents(static_cast<int>(until - now));
-  } else if (under == tips::TipWindowOf(program_).Handle()) {
+  } else if (tips::TipWindowOf(program_).Covers(under)) {
     // 6. The mouse is on the tip: hide it; the next tick, 5 ms on, looks again.
     tips::TipWindowOf(program_).Hide();
     return;

@@ -28,6 +28,11 @@ class TipWindow {
   platform::Window& window() { return *window_; }
   platform::WindowHandle Handle() const { return window_->Handle(); }
   platform::Label& Label1() { return window_->GetLabel("Label1"); }
+  // The window under the mouse is the tip: the window itself or the label filling it
+  // (a platform may give the label a window of its own).
+  bool Covers(platform::WindowHandle window) {
+    return window != 0 && (window == Handle() || window == Label1().Handle());
+  }
 
  private:
   app::Program& program_;
