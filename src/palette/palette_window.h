@@ -75,10 +75,44 @@ class PaletteWindow {
   void cmdSetup_Click();                                            // options/options_dialog.cpp
   void cmdHelp_Click();                                             // help/help_window.cpp
 
+  // Events of the toolbar and the shrink commands (palette_layout.cpp).
+  void Toolbar1_Change();
+  void Toolbar1_MouseDown(int button, int shift, float x, float y);
+  void mnuShrink_Click();  // "Grow"
+
+  // Commands (palette_commands.cpp).
+  void Toolbar1_ButtonClick(platform::ToolbarButton& button);
+  void mnuBack_Click();
+  void mnuForward_Click();
+  void mnuStop_Click();
+  void mnuHome_Click();
+  void mnuReload_Click();
+  void mnubookmark_Click();
+  void mnuMSIE_Click();
+  void mnuPopMSIE_Click();
+  void txtLocation_GotFocus();
+  void txtLocation_LostFocus();
+  void txtLocation_DblClick();
+  void txtLocation_Click();
+  void txtLocation_KeyDown(int key_code, int shift);
+
+  // Query-unload: runs before the window goes, for whatever reason (palette_window.cpp).
+  void Form_QueryUnload();
+
  private:
+  platform::Status ShrinkCommand();
+  platform::Status MsieLaunchOrKeepPressed();
+  platform::Status MsieBringToFront();
+  platform::Status NavigateToLocation();
+  // Exit step 9: query-unload, then the window stops ticking and disappears.
+  void Unload();
+
   app::Program& program_;
   std::unique_ptr<platform::Window> window_;
   std::unique_ptr<browser::BrowserControl> browser_;
+  platform::Timer* timer2_ = nullptr;
+  platform::Timer* timer3_ = nullptr;
+  bool unloaded_ = false;
 };
 // NOLINTEND(readability-identifier-naming)
 
