@@ -93,6 +93,11 @@ HelpWindow::HelpWindow(app::Program& program)
   desktop.SetBusyPointer(false);
 }
 
+HelpWindow::~HelpWindow() {
+  Closing = -1;
+  window_->on_resize = nullptr;
+}
+
 void HelpWindow::Command1_Click() {
   auto& text = txtHelp();
   text.SetText(window_->GetTextBox("txtHelpOrig").Text());

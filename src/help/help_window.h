@@ -25,6 +25,8 @@ class HelpWindow {
  public:
   // Creation: 80 % of the screen, centred, the version shown. Hidden until shown.
   explicit HelpWindow(app::Program& program);
+  // However the window goes, no resize rule runs for it any more.
+  ~HelpWindow();
   HelpWindow(const HelpWindow&) = delete;
   HelpWindow& operator=(const HelpWindow&) = delete;
 

@@ -143,6 +143,7 @@ TEST(HoverTipsTest, NoTipOverTheBackgroundOrAnotherWindow) {
   p.desktop().ActivateWindow(palette);
   std::vector<platform::Point> points = {{10, 10}};
   if (auto background = p.FindPointOn(palette)) points.push_back(*background);
+  ASSERT_EQ(points.size(), 2u) << "no background on the palette";
   ASSERT_EQ(p.desktop().WindowFromPoint(points[0]), other);
   for (const platform::Point& point : points) {
     p.desktop().SetCursorPos(point);
