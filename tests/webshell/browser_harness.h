@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,7 @@ class BrowserHarness {
 struct BrowserEntry {
   std::string name;  // shown in every test name: says which browser disagreed
   std::function<std::unique_ptr<BrowserHarness>()> make;
+  friend void PrintTo(const BrowserEntry& entry, std::ostream* out) { *out << entry.name; }
 };
 
 }  // namespace jorv::testing

@@ -57,15 +57,29 @@ class ScriptedPeer {
   std::thread thread_;
 };
 
+// Answers built out of line: GCC's optimiser otherwise warns about the variant inside.
+[[gnu::noinline]] Bytes ValueAnswer(std::uint32_t sequence, const Value& value) {
+  Answer answer;
+  answer.sequence = sequence;
+  answer.outcome = value;
+  return EncodeAnswer(answer);
+}
+[[gnu::noinline]] Bytes ErrorAnswer(std::uint32_t sequence, std::string message) {
+  Answer answer;
+  answer.sequence = sequence;
+  answer.outcome = platform::Error{std::move(message)};
+  return EncodeAnswer(answer);
+}
+
 Bytes Echo(const Request& r) {
-  return EncodeAnswer({r.sequence, Value{r.member}});
+  return ValueAnswer(r.sequence, r.member);
 }
 
 TEST(ChannelObjectTest, AnswersComeBackTypedAndErrorsAsFailures) {
   ScriptedPeer peer([](const Request& r) {
-    if (r.member == "hwnd") return EncodeAnswer({r.sequence, Value{std::int32_t{77}}});
-    if (r.member == "Navigate" && r.args.size() == 1) return EncodeAnswer({r.sequence, Value{}});
-    return EncodeAnswer({r.sequence, platform::Error{"unknown member " + r.member}});
+    if (r.member == "hwnd") return ValueAnswer(r.sequence, std::int32_t{77});
+    if (r.member == "Navigate" && r.args.size() == 1) return ValueAnswer(r.sequence, Value{});
+    return ErrorAnswer(r.sequence, "unknown member " + r.member);
   });
   ChannelObject object(peer.TakeClientFd(), 0, 1500ms);
   auto hwnd = object.Get("hwnd");
@@ -99,10 +113,7 @@ TEST(ChannelObjectTest, BrokenAnswersEndTheObject) {
        [](const Request&) {
          return Bytes{1, 0, 0, 0, 0};
        }},
-      {"wrong sequence",
-       [](const Request& r) {
-         return EncodeAnswer({r.sequence + 1, Value{true}});
-       }},
+      {"wrong sequence", [](const Request& r) { return ValueAnswer(r.sequence + 1, true); }},
       {"a second hello", [](const Request&) { return EncodeHello({1}); }},
   };
   for (auto& c : cases) {

@@ -8,7 +8,6 @@
 
 #include "browser_harness.h"
 #include "webshell_harness.h"
-#include "x_desktop.h"
 
 namespace jorv::testing {
 namespace {
@@ -20,6 +19,7 @@ class Conformance : public ::testing::TestWithParam<BrowserEntry> {
  protected:
   void SetUp() override {
     browser_ = GetParam().make();
+    if (!browser_ && !HasFailure()) GTEST_SKIP() << GetParam().name << " is not available here";
     ASSERT_NE(browser_, nullptr) << GetParam().name << " did not start";
   }
 
@@ -202,9 +202,7 @@ TEST_P(Conformance, AStoppedBrowserFailsTheCallAndEveryCallAfter) {
 }
 
 std::vector<BrowserEntry> Browsers() {
-  std::vector<BrowserEntry> browsers{WebshellOffscreenEntry()};
-  if (XDesktop::Open()) browsers.push_back(WebshellX11Entry());
-  return browsers;
+  return {WebshellOffscreenEntry(), WebshellX11Entry()};
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, Conformance, ::testing::ValuesIn(Browsers()),

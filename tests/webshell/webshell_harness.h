@@ -16,7 +16,8 @@ channel::ChannelOptions WebshellOptions(Screen screen);
 
 class WebshellHarness final : public BrowserHarness {
  public:
-  // Starts a webshell; nothing (and a test failure) if it does not start.
+  // Starts a webshell; nothing if it does not start (a test failure) or if kX11 is asked
+  // for where there is no X display with a window manager (not a failure).
   static std::unique_ptr<WebshellHarness> Start(Screen screen);
   ~WebshellHarness() override;
 
@@ -45,8 +46,8 @@ class WebshellHarness final : public BrowserHarness {
   std::unique_ptr<XDesktop> desktop_;
 };
 
-// The two webshell entries of the conformance suite; the X11 one only where the test
-// desktop has a display with a window manager.
+// The two webshell entries of the conformance suite. The X11 one is skipped where there
+// is no display with a window manager.
 BrowserEntry WebshellOffscreenEntry();
 BrowserEntry WebshellX11Entry();
 
