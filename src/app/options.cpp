@@ -9,13 +9,6 @@ namespace jorv::app {
 
 namespace {
 
-OptionValue ReadBoolean(const platform::SettingsStore& store, const std::string& key,
-                        const char* default_text) {
-  std::string text = ReadOption(store, key, default_text);
-  if (!OptionValue::IsKnownText(text)) text = default_text;
-  return OptionValue::FromText(std::move(text));
-}
-
 std::int16_t ReadSmallInteger(const platform::SettingsStore& store, const std::string& key,
                               std::int16_t default_value) {
   const std::string text = ReadOption(store, key, std::to_string(default_value));
@@ -40,13 +33,22 @@ float ReadPosition(const platform::SettingsStore& store, const std::string& key,
 
 }  // namespace
 
+OptionValue ReadBooleanOption(const platform::SettingsStore& store, const std::string& key,
+                              const char* default_text) {
+  std::string text = ReadOption(store, key, default_text);
+  if (!OptionValue::IsKnownText(text)) text = default_text;
+  return OptionValue::FromText(std::move(text));
+}
+
 bool ParseNumber(const std::string& text, double& number) {
   const char* begin = text.c_str();
-  while (*begin == ' ' || *begin == '\t') ++begin;
+  while (*begin == ' ' || *begin == '\t')
+    ++begin;
   if (*begin == '\0') return false;
   char* end = nullptr;
   const double parsed = std::strtod(begin, &end);
-  while (*end == ' ' || *end == '\t') ++end;
+  while (*end == ' ' || *end == '\t')
+    ++end;
   if (*end != '\0' || !std::isfinite(parsed)) return false;
   number = parsed;
   return true;
@@ -61,17 +63,17 @@ std::string ReadOption(const platform::SettingsStore& store, const std::string& 
 void LoadOptions(AppState& state, const platform::SettingsStore& store,
                  const platform::Desktop& desktop) {
   // 1-11, in the store's order.
-  state.DefaultLaunch = ReadBoolean(store, "DefaultLaunch", "False");
-  state.FullScreenOn = ReadBoolean(store, "FullScreenOn", "True").AsInteger();
-  state.StatusBarOn = ReadBoolean(store, "StatusBarOn", "True");
-  state.MenuOn = ReadBoolean(store, "MenuOn", "True");
-  state.ToolTips = ReadBoolean(store, "ToolTips", "True");
-  state.ExitBoth = ReadBoolean(store, "ExitBoth", "True");
-  state.MinBoth = ReadBoolean(store, "MinBoth", "True");
+  state.DefaultLaunch = ReadBooleanOption(store, "DefaultLaunch", "False");
+  state.FullScreenOn = ReadBooleanOption(store, "FullScreenOn", "True").AsInteger();
+  state.StatusBarOn = ReadBooleanOption(store, "StatusBarOn", "True");
+  state.MenuOn = ReadBooleanOption(store, "MenuOn", "True");
+  state.ToolTips = ReadBooleanOption(store, "ToolTips", "True");
+  state.ExitBoth = ReadBooleanOption(store, "ExitBoth", "True");
+  state.MinBoth = ReadBooleanOption(store, "MinBoth", "True");
   state.BarsShown = ReadSmallInteger(store, "BarsShown", 4);
-  state.UseBarsShown = ReadBoolean(store, "UseBarsShown", "False");
+  state.UseBarsShown = ReadBooleanOption(store, "UseBarsShown", "False");
   state.ButtonSize = ReadSmallInteger(store, "ButtonSize", 1);
-  state.MenuFull = ReadBoolean(store, "MenuFull", "False");
+  state.MenuFull = ReadBooleanOption(store, "MenuFull", "False");
   // 12. Only ever presets the collapsed layout; the next layout decides again.
   if (state.ButtonSize == 1) state.NarrowLayout = true;
   // 13-15. Positions past the screen's far edge less 200 twips become 0.
@@ -91,7 +93,8 @@ platform::Status SaveOption(platform::SettingsStore& store, const std::string& k
 
 std::string SingleToText(float value) {
   char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   if (error != std::errc()) return "0";
   return std::string(buffer, end);
 }

@@ -27,6 +27,11 @@ inline constexpr const char* kSection = "Options";
 void LoadOptions(AppState& state, const platform::SettingsStore& store,
                  const platform::Desktop& desktop);
 
+// A boolean option's value: the stored text when it is one of the four texts the program
+// knows, else the default text.
+OptionValue ReadBooleanOption(const platform::SettingsStore& store, const std::string& key,
+                              const char* default_text);
+
 // The store's text for key, or the given default when absent.
 std::string ReadOption(const platform::SettingsStore& store, const std::string& key,
                        const std::string& default_text);

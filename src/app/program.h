@@ -20,7 +20,7 @@ class TipWindow;
 namespace jorv::help {
 class HelpWindow;
 class AboutWindow;
-}
+}  // namespace jorv::help
 namespace jorv::app {
 class SplashWindow;
 }
@@ -48,12 +48,14 @@ class Program {
   std::unique_ptr<help::AboutWindow> frmAbout;
 
   // Cross-window operations (defined by the subsystem named).
-  void CloseOptionsIfOpen();   // options: destroys the dialog when it exists
-  void DestroyTipWindow();     // tips: destroys the tip window when it exists
+  void CloseOptionsIfOpen();  // options: destroys the dialog when it exists
+  void DestroyTipWindow();    // tips: destroys the tip window when it exists
 
-  // True once the exit command has ended the program.
-  bool Ended() const { return ended_; }
+  // Ends the program: leaves the event loop. The windows are destroyed by the owner of
+  // the Program after the current handler has returned, never from inside a handler.
   void End();
+  // True once End() has run.
+  bool Ended() const { return ended_; }
 
  private:
   bool ended_ = false;

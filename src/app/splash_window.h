@@ -16,6 +16,7 @@ class SplashWindow {
   platform::Window& window() { return *window_; }
 
  private:
+  [[maybe_unused]] Program& program_;
   std::unique_ptr<platform::Window> window_;
 };
 

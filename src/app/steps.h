@@ -18,7 +18,9 @@ using platform::Error;
 using platform::Result;
 using platform::Status;
 
-inline Status AsStatus(Status status) { return status; }
+inline Status AsStatus(Status status) {
+  return status;
+}
 template <typename T>
 Status AsStatus(const Result<T>& result) {
   return result.ok() ? Status() : Status(result.error());
@@ -44,18 +46,17 @@ Status UntilFirstFailure(Steps&&... steps) {
 }  // namespace jorv::app
 
 // Inside a function returning Status: on failure of expr, return that failure.
-#define JORV_TRY(expr)                                                 \
-  do {                                                                 \
+#define JORV_TRY(expr)                                                           \
+  do {                                                                           \
     if (::jorv::platform::Status jorv_try_status_ = ::jorv::app::AsStatus(expr); \
-        !jorv_try_status_.ok())                                        \
-      return jorv_try_status_;                                         \
+        !jorv_try_status_.ok())                                                  \
+      return jorv_try_status_;                                                   \
   } while (false)
 
 // Inside a function returning Status: var := value of a Result, or return its failure.
-#define JORV_TRY_ASSIGN(var, expr)                    \
-  do {                                                \
-    auto jorv_try_result_ = (expr);                   \
-    if (!jorv_try_result_.ok())                       \
-      return ::jorv::platform::Status(jorv_try_result_.error()); \
-    var = std::move(jorv_try_result_).value();        \
+#define JORV_TRY_ASSIGN(var, expr)                                                         \
+  do {                                                                                     \
+    auto jorv_try_result_ = (expr);                                                        \
+    if (!jorv_try_result_.ok()) return ::jorv::platform::Status(jorv_try_result_.error()); \
+    var = std::move(jorv_try_result_).value();                                             \
   } while (false)

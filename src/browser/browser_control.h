@@ -52,6 +52,7 @@ class BrowserControl {
   platform::Status PollChecks();
   void Recover();
   platform::Status ToggleSteps();
+  platform::Status ShowBrowserMaximized();
 
   app::Program& program_;
   app::AppState& state_;

@@ -5,7 +5,9 @@
 namespace jorv::browser {
 
 namespace {
-platform::Error NoObject() { return platform::Fail("no browser object"); }
+platform::Error NoObject() {
+  return platform::Fail("no browser object");
+}
 platform::Error WrongType(std::string_view member) {
   return platform::Fail(std::string(member) + ": unexpected value type");
 }

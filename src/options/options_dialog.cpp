@@ -2,6 +2,8 @@
 
 namespace jorv::app {
 
-void Program::CloseOptionsIfOpen() { frmOptions.reset(); }
+void Program::CloseOptionsIfOpen() {
+  frmOptions.reset();
+}
 
 }  // namespace jorv::app

@@ -1,18 +1,119 @@
-// The palette window frmMain.
+// The palette window frmMain: the program's main window, a small always-on-top tool
+// window with the toolbar, the caption buttons, the location box and the status line.
+//
+// The palette's handlers are spread over the subsystems that own them; each is defined in
+// the file named beside it.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
 #include "app/program.h"
+#include "browser/browser_control.h"
+#include "platform/tray.h"
+#include "platform/window.h"
 
 namespace jorv::palette {
 
+// NOLINTBEGIN(readability-identifier-naming)
 class PaletteWindow {
  public:
-  explicit PaletteWindow(app::Program& program) : program_(program) {}
-  // Runs the palette load.
-  void Load() {}
+  // Builds the window and its controls, hidden, and wires their events.
+  explicit PaletteWindow(app::Program& program);
+  ~PaletteWindow();
+  PaletteWindow(const PaletteWindow&) = delete;
+  PaletteWindow& operator=(const PaletteWindow&) = delete;
+
+  // The palette load, in its fourteen steps (palette_window.cpp).
+  void Load();
+
+  // --- the window and its controls ---
+  platform::Window& window() { return *window_; }
+  platform::Toolbar& Toolbar1();
+  platform::ComboBox& txtLocation();
+  platform::TextBox& lblStatus();
+  platform::PictureBox& pichook();
+  platform::PushButton& cmdMin();
+  platform::PushButton& cmdMax();
+  platform::PushButton& cmdExit();
+  platform::PushButton& cmdHelp();
+  platform::PushButton& cmdSetup();
+  platform::PopupMenu& mnuPOP();
+  platform::MenuItem& mnuMSIE();
+  platform::Timer& Timer2();  // hover tips, 1000 ms
+  platform::Timer& Timer3();  // browser poll, 200 ms
+
+  browser::BrowserControl& browser() { return *browser_; }
+
+  // --- data of the palette ---
+  bool NarrowForm = false;
+  platform::NotifyIconData TrayIcon;
+  std::int16_t InTrayEvent = 0;
+  std::int32_t TrayMessage = 0;
+  platform::WindowHandle LastHoverHwnd = 0;
+  // LastURL and LastStatus are browser().LastURL and browser().LastStatus.
+
+  // --- public operations ---
+  void LaunchMSIE() { browser_->LaunchMSIE(); }
+  void RemoveTrayIcon();              // palette_window.cpp
+  void SetToolTips(std::int16_t on);  // palette_window.cpp
+  void cmdMax_Click() { browser_->cmdMax_Click(); }
+  void cmdExit_Click();  // palette_commands.cpp
+
+  // Layout (palette_layout.cpp).
+  void CountVisibleButtons();
+  void SizeToolbar();
+  void ChooseLayout(const std::string& LayoutName, std::int16_t PlaceControls);
+  void LayoutPalette(const std::string& LayoutName, std::int16_t PlaceControls);
+  void SetButtonSize(std::int16_t size);
+
+  // Handlers owned by other subsystems.
+  void cmdMin_Click();                                              // tray/tray.cpp
+  void pichook_MouseMove(int button, int shift, float x, float y);  // tray/tray.cpp
+  void Timer2_Timer();                                              // tips/hover_tips.cpp
+  void cmdSetup_Click();                                            // options/options_dialog.cpp
+  void cmdHelp_Click();                                             // help/help_window.cpp
+
+  // Events of the toolbar and the shrink commands (palette_layout.cpp).
+  void Toolbar1_Change();
+  void Toolbar1_MouseDown(int button, int shift, float x, float y);
+  void mnuShrink_Click();  // "Grow"
+
+  // Commands (palette_commands.cpp).
+  void Toolbar1_ButtonClick(platform::ToolbarButton& button);
+  void mnuBack_Click();
+  void mnuForward_Click();
+  void mnuStop_Click();
+  void mnuHome_Click();
+  void mnuReload_Click();
+  void mnubookmark_Click();
+  void mnuMSIE_Click();
+  void mnuPopMSIE_Click();
+  void txtLocation_GotFocus();
+  void txtLocation_LostFocus();
+  void txtLocation_DblClick();
+  void txtLocation_Click();
+  void txtLocation_KeyDown(int key_code, int shift);
+
+  // Query-unload: runs before the window goes, for whatever reason (palette_window.cpp).
+  void Form_QueryUnload();
 
  private:
-  [[maybe_unused]] app::Program& program_;
+  platform::Status ShrinkCommand();
+  platform::Status MsieLaunchOrKeepPressed();
+  platform::Status MsieBringToFront();
+  platform::Status NavigateToLocation();
+  // Exit step 9: query-unload, then the window stops ticking and disappears.
+  void Unload();
+
+  app::Program& program_;
+  std::unique_ptr<platform::Window> window_;
+  std::unique_ptr<browser::BrowserControl> browser_;
+  platform::Timer* timer2_ = nullptr;
+  platform::Timer* timer3_ = nullptr;
+  bool unloaded_ = false;
 };
+// NOLINTEND(readability-identifier-naming)
 
 }  // namespace jorv::palette

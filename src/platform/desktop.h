@@ -61,8 +61,8 @@ class Desktop {
 
   // As the Windows call: z-order band, position and show/activate flags. False when
   // the window does not exist.
-  virtual bool SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y,
-                            int cx, int cy, unsigned flags) = 0;
+  virtual bool SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y, int cx,
+                            int cy, unsigned flags) = 0;
   virtual bool ShowWindow(WindowHandle window, int command) = 0;
   virtual bool SetForegroundWindow(WindowHandle window) = 0;
   // Types keys into the foreground window and returns once they have been processed.

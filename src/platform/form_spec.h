@@ -23,20 +23,20 @@ enum class ControlKind {
   kOptionButton,  // member of a group named by ControlSpec::group
   kFrame,         // a captioned group box; other controls may sit in it
   kLabel,
-  kTextBox,    // one line unless multiline
-  kComboBox,   // edit field with a drop-down list
-  kPictureBox, // plain area; reports mouse moves
-  kImage,      // shows a picture, stretched to its size
-  kToolbar,    // see ToolbarSpec
+  kTextBox,     // one line unless multiline
+  kComboBox,    // edit field with a drop-down list
+  kPictureBox,  // plain area; reports mouse moves
+  kImage,       // shows a picture, stretched to its size
+  kToolbar,     // see ToolbarSpec
 };
 
 enum class Align { kLeft, kCenter, kRight };
 
 struct ControlSpec {
-  std::string name;       // "cmdMin"; for a control array "optButtonSize(1)"
+  std::string name;  // "cmdMin"; for a control array "optButtonSize(1)"
   ControlKind kind = ControlKind::kPushButton;
-  Rect place;             // twips, relative to the container's client area
-  std::string caption;    // text of buttons, labels, frames; initial text of text boxes
+  Rect place;           // twips, relative to the container's client area
+  std::string caption;  // text of buttons, labels, frames; initial text of text boxes
   Font font;
   std::string container;  // name of the frame it sits in; empty for the window itself
   std::string group;      // option buttons: the group they belong to
@@ -44,8 +44,8 @@ struct ControlSpec {
   bool multiline = false;
   bool read_only = false;
   bool vertical_scroll = false;
-  bool auto_size = false;   // a label that sizes itself to its caption
-  bool word_wrap = false;   // with auto_size: grow in height, wrap words
+  bool auto_size = false;  // a label that sizes itself to its caption
+  bool word_wrap = false;  // with auto_size: grow in height, wrap words
   bool transparent = false;
   bool default_button = false;  // Enter presses it
   Align align = Align::kLeft;
@@ -54,15 +54,15 @@ struct ControlSpec {
 };
 
 struct ToolbarButtonSpec {
-  std::string key;          // "shrink", "Back", ...
-  bool check_style = false; // check style stays pressed after a click
-  std::string image;        // key into the toolbar's image list
-  std::string description;  // shown in the customise dialog
+  std::string key;           // "shrink", "Back", ...
+  bool check_style = false;  // check style stays pressed after a click
+  std::string image;         // key into the toolbar's image list
+  std::string description;   // shown in the customise dialog
 };
 
 struct ImageListSpec {
-  std::string name;        // "ImageList1(0)"
-  int pixels = 16;         // image edge length
+  std::string name;  // "ImageList1(0)"
+  int pixels = 16;   // image edge length
   std::vector<std::string> keys;
   Colour mask = 0x00C0C0C0;  // shows through
 };
@@ -88,10 +88,10 @@ struct WindowSpec {
   std::string name;  // "frmMain"
   WindowKind kind = WindowKind::kFixedDialog;
   std::string caption;
-  Rect place;              // left and top of the window; width and height of the client area
+  Rect place;  // left and top of the window; width and height of the client area
   Font font;
   bool show_in_taskbar = false;
-  bool has_icon = false;   // the program's icon
+  bool has_icon = false;  // the program's icon
   Colour back = kDefaultColour;
   std::vector<ControlSpec> controls;
   std::vector<ImageListSpec> image_lists;

@@ -2,6 +2,8 @@
 
 namespace jorv::app {
 
-void Program::DestroyTipWindow() { frmHelp.reset(); }
+void Program::DestroyTipWindow() {
+  frmHelp.reset();
+}
 
 }  // namespace jorv::app

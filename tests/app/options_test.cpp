@@ -2,6 +2,8 @@
 
 #include "app/option_value.h"
 #include "app/options.h"
+#include "app/window_utils.h"
+#include "platform/sim/sim_platform.h"
 
 namespace jorv::app {
 namespace {
@@ -11,9 +13,12 @@ TEST(OptionValueTest, SixFormsAndTheEmptyText) {
     OptionValue value;
     bool on;
   } cases[] = {
-      {OptionValue::FromText("True"), true},   {OptionValue::FromText("-1"), true},
-      {OptionValue::FromInteger(-1), true},    {OptionValue::FromText("False"), false},
-      {OptionValue::FromText("0"), false},     {OptionValue::FromInteger(0), false},
+      {OptionValue::FromText("True"), true},
+      {OptionValue::FromText("-1"), true},
+      {OptionValue::FromInteger(-1), true},
+      {OptionValue::FromText("False"), false},
+      {OptionValue::FromText("0"), false},
+      {OptionValue::FromInteger(0), false},
       {OptionValue(), false},
   };
   for (const auto& c : cases) {
@@ -26,6 +31,142 @@ TEST(SingleToTextTest, DecimalTextOfASingle) {
   EXPECT_EQ(SingleToText(1635.5f), "1635.5");
   EXPECT_EQ(SingleToText(-150.0f), "-150");
   EXPECT_EQ(SingleToText(1000000.0f), "1000000");
+}
+
+class OptionStoreTest : public ::testing::Test {
+ protected:
+  void Store(const std::string& key, const std::string& text) {
+    ASSERT_TRUE(sim_.settings().Write("JORV", "Options", key, text));
+  }
+  AppState Load() {
+    AppState state;
+    LoadOptions(state, sim_.settings(), sim_.desktop());
+    return state;
+  }
+  sim::SimPlatform sim_;  // 1280 x 1024 pixels at 15 twips: 19200 x 15360 twips
+};
+
+TEST_F(OptionStoreTest, EmptyStoreGivesTheDefaults) {
+  AppState s = Load();
+  EXPECT_FALSE(s.DefaultLaunch.IsOn());
+  EXPECT_EQ(s.FullScreenOn, -1);
+  EXPECT_EQ(s.StatusBarOn.AsValue(), platform::Value(std::string("True")));
+  EXPECT_TRUE(s.MenuOn.IsOn());
+  EXPECT_FALSE(s.MenuFull.IsOn());
+  EXPECT_TRUE(s.ToolTips.IsOn());
+  EXPECT_TRUE(s.ExitBoth.IsOn());
+  EXPECT_TRUE(s.MinBoth.IsOn());
+  EXPECT_FALSE(s.UseBarsShown.IsOn());
+  EXPECT_EQ(s.BarsShown, 4);
+  EXPECT_EQ(s.ButtonSize, 1);
+  EXPECT_TRUE(s.NarrowLayout);  // preset by button size 1
+  EXPECT_EQ(s.LastX, 0);
+  EXPECT_EQ(s.LastY, 0);
+  EXPECT_EQ(sim_.settings().WriteCount(), 0);
+}
+
+TEST_F(OptionStoreTest, KeysAreMatchedWithoutRegardToCase) {
+  Store("ShowSplash", "0");
+  EXPECT_EQ(ReadOption(sim_.settings(), "Showsplash", "True"), "0");
+  EXPECT_FALSE(ReadBooleanOption(sim_.settings(), "Showsplash", "True").IsOn());
+}
+
+// Positions past the screen's far edge less 200 twips become 0; negatives are kept.
+TEST_F(OptionStoreTest, StoredPositionIsLimitedToTheScreen) {
+  struct Case {
+    std::string x, y;
+    float want_x, want_y;
+  } cases[] = {
+      {"19000", "15160", 19000, 15160},  // exactly screen − 200
+      {"19001", "15161", 0, 0},          // one twip more
+      {"-300", "-45.5", -300, -45.5f},   // negative: used unchanged
+      {"", "500", 0, 500},
+      {"left", "1e3", 0, 1000},  // not a number: taken as 0
+      {"1e40", "nan", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x + " / " + c.y);
+    Store("LastX", c.x);
+    Store("LastY", c.y);
+    AppState s = Load();
+    EXPECT_EQ(s.LastX, c.want_x);
+    EXPECT_EQ(s.LastY, c.want_y);
+  }
+}
+
+// Texts the program never writes. A boolean option falls back to its own default; a
+// number is rounded to a whole one and kept when it fits 16 bits, else the default.
+TEST_F(OptionStoreTest, ValuesTheProgramNeverWrites) {
+  struct Case {
+    std::string key, text;
+    std::int16_t bars, size, full_screen;
+    bool menu_full_on;
+  } cases[] = {
+      {"BarsShown", "5", 5, 1, -1, false},  // kept: shrink clicks bring it back
+      {"BarsShown", "-2", -2, 1, -1, false},
+      {"BarsShown", "2.5", 2, 1, -1, false},  // halves to even
+      {"BarsShown", "3.5", 4, 1, -1, false},
+      {"BarsShown", "many", 4, 1, -1, false},   // not a number: default
+      {"BarsShown", "40000", 4, 1, -1, false},  // does not fit 16 bits: default
+      {"ButtonSize", "7", 4, 7, -1, false},
+      {"ButtonSize", "", 4, 1, -1, false},
+      {"FullScreenOn", "yes", 4, 1, -1, false},  // unknown text: default True
+      {"FullScreenOn", "false", 4, 1, -1, false},
+      {"FullScreenOn", "False", 4, 1, 0, false},
+      {"MenuFull", "1", 4, 1, -1, false},  // only -1 and True are on
+      {"MenuFull", "True", 4, 1, -1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key + "=" + c.text);
+    sim::SimPlatform fresh;
+    ASSERT_TRUE(fresh.settings().Write("JORV", "Options", c.key, c.text));
+    AppState s;
+    LoadOptions(s, fresh.settings(), fresh.desktop());
+    EXPECT_EQ(s.BarsShown, c.bars);
+    EXPECT_EQ(s.ButtonSize, c.size);
+    EXPECT_EQ(s.FullScreenOn, c.full_screen);
+    EXPECT_EQ(s.MenuFull.IsOn(), c.menu_full_on);
+  }
+}
+
+TEST_F(OptionStoreTest, SaveOptionWritesTheTextForm) {
+  ASSERT_TRUE(SaveOption(sim_.settings(), "MenuOn", std::int16_t{-1}));
+  ASSERT_TRUE(SaveOption(sim_.settings(), "ButtonSize", std::int16_t{3}));
+  EXPECT_EQ(sim_.settings().Section("JORV", "Options"),
+            (std::map<std::string, std::string>{{"ButtonSize", "3"}, {"MenuOn", "-1"}}));
+  sim_.settings().SetWritable(false);
+  EXPECT_FALSE(SaveOption(sim_.settings(), "MenuOn", std::int16_t{0}).ok());
+  EXPECT_EQ(ReadOption(sim_.settings(), "MenuOn", "True"), "-1");
+}
+
+TEST(WindowUtilsTest, CenterFormRoundsThenHalvesTowardZero) {
+  sim::SimPlatform sim;
+  platform::WindowSpec spec;
+  spec.name = "w";
+  spec.kind = platform::WindowKind::kBorderless;
+  spec.place = {0, 0, 19200 + 301, 1000};
+  auto window = sim.desktop().CreateWindow(spec);
+  CenterForm(sim.desktop(), *window);
+  EXPECT_EQ(window->Left(), -150);
+  EXPECT_EQ(window->Top(), (15360 - 1000) / 2);
+  EXPECT_EQ(window->Width(), 19501);
+}
+
+TEST(WindowUtilsTest, SetTopmostShowsWithoutTakingTheActivation) {
+  sim::SimPlatform sim;
+  platform::WindowSpec spec;
+  spec.name = "other";
+  spec.place = {0, 0, 1000, 1000};
+  auto other = sim.desktop().CreateWindow(spec);
+  other->Show();
+  spec.name = "hidden";
+  auto hidden = sim.desktop().CreateWindow(spec);
+  ASSERT_FALSE(hidden->Visible());
+  SetTopmost(sim.desktop(), *hidden, true);
+  EXPECT_TRUE(hidden->Visible());
+  EXPECT_TRUE(sim.desktop().IsTopmost(hidden->Handle()));
+  EXPECT_TRUE(sim.desktop().IsAbove(hidden->Handle(), other->Handle()));
+  EXPECT_EQ(sim.desktop().ActiveWindow(), other->Handle());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace jorv::sim {
 class SimSettings : public platform::SettingsStore {
  public:
   std::optional<std::string> Read(const std::string& application, const std::string& section,
-                                   const std::string& key) const override;
+                                  const std::string& key) const override;
   platform::Status Write(const std::string& application, const std::string& section,
                          const std::string& key, const std::string& value) override;
 

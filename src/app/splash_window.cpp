@@ -1,0 +1,44 @@
+#include "app/splash_window.h"
+
+#include "app/window_utils.h"
+
+namespace jorv::app {
+
+namespace {
+platform::WindowSpec SplashSpec() {
+  platform::WindowSpec spec;
+  spec.name = "frmSplash";
+  spec.kind = platform::WindowKind::kBorderless;
+  spec.show_in_taskbar = false;
+  spec.place = {0, 0, 3615, 495};
+  platform::ControlSpec panel;
+  panel.name = "label1";
+  panel.kind = platform::ControlKind::kLabel;
+  panel.place = {0, 0, 3615, 495};
+  panel.caption = " Loading JORV for MSIE  ";
+  panel.font = {"Arial", 14.25f, true, true};
+  panel.align = platform::Align::kCenter;
+  spec.controls.push_back(panel);
+  return spec;
+}
+}  // namespace
+
+SplashWindow::SplashWindow(Program& program)
+    : program_(program), window_(program.desktop.CreateWindow(SplashSpec())) {
+  auto& panel = window_->GetLabel("label1");
+  // 1.
+  panel.Move(0, 0, panel.Width(), panel.Height());
+  // 2. Without a border the window is then exactly the panel.
+  const platform::Rect place = window_->Place();
+  window_->Move(place.left, place.top, place.width, panel.Height());
+  window_->Move(place.left, place.top, panel.Width(), panel.Height());
+  // 3.
+  CenterForm(program.desktop, *window_);
+}
+
+void SplashWindow::Show() {
+  window_->Show();
+  window_->PaintNow();
+}
+
+}  // namespace jorv::app

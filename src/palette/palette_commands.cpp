@@ -1,0 +1,235 @@
+// The palette's commands: the toolbar's click dispatch, the popup items that repeat it,
+// the MSIE command, the location box and the exit command.
+#include <string>
+#include <string_view>
+
+#include "app/options.h"
+#include "app/steps.h"
+#include "app/window_utils.h"
+#include "palette/palette_window.h"
+
+namespace jorv::palette {
+
+namespace {
+
+using platform::Status;
+
+// Browser commands shared by the toolbar and the popup menu; the first failing call
+// ends each.
+Status Back(browser::BrowserObject& browser) {
+  JORV_TRY(browser.Stop());
+  return browser.GoBack();
+}
+Status Forward(browser::BrowserObject& browser) {
+  JORV_TRY(browser.Stop());
+  return browser.GoForward();
+}
+Status StopLoading(browser::BrowserObject& browser) {
+  return browser.Stop();
+}
+Status Home(browser::BrowserObject& browser) {
+  JORV_TRY(browser.Stop());
+  return browser.GoHome();
+}
+Status Reload(browser::BrowserObject& browser) {
+  JORV_TRY(browser.Stop());
+  return browser.Refresh2(0);
+}
+// Opens the browser's favourites menu: Alt+A typed into the browser's window.
+Status Bookmarks(app::Program& program) {
+  auto& state = program.state;
+  JORV_TRY_ASSIGN(state.BrowserHwnd, state.Browser.Hwnd());
+  static_cast<void>(program.desktop.SetForegroundWindow(state.BrowserHwnd));
+  return program.desktop.SendKeys("%a");
+}
+
+// Leading and trailing spaces removed.
+std::string TrimSpaces(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+// Length in characters of UTF-8 text.
+int CharacterCount(std::string_view text) {
+  int count = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+// --- the toolbar ---
+
+void PaletteWindow::Toolbar1_ButtonClick(platform::ToolbarButton& button) {
+  auto& state = program_.state;
+  // 1. The hourglass; 3. the normal pointer again on every way out.
+  app::BusyPointer busy(program_.desktop);
+  // 2. Dispatch by key, exactly; the first failure ends the handler.
+  const std::string& key = button.Key();
+  if (key == "Back") {
+    static_cast<void>(Back(state.Browser));
+  } else if (key == "Forward") {
+    static_cast<void>(Forward(state.Browser));
+  } else if (key == "Stop") {
+    static_cast<void>(StopLoading(state.Browser));
+  } else if (key == "Home") {
+    static_cast<void>(Home(state.Browser));
+  } else if (key == "Reload") {
+    static_cast<void>(Reload(state.Browser));
+  } else if (key == "BookMark") {
+    static_cast<void>(Bookmarks(program_));
+  } else if (key == "MSIE") {
+    static_cast<void>(app::UntilFirstFailure([this] { return MsieLaunchOrKeepPressed(); },
+                                             [this] { return MsieBringToFront(); }));
+  } else if (key == "shrink") {
+    static_cast<void>(ShrinkCommand());
+  }
+}
+
+// --- the popup items, without the busy pointer ---
+
+void PaletteWindow::mnuBack_Click() {
+  static_cast<void>(Back(program_.state.Browser));
+}
+void PaletteWindow::mnuForward_Click() {
+  static_cast<void>(Forward(program_.state.Browser));
+}
+void PaletteWindow::mnuStop_Click() {
+  static_cast<void>(StopLoading(program_.state.Browser));
+}
+void PaletteWindow::mnuHome_Click() {
+  static_cast<void>(Home(program_.state.Browser));
+}
+void PaletteWindow::mnuReload_Click() {
+  static_cast<void>(Reload(program_.state.Browser));
+}
+void PaletteWindow::mnubookmark_Click() {
+  static_cast<void>(Bookmarks(program_));
+}
+void PaletteWindow::mnuMSIE_Click() {
+  // Steps 1 and 2 of the MSIE command: a running browser is not brought forward here.
+  static_cast<void>(MsieLaunchOrKeepPressed());
+}
+void PaletteWindow::mnuPopMSIE_Click() {
+  // Step 3 of the MSIE command, which does nothing without a browser.
+  static_cast<void>(MsieBringToFront());
+}
+
+// --- MSIE ---
+
+Status PaletteWindow::MsieLaunchOrKeepPressed() {
+  auto& state = program_.state;
+  platform::ToolbarButton* msie = nullptr;
+  JORV_TRY_ASSIGN(msie, Toolbar1().Button(8));
+  if (!state.Launched) {
+    // 1. Launch: pressed, believed alive, started, focus off the box, menu item off
+    //    until the poll finds the browser gone.
+    msie->SetValue(1);
+    state.Launched = true;
+    LaunchMSIE();
+    JORV_TRY(cmdHelp().SetFocus());
+    mnuMSIE().SetEnabled(false);
+  } else {
+    // 2. Already running: the button stays pressed after the click.
+    msie->SetValue(1);
+  }
+  return {};
+}
+
+Status PaletteWindow::MsieBringToFront() {
+  auto& state = program_.state;
+  // 3. A running browser comes to the front, the button pressed.
+  if (!state.Launched) return {};
+  JORV_TRY_ASSIGN(state.BrowserHwnd, state.Browser.Hwnd());
+  static_cast<void>(program_.desktop.SetForegroundWindow(state.BrowserHwnd));
+  platform::ToolbarButton* msie = nullptr;
+  JORV_TRY_ASSIGN(msie, Toolbar1().Button(8));
+  msie->SetValue(1);
+  return {};
+}
+
+// --- the location box ---
+
+void PaletteWindow::txtLocation_GotFocus() {
+  program_.state.EditingLocation = true;
+}
+
+void PaletteWindow::txtLocation_LostFocus() {
+  program_.state.EditingLocation = false;
+}
+
+void PaletteWindow::txtLocation_DblClick() {
+  auto& location = txtLocation();
+  location.Select(0, CharacterCount(location.Text()));
+}
+
+void PaletteWindow::txtLocation_Click() {
+  // An entry was picked from the list.
+  static_cast<void>(NavigateToLocation());
+}
+
+void PaletteWindow::txtLocation_KeyDown(int key_code, int /*shift*/) {
+  // Enter navigates whatever the shift state; other keys are the box's own.
+  constexpr int kEnter = 13;
+  if (key_code == kEnter) static_cast<void>(NavigateToLocation());
+}
+
+Status PaletteWindow::NavigateToLocation() {
+  auto& state = program_.state;
+  // 1. The text without surrounding spaces (the poll shows locations with one leading
+  //    space).
+  JORV_TRY(state.Browser.Navigate(TrimSpaces(txtLocation().Text())));
+  // 2. The focus off the box.
+  JORV_TRY(cmdHelp().SetFocus());
+  // 3. No longer editing.
+  state.EditingLocation = false;
+  return {};
+}
+
+// --- exit ---
+
+void PaletteWindow::cmdExit_Click() {
+  auto& state = program_.state;
+  auto& store = program_.platform.settings;
+  {
+    // 1. The hourglass until step 8.
+    app::BusyPointer busy(program_.desktop);
+    // 2. The palette's place, as the decimal text of a single.
+    state.LastX = window().Left();
+    state.LastY = window().Top();
+    static_cast<void>(
+        store.Write(app::kAppName, app::kSection, "LastX", app::SingleToText(state.LastX)));
+    static_cast<void>(
+        store.Write(app::kAppName, app::kSection, "LastY", app::SingleToText(state.LastY)));
+    // 3. The shrink stage, whatever the layout.
+    static_cast<void>(app::SaveOption(store, "BarsShown", state.BarsShown));
+    // 4. No tray icon.
+    RemoveTrayIcon();
+    // 5. The other windows of the program.
+    program_.CloseOptionsIfOpen();
+    program_.DestroyTipWindow();
+    // 6. From here a failure skips to step 8.
+    // 7. Close the browser with the program, or leave the user a visible one.
+    static_cast<void>(app::UntilFirstFailure([&]() -> Status {
+      if (state.ExitBoth.IsOn()) {
+        JORV_TRY(state.Browser.Quit());
+        state.Browser.Release();
+        return {};
+      }
+      bool visible = true;
+      JORV_TRY_ASSIGN(visible, state.Browser.Visible());
+      if (!visible) JORV_TRY(state.Browser.SetVisible(true));
+      return {};
+    }));
+    // 8. The normal pointer.
+  }
+  // 9. Unload the palette and end the program.
+  Unload();
+  program_.End();
+}
+
+}  // namespace jorv::palette

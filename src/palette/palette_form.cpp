@@ -1,0 +1,122 @@
+#include "palette/palette_form.h"
+
+#include <vector>
+
+namespace jorv::palette {
+
+namespace {
+
+using platform::Align;
+using platform::ControlKind;
+using platform::ControlSpec;
+using platform::Font;
+using platform::Rect;
+
+Font Arial(float size, bool bold) {
+  return Font{"Arial", size, bold, false};
+}
+
+ControlSpec CaptionButton(const char* name, Rect place, const char* caption, Font font) {
+  ControlSpec c;
+  c.name = name;
+  c.kind = ControlKind::kPushButton;
+  c.place = place;
+  c.caption = caption;
+  c.font = std::move(font);
+  return c;
+}
+
+}  // namespace
+
+std::string ImageListName(int button_size) {
+  return "ImageList1(" + std::to_string(button_size - 1) + ")";
+}
+
+platform::WindowSpec PaletteFormSpec() {
+  platform::WindowSpec w;
+  w.name = "frmMain";
+  w.kind = platform::WindowKind::kToolWindow;
+  w.caption = "    JORV";
+  w.place = Rect{1635, 1695, 7215, 2190};
+  w.font = Arial(11.25f, true);
+  w.show_in_taskbar = false;
+  w.has_icon = true;
+
+  ControlSpec pichook;
+  pichook.name = "pichook";
+  pichook.kind = ControlKind::kPictureBox;
+  pichook.place = Rect{3255, 1275, 855, 555};
+  pichook.font = Font{"MS Sans Serif", 8.25f, false, false};
+  pichook.visible = false;
+  w.controls.push_back(pichook);
+
+  ControlSpec location;
+  location.name = "txtLocation";
+  location.kind = ControlKind::kComboBox;
+  location.place = Rect{0, 435, 4020, 330};
+  location.font = Arial(8.25f, false);
+  w.controls.push_back(location);
+
+  ControlSpec status;
+  status.name = "lblStatus";
+  status.kind = ControlKind::kTextBox;
+  status.place = Rect{0, 750, 4020, 315};
+  status.font = Arial(8.25f, false);
+  status.read_only = true;
+  status.back = platform::kButtonFace;
+  status.fore = 0x00000000;  // black: red 0, green 0, blue 0
+  status.align = Align::kLeft;
+  w.controls.push_back(status);
+
+  ControlSpec toolbar;
+  toolbar.name = "Toolbar1";
+  toolbar.kind = ControlKind::kToolbar;
+  toolbar.place = Rect{0, 0, 3285, 405};
+  w.controls.push_back(toolbar);
+
+  w.controls.push_back(CaptionButton("cmdMin", Rect{3315, 0, 255, 210}, "-", Arial(15.75f, true)));
+  w.controls.push_back(CaptionButton("cmdMax", Rect{3555, 0, 255, 210}, "^", Arial(12, true)));
+  w.controls.push_back(CaptionButton("cmdExit", Rect{3795, 0, 255, 210}, "X", Arial(8.25f, true)));
+  w.controls.push_back(CaptionButton("cmdHelp", Rect{3330, 210, 390, 240}, "?", w.font));
+  w.controls.push_back(CaptionButton("cmdSetup", Rect{3660, 210, 390, 240}, "O", Arial(9, true)));
+
+  // Eight pictures per size, in this order; light grey (red, green, blue 192) shows
+  // through.
+  const std::vector<std::string> image_keys = {"back",   "forward",  "stop", "home",
+                                               "reload", "bookmark", "msie", "shrink"};
+  const int pixels[] = {16, 32, 48};
+  for (int i = 0; i < 3; ++i) {
+    w.image_lists.push_back(
+        platform::ImageListSpec{ImageListName(i + 1), pixels[i], image_keys, 0x00C0C0C0});
+  }
+
+  platform::ToolbarSpec bar;
+  bar.control = "Toolbar1";
+  bar.image_list = ImageListName(1);
+  bar.buttons = {
+      {"shrink", true, "shrink", "shrink"},
+      {"Back", false, "back", ""},
+      {"Forward", false, "forward", "Forward"},
+      {"Stop", false, "stop", "Stop"},
+      {"Home", false, "home", "Home"},
+      {"Reload", false, "reload", "Reload"},
+      {"BookMark", false, "bookmark", "BookMark"},
+      {"MSIE", false, "msie", "MSIE"},
+  };
+  w.toolbars.push_back(bar);
+
+  platform::MenuSpec popup;
+  popup.name = "mnuPOP";
+  popup.caption = "popMenu";
+  popup.items = {
+      {"mnuShrink", "Grow"},        {"mnuBack", "Back"},       {"mnuForward", "Forward"},
+      {"mnuStop", "Stop"},          {"mnuHome", "Home"},       {"mnuReload", "Reload"},
+      {"mnubookmark", "Bookmark"},  {"mnuMSIE", "MSIE"},       {"mnuMin", "Minimize"},
+      {"mnuMax", "Max / Restore"},  {"mnuOptions", "Options"}, {"mnuspacer", "-"},
+      {"mnuPopMSIE", "Popup MSIE"}, {"mnusep", "-"},           {"mnuExit", "Exit"},
+  };
+  w.menus.push_back(popup);
+  return w;
+}
+
+}  // namespace jorv::palette

@@ -1,0 +1,26 @@
+// The palette's form: the window, its controls at their design places, the toolbar with
+// its buttons, the three image lists and the popup menu, as a table the platform builds.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/form_spec.h"
+
+namespace jorv::palette {
+
+// Image keys of the toolbar buttons, by index 1..8 (element 0 is button 1).
+inline const std::array<std::string, 8> kButtonImageKeys = {"shrink", "back",   "forward",  "stop",
+                                                            "home",   "reload", "bookmark", "msie"};
+
+// The toolbar arrangement is kept by the toolbar under these three strings.
+inline constexpr const char* kToolbarSaveKey1 = "1";
+inline constexpr const char* kToolbarSaveKey2 = "JORVToolBar";
+inline constexpr const char* kToolbarSaveKey3 = "Settings";
+
+// Name of the image list for a button size (1 small, 2 medium, 3 large).
+std::string ImageListName(int button_size);
+
+platform::WindowSpec PaletteFormSpec();
+
+}  // namespace jorv::palette

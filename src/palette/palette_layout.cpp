@@ -1,0 +1,243 @@
+// The palette's geometry and the commands that change it: sizing the toolbar to its
+// visible buttons, placing the caption buttons, the location box and the status line for
+// the button size, resizing the window for a layout, the shrink command, "Grow", the
+// toolbar's change notification and its right button.
+#include <cmath>
+#include <string>
+
+#include "app/steps.h"
+#include "palette/palette_form.h"
+#include "palette/palette_layout.h"
+#include "palette/palette_window.h"
+
+namespace jorv::palette {
+
+namespace {
+
+double D(float value) {
+  return static_cast<double>(value);
+}
+float F(double value) {
+  return static_cast<float>(value);
+}
+
+// Rounded to the nearest whole twip, halves to even.
+std::int32_t RoundTwips(double value) {
+  return static_cast<std::int32_t>(std::nearbyint(value));
+}
+
+}  // namespace
+
+void PaletteWindow::CountVisibleButtons() {
+  auto& state = program_.state;
+  // 1. Start from nothing.
+  state.VisibleButtons = 0;
+  // 2. Count the visible buttons; 3. a failure ends the count with the number reached.
+  for (int index = 1; index <= 8; ++index) {
+    auto button = Toolbar1().Button(index);
+    if (!button) return;
+    if ((*button)->Visible()) ++state.VisibleButtons;
+  }
+}
+
+void PaletteWindow::SizeToolbar() {
+  auto& state = program_.state;
+  auto& bar = Toolbar1();
+  // 1. As wide as its visible buttons.
+  bar.SetWidth(F(D(bar.ButtonWidth()) * state.VisibleButtons));
+  // 2. As high as one button.
+  bar.SetHeight(bar.ButtonHeight());
+  // 3. The size read back is what the layout uses: the toolbar may keep its own.
+  state.ToolbarWidth = bar.Width();
+  state.ToolbarHeight = RoundTwips(D(bar.Height()));
+}
+
+void PaletteWindow::ChooseLayout(const std::string& LayoutName, std::int16_t PlaceControls) {
+  const auto& state = program_.state;
+  std::string name = LayoutName;
+  // 1. Progressive shrink replaces the name by the stage; a stage outside 1..4 applies
+  //    nothing.
+  if (!state.UseBarsShown.IsOff()) {
+    switch (state.BarsShown) {
+      case 1:
+        name = kNarrow;
+        break;
+      case 2:
+        name = kNoBars;
+        break;
+      case 3:
+        name = kNoStatus;
+        break;
+      case 4:
+        name = kFullWidth;
+        break;
+      default:
+        return;
+    }
+  }
+  // 2. Lay out.
+  LayoutPalette(name, PlaceControls);
+}
+
+void PaletteWindow::LayoutPalette(const std::string& LayoutName, std::int16_t PlaceControls) {
+  auto& state = program_.state;
+  auto& bar = Toolbar1();
+  auto& min = cmdMin();
+  auto& max = cmdMax();
+  auto& exit = cmdExit();
+  const std::int16_t size = state.ButtonSize;
+
+  // Part A: place and scale the controls. Each step reads what the steps before it left.
+  if (PlaceControls != 0) {
+    const double k = ButtonScale(size);
+    const double left = 45 + D(state.ToolbarWidth);
+    // 1.-3. The top-row buttons side by side, right of the toolbar.
+    min.Move(F(left), 0, F(255 * k), F(210 * k));
+    min.SetFontSize(F(16 * k));
+    max.Move(F(left + 255 * k), 0, F(255 * k), F(210 * k));
+    max.SetFontSize(F(12 * k));
+    exit.Move(F(left + 510 * k), 0, F(255 * k), F(210 * k));
+    exit.SetFontSize(F(8 * k));
+    // 4. The lower row ends level with the toolbar's bottom.
+    const float h = bar.Height() - min.Height();
+    // 5. The width of the top row.
+    const float row = min.Width() + max.Width() + exit.Width() + 60;
+    // 6.-7. The lower-row buttons share the top row's width.
+    auto& help = cmdHelp();
+    auto& setup = cmdSetup();
+    help.Move(F(left), min.Height(), min.Width() * 3 / 2, h);
+    help.SetFontSize(static_cast<float>(size * 8));
+    setup.Move(F(left + D(help.Width())), min.Height(), min.Width() * 3 / 2, h);
+    setup.SetFontSize(static_cast<float>(size * 8));
+    // 8. The location box under the toolbar across the whole width; its height follows
+    //    its font.
+    auto& location = txtLocation();
+    location.Move(0, min.Height() + h, row + state.ToolbarWidth, location.Height());
+    location.SetFontSize(F(8 * k));
+    // 9.-10. The status line under the location box.
+    auto& status = lblStatus();
+    status.SetFontSize(size > 2 ? F(6 * k) : F(8 * k));
+    status.Move(0, min.Height() + h + location.Height(), row + state.ToolbarWidth, F(215 * k));
+  }
+
+  // Part B: size the window for the layout.
+  // 1. The top row's width, read afresh.
+  const float row = min.Width() + max.Width() + exit.Width() + 60;
+  // 2. What the caption bar and the borders take.
+  auto& form = window();
+  const std::int32_t frame = RoundTwips(D(form.Height()) - D(form.ClientHeight()));
+  // 3. Resize, keeping the place, and note whether the palette is collapsed.
+  const float full_width = 80 + row + state.ToolbarWidth;
+  const float toolbar = static_cast<float>(frame + state.ToolbarHeight);
+  if (LayoutName == kFullWidth) {
+    form.Move(
+        form.Left(), form.Top(), full_width,
+        toolbar + txtLocation().Height() + lblStatus().Height() - static_cast<float>(50 * size));
+    state.NarrowLayout = false;
+  } else if (LayoutName == kNoStatus) {
+    form.Move(form.Left(), form.Top(), full_width, toolbar + txtLocation().Height());
+    state.NarrowLayout = false;
+  } else if (LayoutName == kNoBars) {
+    form.Move(form.Left(), form.Top(), full_width, toolbar);
+    state.NarrowLayout = false;
+  } else if (LayoutName == kNarrow) {
+    form.Move(form.Left(), form.Top(), bar.ButtonWidth() + 80,
+              bar.ButtonHeight() + static_cast<float>(frame) + 80);
+    state.NarrowLayout = true;
+  }
+}
+
+void PaletteWindow::SetButtonSize(std::int16_t /*size*/) {
+  // Every caller passes ButtonSize; the routine works from the state.
+  auto& state = program_.state;
+  auto& bar = Toolbar1();
+  auto set_image = [&bar](int index) {
+    return [&bar, index]() -> platform::Status {
+      auto button = bar.Button(index);
+      if (!button) return button.error();
+      return (*button)->SetImage(kButtonImageKeys[static_cast<std::size_t>(index - 1)]);
+    };
+  };
+  // Each failing step is skipped and the next one runs.
+  app::SkipEachFailure(
+      // 1. The image set of the size.
+      [&] { return bar.SetImageList(ImageListName(state.ButtonSize)); },
+      // 2. Every button's image, in index order.
+      set_image(1), set_image(2), set_image(3), set_image(4), set_image(5), set_image(6),
+      set_image(7), set_image(8),
+      // 3. The button size the toolbar has when the palette is created: 24 x 22 pixels.
+      [&] {
+        bar.SetButtonHeight(F(329.953));
+        return platform::Status();
+      },
+      [&] {
+        bar.SetButtonWidth(360);
+        return platform::Status();
+      },
+      // 4. The toolbar grows its buttons to fit the images of its list.
+      [&] {
+        bar.Refresh();
+        return platform::Status();
+      });
+  // 5. Before the palette has loaded, only images and metrics change.
+  if (!state.Interactive) return;
+  // 6. Lay out again, bypassing progressive shrink; the buttons are not counted again.
+  SizeToolbar();
+  LayoutPalette(kFullWidth, -1);
+}
+
+void PaletteWindow::Toolbar1_Change() {
+  // 1. Keep the arrangement the user made.
+  static_cast<void>(Toolbar1().SaveToolbar(kToolbarSaveKey1, kToolbarSaveKey2, kToolbarSaveKey3));
+  // 2. Lay out for the buttons now visible.
+  CountVisibleButtons();
+  SizeToolbar();
+  ChooseLayout(kFullWidth, -1);
+}
+
+void PaletteWindow::Toolbar1_MouseDown(int button, int /*shift*/, float /*x*/, float /*y*/) {
+  // Only the button code counts; the right button acts on the press.
+  if (button != platform::kRightButton) return;
+  if (program_.state.NarrowLayout) {
+    // 1. Collapsed: the popup menu.
+    mnuPOP().Popup();
+  } else {
+    // 2. Otherwise: the toolbar's own customise dialog.
+    Toolbar1().Customize();
+  }
+}
+
+platform::Status PaletteWindow::ShrinkCommand() {
+  auto& state = program_.state;
+  // 1. The shrink button never stays pressed.
+  platform::ToolbarButton* shrink = nullptr;
+  JORV_TRY_ASSIGN(shrink, Toolbar1().Button(1));
+  shrink->SetValue(0);
+  // 2. Progressive shrink: one stage less, 1 wraps to 4.
+  if (state.UseBarsShown.IsOn()) {
+    state.BarsShown =
+        state.BarsShown == 1 ? std::int16_t{4} : static_cast<std::int16_t>(state.BarsShown - 1);
+  }
+  // 3. Toggle.
+  NarrowForm = !NarrowForm;
+  // 4. Resize only; the controls stay where the last placing put them.
+  ChooseLayout(NarrowForm ? kNarrow : kFullWidth, 0);
+  return {};
+}
+
+void PaletteWindow::mnuShrink_Click() {
+  auto& state = program_.state;
+  // 1. The shrink button never stays pressed.
+  auto shrink = Toolbar1().Button(1);
+  if (!shrink) return;
+  (*shrink)->SetValue(0);
+  // 2. One stage less whether progressive shrink is on or not; 1 wraps to 4.
+  state.BarsShown =
+      state.BarsShown == 1 ? std::int16_t{4} : static_cast<std::int16_t>(state.BarsShown - 1);
+  // 3. Toggle.
+  NarrowForm = !NarrowForm;
+  // 4. Back to the full palette (or the stage's layout).
+  ChooseLayout(kFullWidth, 0);
+}
+
+}  // namespace jorv::palette

@@ -1,0 +1,216 @@
+// The palette window: building it from its form, wiring its events, the load, the
+// query-unload, the tray icon's removal and the toolbar's tooltip texts.
+#include "palette/palette_window.h"
+
+#include <array>
+
+#include "app/options.h"
+#include "app/splash_window.h"
+#include "app/window_utils.h"
+#include "palette/palette_form.h"
+#include "palette/palette_layout.h"
+
+namespace jorv::palette {
+
+namespace {
+
+// Tooltip texts of buttons 1..8 with tips on.
+const std::array<const char*, 8> kToolTips = {"Shrink JORV",    "Go Back",    "Go Forward",
+                                              "Stop",           "Go Home",    "Reload current page",
+                                              "Open Bookmarks", "Launch MSIE"};
+
+}  // namespace
+
+PaletteWindow::PaletteWindow(app::Program& program)
+    : program_(program), window_(program.desktop.CreateWindow(PaletteFormSpec())) {
+  browser_ = std::make_unique<browser::BrowserControl>(
+      program_, browser::PaletteSurface{&txtLocation(), &lblStatus(), &Toolbar1(), &mnuMSIE(),
+                                        &cmdMax(), &cmdHelp()});
+
+  // The browser poll ticks from the start; the tip timer is switched by the load.
+  timer3_ = &window_->AddTimer("Timer3", 200);
+  timer3_->on_tick = [this] { browser_->PollTick(); };
+  timer3_->SetEnabled(true);
+  timer2_ = &window_->AddTimer("Timer2", 1000);
+  timer2_->on_tick = [this] { Timer2_Timer(); };
+
+  pichook().on_mouse_move = [this](int button, int shift, float x, float y) {
+    pichook_MouseMove(button, shift, x, y);
+  };
+
+  auto& location = txtLocation();
+  location.on_got_focus = [this] { txtLocation_GotFocus(); };
+  location.on_lost_focus = [this] { txtLocation_LostFocus(); };
+  location.on_double_click = [this] { txtLocation_DblClick(); };
+  location.on_click = [this] { txtLocation_Click(); };
+  location.on_key_down = [this](int key_code, int shift) { txtLocation_KeyDown(key_code, shift); };
+
+  auto& bar = Toolbar1();
+  bar.on_button_click = [this](platform::ToolbarButton& button) { Toolbar1_ButtonClick(button); };
+  bar.on_change = [this] { Toolbar1_Change(); };
+  bar.on_mouse_down = [this](int button, int shift, float x, float y) {
+    Toolbar1_MouseDown(button, shift, x, y);
+  };
+
+  cmdMin().on_click = [this] { cmdMin_Click(); };
+  cmdMax().on_click = [this] { cmdMax_Click(); };
+  cmdExit().on_click = [this] { cmdExit_Click(); };
+  cmdHelp().on_click = [this] { cmdHelp_Click(); };
+  cmdSetup().on_click = [this] { cmdSetup_Click(); };
+
+  auto& menu = mnuPOP();
+  menu.Item("mnuShrink").on_click = [this] { mnuShrink_Click(); };
+  menu.Item("mnuBack").on_click = [this] { mnuBack_Click(); };
+  menu.Item("mnuForward").on_click = [this] { mnuForward_Click(); };
+  menu.Item("mnuStop").on_click = [this] { mnuStop_Click(); };
+  menu.Item("mnuHome").on_click = [this] { mnuHome_Click(); };
+  menu.Item("mnuReload").on_click = [this] { mnuReload_Click(); };
+  menu.Item("mnubookmark").on_click = [this] { mnubookmark_Click(); };
+  menu.Item("mnuMSIE").on_click = [this] { mnuMSIE_Click(); };
+  menu.Item("mnuMin").on_click = [this] { cmdMin_Click(); };
+  menu.Item("mnuMax").on_click = [this] { cmdMax_Click(); };
+  menu.Item("mnuOptions").on_click = [this] { cmdSetup_Click(); };
+  menu.Item("mnuPopMSIE").on_click = [this] { mnuPopMSIE_Click(); };
+  menu.Item("mnuExit").on_click = [this] { cmdExit_Click(); };
+
+  window_->on_query_unload = [this] { Form_QueryUnload(); };
+}
+
+PaletteWindow::~PaletteWindow() {
+  // The window goes with the palette: its query-unload runs here unless the exit command
+  // has already unloaded it. The handler is detached first, since it must not run while
+  // the window is half gone.
+  window_->on_query_unload = nullptr;
+  if (!unloaded_) Form_QueryUnload();
+  browser_.reset();
+  window_.reset();
+}
+
+platform::Toolbar& PaletteWindow::Toolbar1() {
+  return window_->GetToolbar("Toolbar1");
+}
+platform::ComboBox& PaletteWindow::txtLocation() {
+  return window_->GetComboBox("txtLocation");
+}
+platform::TextBox& PaletteWindow::lblStatus() {
+  return window_->GetTextBox("lblStatus");
+}
+platform::PictureBox& PaletteWindow::pichook() {
+  return window_->GetPictureBox("pichook");
+}
+platform::PushButton& PaletteWindow::cmdMin() {
+  return window_->GetButton("cmdMin");
+}
+platform::PushButton& PaletteWindow::cmdMax() {
+  return window_->GetButton("cmdMax");
+}
+platform::PushButton& PaletteWindow::cmdExit() {
+  return window_->GetButton("cmdExit");
+}
+platform::PushButton& PaletteWindow::cmdHelp() {
+  return window_->GetButton("cmdHelp");
+}
+platform::PushButton& PaletteWindow::cmdSetup() {
+  return window_->GetButton("cmdSetup");
+}
+platform::PopupMenu& PaletteWindow::mnuPOP() {
+  return window_->GetMenu("mnuPOP");
+}
+platform::MenuItem& PaletteWindow::mnuMSIE() {
+  return mnuPOP().Item("mnuMSIE");
+}
+platform::Timer& PaletteWindow::Timer2() {
+  return *timer2_;
+}
+platform::Timer& PaletteWindow::Timer3() {
+  return *timer3_;
+}
+
+void PaletteWindow::Load() {
+  auto& state = program_.state;
+  auto& desktop = program_.desktop;
+
+  // 1. Not collapsed.
+  NarrowForm = false;
+  // 2. Every option.
+  app::LoadOptions(state, program_.platform.settings, desktop);
+  // 3. The hover tips by option.
+  Timer2().SetEnabled(state.ToolTips.IsOn());
+  // 4. The toolbar's tooltip texts by the same option.
+  SetToolTips(state.ToolTips.AsInteger());
+  // 5. Size and lay out; Interactive is still false, so SetButtonSize does not lay out.
+  SetButtonSize(state.ButtonSize);
+  CountVisibleButtons();
+  SizeToolbar();
+  ChooseLayout(kFullWidth, -1);
+  // 6. The stored place, or centred when there is none. The size is already laid out.
+  if (state.LastX == 0 && state.LastY == 0) {
+    app::CenterForm(desktop, window());
+  } else {
+    window().Move(state.LastX, state.LastY, window().Width(), window().Height());
+  }
+  // 7. The full-screen indicator by option, whether or not a browser will run.
+  if (state.FullScreenOn == -1) {
+    state.FullScreenState = -1;
+    cmdMax().SetCaption("v");
+  }
+  // 8. Shown, topmost, not activated.
+  app::SetTopmost(desktop, window(), true);
+  // 9. The button arrangement saved by the change notification. Restoring raises no
+  //    change notification, so the palette keeps the layout of step 5 until the next
+  //    change. Nothing saved yet is not an error worth a word.
+  static_cast<void>(
+      Toolbar1().RestoreToolbar(kToolbarSaveKey1, kToolbarSaveKey2, kToolbarSaveKey3));
+  // 10. The splash window goes.
+  if (program_.frmSplash) {
+    program_.frmSplash->window().Hide();
+    program_.frmSplash.reset();
+  }
+  // 11. Start-up has finished; no browser yet.
+  state.Interactive = true;
+  state.Launched = false;
+  // 12. The launch by option; unlike the MSIE command it leaves mnuMSIE enabled.
+  if (state.DefaultLaunch.IsOn()) {
+    if (auto msie = Toolbar1().Button(8)) (*msie)->SetValue(1);
+    LaunchMSIE();
+  }
+  // 13. The focus off the location box.
+  static_cast<void>(cmdHelp().SetFocus());
+  // 14. The normal pointer.
+  desktop.SetBusyPointer(false);
+}
+
+void PaletteWindow::Form_QueryUnload() {
+  // Whatever the reason for the unload; it is never cancelled.
+  RemoveTrayIcon();
+}
+
+void PaletteWindow::RemoveTrayIcon() {
+  TrayIcon.cbSize = platform::kNotifyIconDataSize;
+  TrayIcon.hWnd = pichook().Handle();
+  TrayIcon.uID = 1;
+  // Deleting an icon that is not there does no harm; the result is not looked at.
+  static_cast<void>(program_.platform.tray.ShellNotifyIcon(platform::kNimDelete, TrayIcon));
+}
+
+void PaletteWindow::SetToolTips(std::int16_t on) {
+  if (on != -1 && on != 0) return;
+  for (int index = 1; index <= 8; ++index) {
+    auto button = Toolbar1().Button(index);
+    if (!button) continue;
+    (*button)->SetToolTipText(on == -1 ? kToolTips[static_cast<std::size_t>(index - 1)] : "");
+  }
+}
+
+void PaletteWindow::Unload() {
+  // The query-unload first; then the window stops ticking and goes from the screen. The
+  // palette object itself is released with the program, once this handler has returned.
+  Form_QueryUnload();
+  window_->on_query_unload = nullptr;
+  unloaded_ = true;
+  Timer2().SetEnabled(false);
+  Timer3().SetEnabled(false);
+  window_->Hide();
+}
+
+}  // namespace jorv::palette

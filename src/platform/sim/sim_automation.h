@@ -1,0 +1,34 @@
+// Automation, simulated: a registry of class factories by class name (matched without
+// regard to letter case, as class names are), which can be told to fail every creation.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/automation.h"
+
+namespace jorv::sim {
+
+class SimAutomation : public platform::Automation {
+ public:
+  using Factory = std::function<platform::Result<std::unique_ptr<platform::AutomationObject>>()>;
+
+  platform::Result<std::unique_ptr<platform::AutomationObject>> CreateObject(
+      std::string_view class_name) override;
+
+  // --- test hooks ---
+  void Register(const std::string& class_name, Factory factory);
+  void SetCreationFails(bool fails) { creation_fails_ = fails; }
+  // Every class name asked for, in order.
+  const std::vector<std::string>& Requests() const { return requests_; }
+
+ private:
+  std::map<std::string, Factory> factories_;  // lower-cased class name
+  std::vector<std::string> requests_;
+  bool creation_fails_ = false;
+};
+
+}  // namespace jorv::sim

@@ -1,0 +1,262 @@
+#include "platform/sim/sim_browser.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "platform/sim/sim_desktop.h"
+
+namespace jorv::sim {
+
+using platform::Result;
+using platform::Status;
+using platform::Value;
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string result(text);
+  std::transform(result.begin(), result.end(), result.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return result;
+}
+
+platform::Error TypeMismatch(std::string_view member) {
+  return platform::Fail(std::string(member) + ": type mismatch");
+}
+
+// The boolean forms a property accepts.
+std::optional<bool> AsBoolean(const Value& value) {
+  if (const bool* b = std::get_if<bool>(&value)) return *b;
+  if (const auto* i = std::get_if<std::int16_t>(&value)) {
+    if (*i == -1) return true;
+    if (*i == 0) return false;
+    return std::nullopt;
+  }
+  if (const auto* s = std::get_if<std::string>(&value)) {
+    if (*s == "True" || *s == "-1") return true;
+    if (*s == "False" || *s == "0") return false;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string BrowserCall::Describe() const {
+  std::string text;
+  switch (op) {
+    case Op::kGet:
+      text = "get " + member;
+      break;
+    case Op::kSet:
+      text = "set " + member + " = " + (values.empty() ? "" : platform::Describe(values[0]));
+      break;
+    case Op::kCall:
+      text = "call " + member + "(";
+      for (std::size_t i = 0; i < values.size(); ++i)
+        text += (i ? ", " : "") + platform::Describe(values[i]);
+      text += ")";
+      break;
+  }
+  if (!ok) text += " (failed)";
+  return text;
+}
+
+SimBrowser::SimBrowser(SimDesktop& desktop) : desktop_(&desktop) {
+  const platform::Rect place{0, 0, desktop.ScreenWidth() * 3 / 4, desktop.ScreenHeight() * 3 / 4};
+  hwnd_ = desktop.CreateForeignWindow("browser", place, false);
+  desktop.SetForeignKeyHandler(hwnd_, [this](const std::string& keys) { OnKeys(keys); });
+}
+
+SimBrowser::~SimBrowser() {
+  Detach();
+}
+
+void SimBrowser::Detach() {
+  if (desktop_ && desktop_->Exists(hwnd_)) desktop_->DestroyForeignWindow(hwnd_);
+  desktop_ = nullptr;
+}
+
+bool SimBrowser::WindowVisible() const {
+  return desktop_ && desktop_->IsVisible(hwnd_);
+}
+
+void SimBrowser::Exit() {
+  exited_ = true;
+  if (desktop_ && desktop_->Exists(hwnd_)) desktop_->DestroyForeignWindow(hwnd_);
+}
+
+void SimBrowser::ObjectDropped() {
+  dropped_ = true;
+  if (!exited_ && !WindowVisible()) Exit();
+}
+
+void SimBrowser::OnKeys(const std::string& keys) {
+  keys_.push_back(keys);
+  if (Lower(keys) == "%a" && menu_bar_) ++favourites_opened_;
+}
+
+void SimBrowser::FailMember(const std::string& member, FailMode mode) {
+  failures_[Lower(member)] = mode;
+}
+
+Status SimBrowser::Check(std::string_view member) {
+  if (exited_ || !desktop_) return platform::Fail("the browser has gone");
+  auto it = failures_.find(Lower(member));
+  if (it != failures_.end()) {
+    if (it->second == FailMode::kOnce) failures_.erase(it);
+    return platform::Fail(std::string(member) + ": failed (told to)");
+  }
+  return {};
+}
+
+Result<Value> SimBrowser::Get(std::string_view member) {
+  BrowserCall call{BrowserCall::Op::kGet, std::string(member), {}, false};
+  Result<Value> result = platform::Fail("");
+  if (Status status = Check(member); !status)
+    result = status.error();
+  else
+    result = GetMember(Lower(member));
+  call.ok = result.ok();
+  log_.push_back(std::move(call));
+  return result;
+}
+
+Status SimBrowser::Set(std::string_view member, const Value& value) {
+  BrowserCall call{BrowserCall::Op::kSet, std::string(member), {value}, false};
+  Status status = Check(member);
+  if (status) status = SetMember(Lower(member), value);
+  call.ok = status.ok();
+  log_.push_back(std::move(call));
+  return status;
+}
+
+Result<Value> SimBrowser::Call(std::string_view member, std::span<const Value> args) {
+  BrowserCall call{BrowserCall::Op::kCall, std::string(member), {args.begin(), args.end()}, false};
+  Result<Value> result = platform::Fail("");
+  if (Status status = Check(member); !status)
+    result = status.error();
+  else
+    result = CallMember(Lower(member), args);
+  call.ok = result.ok();
+  log_.push_back(std::move(call));
+  return result;
+}
+
+Result<Value> SimBrowser::GetMember(const std::string& member) {
+  if (member == "fullscreen") return Value{full_screen_};
+  if (member == "toolbar") return Value{toolbar_};
+  if (member == "statusbar") return Value{status_bar_};
+  if (member == "menubar") return Value{menu_bar_};
+  if (member == "visible") return Value{WindowVisible()};
+  if (member == "hwnd") return Value{static_cast<std::int32_t>(hwnd_)};
+  if (member == "locationurl") return Value{location_};
+  if (member == "statustext") return Value{status_text_};
+  if (member == "oleserverbusytimeout")
+    return platform::Fail("OleServerBusyTimeout: write-only property");
+  return platform::Fail(member + ": unknown property");
+}
+
+Status SimBrowser::SetMember(const std::string& member, const Value& value) {
+  bool* flag = nullptr;
+  if (member == "fullscreen") flag = &full_screen_;
+  if (member == "toolbar") flag = &toolbar_;
+  if (member == "statusbar") flag = &status_bar_;
+  if (member == "menubar") flag = &menu_bar_;
+  if (flag || member == "visible") {
+    const std::optional<bool> on = AsBoolean(value);
+    if (!on) return TypeMismatch(member);
+    if (flag) {
+      *flag = *on;
+    } else if (*on) {
+      desktop_->ShowAndActivate(hwnd_);
+    } else {
+      desktop_->HideWindow(hwnd_);
+    }
+    return {};
+  }
+  if (member == "oleserverbusytimeout") {
+    const auto* ms = std::get_if<std::int16_t>(&value);
+    if (!ms) return TypeMismatch(member);
+    busy_timeout_ = *ms;
+    return {};
+  }
+  if (member == "hwnd" || member == "locationurl" || member == "statustext")
+    return platform::Fail(member + ": read-only property");
+  return platform::Fail(member + ": unknown property");
+}
+
+Result<Value> SimBrowser::CallMember(const std::string& member, std::span<const Value> args) {
+  const auto no_args = [&]() -> Status {
+    if (!args.empty()) return platform::Fail(member + ": takes no arguments");
+    return {};
+  };
+  if (member == "gohome" || member == "stop" || member == "goback" || member == "goforward" ||
+      member == "quit") {
+    if (Status status = no_args(); !status) return status.error();
+    if (member == "gohome") {
+      Navigate(home_page_);
+    } else if (member == "goback") {
+      if (history_index_ <= 0) return platform::Fail("GoBack: no page before this one");
+      location_ = history_[static_cast<std::size_t>(--history_index_)];
+    } else if (member == "goforward") {
+      if (history_index_ + 1 >= static_cast<int>(history_.size()))
+        return platform::Fail("GoForward: no page after this one");
+      location_ = history_[static_cast<std::size_t>(++history_index_)];
+    } else if (member == "quit") {
+      Exit();
+    }
+    return Value{};
+  }
+  if (member == "refresh2") {
+    if (args.size() != 1) return platform::Fail("Refresh2: takes one argument");
+    if (!std::holds_alternative<std::int16_t>(args[0])) return TypeMismatch(member);
+    return Value{};
+  }
+  if (member == "navigate") {
+    if (args.size() != 1) return platform::Fail("Navigate: takes one argument");
+    const auto* url = std::get_if<std::string>(&args[0]);
+    if (!url) return TypeMismatch(member);
+    Navigate(*url);
+    return Value{};
+  }
+  return platform::Fail(member + ": unknown method");
+}
+
+void SimBrowser::Navigate(const std::string& url) {
+  // A new page drops the pages ahead of the current one.
+  if (history_index_ + 1 < static_cast<int>(history_.size()))
+    history_.resize(static_cast<std::size_t>(history_index_ + 1));
+  history_.push_back(url);
+  history_index_ = static_cast<int>(history_.size()) - 1;
+  location_ = url;
+}
+
+void SimBrowser::SetLocation(const std::string& url) {
+  Navigate(url);
+}
+
+std::vector<std::string> SimBrowser::LogLines() const {
+  std::vector<std::string> lines;
+  for (const auto& call : log_)
+    lines.push_back(call.Describe());
+  return lines;
+}
+
+std::vector<Value> SimBrowser::ValuesSet(std::string_view member) const {
+  std::vector<Value> values;
+  const std::string wanted = Lower(member);
+  for (const auto& call : log_)
+    if (call.op == BrowserCall::Op::kSet && Lower(call.member) == wanted)
+      values.push_back(call.values.empty() ? Value{} : call.values[0]);
+  return values;
+}
+
+int SimBrowser::CountOf(std::string_view member) const {
+  const std::string wanted = Lower(member);
+  return static_cast<int>(std::count_if(log_.begin(), log_.end(), [&](const BrowserCall& call) {
+    return Lower(call.member) == wanted;
+  }));
+}
+
+}  // namespace jorv::sim

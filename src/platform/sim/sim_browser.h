@@ -1,0 +1,157 @@
+// The simulated browser behind "InternetExplorer.application": every member of the
+// automation contract, a top-level window of its own on the simulated desktop, a
+// history, and a log of every call.
+//
+// The state (SimBrowser) is shared between the automation object handed to the program
+// (SimBrowserObject) and the test, so a test can look at it after the program dropped
+// the object.
+//
+// Members (names matched without regard to letter case, as automation does):
+//   properties FullScreen, Toolbar, StatusBar, MenuBar, Visible: set and get (get gives
+//     a bool). A set takes bool, the 16-bit integers -1 and 0, or the texts "True",
+//     "False", "-1", "0"; anything else fails with a type mismatch.
+//   OleServerBusyTimeout: set, a 16-bit integer.
+//   hwnd: get, the 32-bit handle of the browser's window on the desktop.
+//   LocationURL, StatusText: get, text.
+//   GoHome, Stop, GoBack, GoForward, Refresh2 (one 16-bit integer), Navigate (one text),
+//   Quit: calls. GoBack/GoForward fail when there is no page in that direction.
+// Unknown members, a get of a method or of a write-only property, a set of a read-only
+// one, and a wrong argument count or type fail. Once the browser has gone (Quit, closed
+// by the user, or its object dropped while hidden), every call fails.
+//
+// The browser starts hidden, with its toolbar, status bar and menu bar shown, not in
+// full-screen mode, at no address. Visible True shows and activates its window.
+// Alt+A ("%a") typed into its window opens the favourites menu when the menu bar shows.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation.h"
+#include "platform/geometry.h"
+
+namespace jorv::sim {
+
+class SimDesktop;
+
+struct BrowserCall {
+  enum class Op { kGet, kSet, kCall };
+  Op op = Op::kGet;
+  std::string member;
+  std::vector<platform::Value> values;  // the value set, or the call's arguments
+  bool ok = false;
+  // "get LocationURL", "set MenuBar = -1s", "call Refresh2(0s)"; " (failed)" appended.
+  std::string Describe() const;
+};
+
+class SimBrowser {
+ public:
+  explicit SimBrowser(SimDesktop& desktop);
+  ~SimBrowser();
+  SimBrowser(const SimBrowser&) = delete;
+  SimBrowser& operator=(const SimBrowser&) = delete;
+
+  platform::Result<platform::Value> Get(std::string_view member);
+  platform::Status Set(std::string_view member, const platform::Value& value);
+  platform::Result<platform::Value> Call(std::string_view member,
+                                         std::span<const platform::Value> args);
+  // The program dropped its object: a visible browser stays open, a hidden one exits.
+  void ObjectDropped();
+
+  // --- state ---
+  bool FullScreen() const { return full_screen_; }
+  bool ToolbarShown() const { return toolbar_; }
+  bool StatusBarShown() const { return status_bar_; }
+  bool MenuBarShown() const { return menu_bar_; }
+  bool WindowVisible() const;
+  std::int16_t BusyTimeout() const { return busy_timeout_; }
+  platform::WindowHandle Hwnd() const { return hwnd_; }
+  const std::string& Location() const { return location_; }
+  const std::string& StatusText() const { return status_text_; }
+  const std::vector<std::string>& History() const { return history_; }
+  int FavouritesOpened() const { return favourites_opened_; }
+  const std::vector<std::string>& KeysReceived() const { return keys_; }
+  bool Exited() const { return exited_; }
+  bool Dropped() const { return dropped_; }
+
+  // --- the log ---
+  const std::vector<BrowserCall>& Log() const { return log_; }
+  void ClearLog() { log_.clear(); }
+  std::vector<std::string> LogLines() const;
+  // The values set to one property, in order (failed sets included).
+  std::vector<platform::Value> ValuesSet(std::string_view member) const;
+  // How many times a member was called, read or set.
+  int CountOf(std::string_view member) const;
+
+  // --- test hooks ---
+  // The browser reports this address (the user navigated in it).
+  void SetLocation(const std::string& url);
+  void SetStatusText(const std::string& text) { status_text_ = text; }
+  void SetHomePage(const std::string& url) { home_page_ = url; }
+  // The user closes the browser: its window goes, every later call fails.
+  void CloseByUser() { Exit(); }
+  enum class FailMode { kOnce, kAlways };
+  // Calls of the member (any op) fail, the next one only or every one.
+  void FailMember(const std::string& member, FailMode mode = FailMode::kAlways);
+  void ClearFailures() { failures_.clear(); }
+  // The desktop goes away: drop the window without touching it later.
+  void Detach();
+
+  static constexpr const char* kDefaultHomePage = "http://jorv.home/";
+
+ private:
+  platform::Status Check(std::string_view member);
+  platform::Result<platform::Value> GetMember(const std::string& member);
+  platform::Status SetMember(const std::string& member, const platform::Value& value);
+  platform::Result<platform::Value> CallMember(const std::string& member,
+                                               std::span<const platform::Value> args);
+  void Navigate(const std::string& url);
+  void Exit();
+  void OnKeys(const std::string& keys);
+
+  SimDesktop* desktop_;
+  platform::WindowHandle hwnd_ = 0;
+  bool full_screen_ = false;
+  bool toolbar_ = true;
+  bool status_bar_ = true;
+  bool menu_bar_ = true;
+  std::int16_t busy_timeout_ = 0;
+  std::string location_;
+  std::string status_text_;
+  std::string home_page_ = kDefaultHomePage;
+  std::vector<std::string> history_;
+  int history_index_ = -1;
+  int favourites_opened_ = 0;
+  std::vector<std::string> keys_;
+  bool exited_ = false;
+  bool dropped_ = false;
+  std::vector<BrowserCall> log_;
+  std::map<std::string, FailMode> failures_;  // lower-cased member
+};
+
+// The automation object handed to the program; dropping it tells the browser.
+class SimBrowserObject : public platform::AutomationObject {
+ public:
+  explicit SimBrowserObject(std::shared_ptr<SimBrowser> browser) : browser_(std::move(browser)) {}
+  ~SimBrowserObject() override { browser_->ObjectDropped(); }
+  platform::Result<platform::Value> Get(std::string_view member) override {
+    return browser_->Get(member);
+  }
+  platform::Status Set(std::string_view member, const platform::Value& value) override {
+    return browser_->Set(member, value);
+  }
+  platform::Result<platform::Value> Call(std::string_view member,
+                                         std::span<const platform::Value> args) override {
+    return browser_->Call(member, args);
+  }
+
+ private:
+  std::shared_ptr<SimBrowser> browser_;
+};
+
+}  // namespace jorv::sim

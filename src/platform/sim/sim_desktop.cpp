@@ -1,0 +1,474 @@
+#include "platform/sim/sim_desktop.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/sim/sim_controls.h"
+#include "platform/sim/sim_metrics.h"
+#include "platform/sim/sim_window.h"
+
+namespace jorv::sim {
+
+using platform::Rect;
+using platform::Twips;
+using platform::WindowHandle;
+
+namespace {
+constexpr unsigned kSwpNoZOrder = 4;
+constexpr unsigned kSwpHideWindow = 128;
+constexpr WindowHandle kHwndTop = 0;
+constexpr WindowHandle kHwndBottom = 1;
+
+constexpr int kSwHide = 0;
+constexpr int kSwShowNormal = 1;
+constexpr int kSwShowMinimized = 2;
+constexpr int kSwShow = 5;
+constexpr int kSwMinimize = 6;
+constexpr int kSwShowMinNoActive = 7;
+constexpr int kSwShowNa = 8;
+constexpr int kSwRestore = 9;
+}  // namespace
+
+SimDesktop::SimDesktop()
+    : screen_width_px_(metrics::kScreenWidthPixels),
+      screen_height_px_(metrics::kScreenHeightPixels),
+      twips_per_pixel_x_(static_cast<Twips>(metrics::kTwipsPerPixel)),
+      twips_per_pixel_y_(static_cast<Twips>(metrics::kTwipsPerPixel)) {}
+
+SimDesktop::~SimDesktop() = default;
+
+std::unique_ptr<platform::Window> SimDesktop::CreateWindow(const platform::WindowSpec& spec) {
+  return std::make_unique<SimWindow>(*this, spec);
+}
+
+Twips SimDesktop::ScreenWidth() const {
+  return static_cast<Twips>(screen_width_px_) * twips_per_pixel_x_;
+}
+Twips SimDesktop::ScreenHeight() const {
+  return static_cast<Twips>(screen_height_px_) * twips_per_pixel_y_;
+}
+
+void SimDesktop::SetScreenPixels(int width, int height) {
+  screen_width_px_ = width;
+  screen_height_px_ = height;
+}
+
+void SimDesktop::SetTwipsPerPixel(Twips x, Twips y) {
+  twips_per_pixel_x_ = x;
+  twips_per_pixel_y_ = y;
+}
+
+void SimDesktop::SetBusyPointer(bool on) {
+  busy_ = on;
+  busy_log_.push_back(on);
+}
+
+// --- event loop -------------------------------------------------------------------
+
+void SimDesktop::Post(std::function<void()> event) {
+  PostAt(now_ms_, std::move(event));
+}
+
+void SimDesktop::PostAt(std::int64_t time_ms, std::function<void()> event) {
+  events_.push_back(Event{time_ms, next_event_order_++, std::move(event)});
+}
+
+void SimDesktop::DoEvents() {
+  ++do_events_count_;
+  // What is pending now, once: events first (in the order posted), then due timers.
+  std::vector<std::uint64_t> due_events;
+  for (const auto& event : events_)
+    if (event.due <= now_ms_) due_events.push_back(event.order);
+  std::sort(due_events.begin(), due_events.end());
+  for (std::uint64_t order : due_events) {
+    auto it = std::find_if(events_.begin(), events_.end(),
+                           [order](const Event& e) { return e.order == order; });
+    if (it == events_.end()) continue;  // ran in a nested DoEvents
+    auto run = std::move(it->run);
+    events_.erase(it);
+    if (run) run();
+  }
+  std::vector<std::pair<std::int64_t, std::uint64_t>> due_timers;
+  for (const SimTimer* timer : timers_)
+    if (timer->Armed() && timer->Due() <= now_ms_)
+      due_timers.emplace_back(timer->Due(), timer->Order());
+  std::sort(due_timers.begin(), due_timers.end());
+  for (const auto& [due, order] : due_timers) {
+    auto it = std::find_if(timers_.begin(), timers_.end(),
+                           [order = order](const SimTimer* t) { return t->Order() == order; });
+    if (it == timers_.end()) continue;
+    SimTimer& timer = **it;
+    if (!timer.Armed() || timer.Due() > now_ms_) continue;
+    timer.Tick(now_ms_);
+  }
+}
+
+void SimDesktop::WaitProcessingEvents(int milliseconds) {
+  RunUntil(now_ms_ + std::max(milliseconds, 0));
+}
+
+void SimDesktop::AdvanceMs(std::int64_t milliseconds) {
+  RunUntil(now_ms_ + std::max<std::int64_t>(milliseconds, 0));
+}
+
+void SimDesktop::RunUntil(std::int64_t target_ms) {
+  for (;;) {
+    // The earliest event and the earliest timer due by the target.
+    const Event* event = nullptr;
+    for (const auto& e : events_) {
+      if (e.due > target_ms) continue;
+      if (!event || e.due < event->due || (e.due == event->due && e.order < event->order))
+        event = &e;
+    }
+    SimTimer* timer = nullptr;
+    for (SimTimer* t : timers_) {
+      if (!t->Armed() || t->Due() > target_ms) continue;
+      if (!timer || t->Due() < timer->Due() ||
+          (t->Due() == timer->Due() && t->Order() < timer->Order()))
+        timer = t;
+    }
+    if (!event && !timer) break;
+    if (event && (!timer || event->due <= timer->Due())) {
+      now_ms_ = std::max(now_ms_, event->due);
+      const std::uint64_t order = event->order;
+      auto it = std::find_if(events_.begin(), events_.end(),
+                             [order](const Event& e) { return e.order == order; });
+      auto run = std::move(it->run);
+      events_.erase(it);
+      if (run) run();
+    } else {
+      now_ms_ = std::max(now_ms_, timer->Due());
+      timer->Tick(now_ms_);
+    }
+  }
+  now_ms_ = std::max(now_ms_, target_ms);
+}
+
+void SimDesktop::AddTimer(SimTimer& timer) {
+  timers_.push_back(&timer);
+}
+
+void SimDesktop::RemoveTimer(SimTimer& timer) {
+  timers_.erase(std::remove(timers_.begin(), timers_.end(), &timer), timers_.end());
+}
+
+// --- windows ----------------------------------------------------------------------
+
+TopLevel& SimDesktop::AddProgramWindow(SimWindow& window, const std::string& name, Rect place) {
+  auto record = std::make_unique<TopLevel>();
+  record->handle = window.Handle();
+  record->name = name;
+  record->place = place;
+  record->program_window = &window;
+  TopLevel& result = *record;
+  windows_[record->handle] = std::move(record);
+  PlaceInZOrder(result.handle, true);
+  program_windows_.push_back(&window);
+  return result;
+}
+
+void SimDesktop::RemoveProgramWindow(SimWindow& window) {
+  const WindowHandle handle = window.Handle();
+  program_windows_.erase(std::remove(program_windows_.begin(), program_windows_.end(), &window),
+                         program_windows_.end());
+  z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), handle), z_order_.end());
+  windows_.erase(handle);
+  if (active_ == handle) PassActivation();
+}
+
+WindowHandle SimDesktop::CreateForeignWindow(const std::string& name, Rect place, bool visible) {
+  auto record = std::make_unique<TopLevel>();
+  record->handle = NewHandle();
+  record->name = name;
+  record->place = place;
+  record->visible = visible;
+  const WindowHandle handle = record->handle;
+  windows_[handle] = std::move(record);
+  PlaceInZOrder(handle, true);
+  return handle;
+}
+
+void SimDesktop::DestroyForeignWindow(WindowHandle window) {
+  auto it = windows_.find(window);
+  if (it == windows_.end() || it->second->program_window) return;
+  z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), window), z_order_.end());
+  windows_.erase(it);
+  if (active_ == window) PassActivation();
+}
+
+void SimDesktop::SetForeignKeyHandler(WindowHandle window,
+                                      std::function<void(const std::string&)> on_keys) {
+  if (TopLevel* record = FindMutable(window)) record->on_keys = std::move(on_keys);
+}
+
+bool SimDesktop::Exists(WindowHandle window) const {
+  return Find(window) != nullptr;
+}
+
+const TopLevel* SimDesktop::Find(WindowHandle window) const {
+  auto it = windows_.find(window);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+TopLevel* SimDesktop::FindMutable(WindowHandle window) {
+  auto it = windows_.find(window);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+bool SimDesktop::IsVisible(WindowHandle window) const {
+  const TopLevel* record = Find(window);
+  return record && record->visible;
+}
+bool SimDesktop::IsTopmost(WindowHandle window) const {
+  const TopLevel* record = Find(window);
+  return record && record->topmost;
+}
+bool SimDesktop::IsMaximized(WindowHandle window) const {
+  const TopLevel* record = Find(window);
+  return record && record->maximized;
+}
+
+bool SimDesktop::IsAbove(WindowHandle a, WindowHandle b) const {
+  auto ia = std::find(z_order_.begin(), z_order_.end(), a);
+  auto ib = std::find(z_order_.begin(), z_order_.end(), b);
+  return ia != z_order_.end() && ib != z_order_.end() && ia < ib;
+}
+
+SimWindow* SimDesktop::FindWindow(const std::string& name) const {
+  for (auto it = program_windows_.rbegin(); it != program_windows_.rend(); ++it)
+    if ((*it)->Name() == name) return *it;
+  return nullptr;
+}
+
+std::vector<SimWindow*> SimDesktop::ProgramWindows() const {
+  return program_windows_;
+}
+
+void SimDesktop::PlaceInZOrder(WindowHandle window, bool front_of_band) {
+  const TopLevel* record = Find(window);
+  if (!record) return;
+  z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), window), z_order_.end());
+  // The band: topmost windows come first.
+  auto band_begin = z_order_.begin();
+  auto band_end = std::find_if(z_order_.begin(), z_order_.end(),
+                               [this](WindowHandle h) { return !Find(h)->topmost; });
+  if (!record->topmost) {
+    band_begin = band_end;
+    band_end = z_order_.end();
+  }
+  z_order_.insert(front_of_band ? band_begin : band_end, window);
+}
+
+void SimDesktop::BringToFront(WindowHandle window) {
+  PlaceInZOrder(window, true);
+}
+
+void SimDesktop::Activate(WindowHandle window) {
+  if (Exists(window)) active_ = window;
+}
+
+void SimDesktop::ActivateWindow(WindowHandle window) {
+  TopLevel* record = FindMutable(window);
+  if (!record || !record->visible) return;
+  BringToFront(window);
+  active_ = window;
+}
+
+void SimDesktop::PassActivation() {
+  active_ = 0;
+  for (WindowHandle h : z_order_) {
+    const TopLevel* record = Find(h);
+    if (record && record->visible && !record->minimized) {
+      active_ = h;
+      return;
+    }
+  }
+}
+
+void SimDesktop::ShowAndActivate(WindowHandle window) {
+  TopLevel* record = FindMutable(window);
+  if (!record) return;
+  record->visible = true;
+  record->minimized = false;
+  BringToFront(window);
+  active_ = window;
+}
+
+void SimDesktop::HideWindow(WindowHandle window) {
+  TopLevel* record = FindMutable(window);
+  if (!record) return;
+  record->visible = false;
+  if (active_ == window) PassActivation();
+}
+
+WindowHandle SimDesktop::GetActiveWindow() const {
+  const TopLevel* record = Find(active_);
+  return record && record->program_window ? active_ : 0;
+}
+
+WindowHandle SimDesktop::WindowFromPoint(platform::Point point) const {
+  const Twips x = static_cast<Twips>(point.x) * twips_per_pixel_x_;
+  const Twips y = static_cast<Twips>(point.y) * twips_per_pixel_y_;
+  for (WindowHandle h : z_order_) {
+    const TopLevel* record = Find(h);
+    if (!record || !record->visible || record->minimized) continue;
+    const Rect& r = record->place;
+    if (x < r.left || y < r.top || x >= r.left + r.width || y >= r.top + r.height) continue;
+    if (record->program_window) return record->program_window->HitTest(x, y);
+    return h;
+  }
+  return 0;
+}
+
+// --- focus ------------------------------------------------------------------------
+
+platform::Control* SimDesktop::FocusedControl() const {
+  return focus_ ? &focus_->AsControl() : nullptr;
+}
+
+void SimDesktop::MoveFocus(SimControlBase* control) {
+  if (control == focus_) return;
+  SimControlBase* old = focus_;
+  focus_ = control;
+  if (old) Raise(old->AsControl().on_lost_focus);
+  if (control && focus_ == control) Raise(control->AsControl().on_got_focus);
+}
+
+void SimDesktop::ForgetControl(SimControlBase& control) {
+  if (focus_ == &control) focus_ = nullptr;
+}
+
+// --- window calls -----------------------------------------------------------------
+
+bool SimDesktop::SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y, int cx,
+                              int cy, unsigned flags) {
+  WindowCall call{"SetWindowPos", window, insert_after, x, y, cx, cy, flags, 0, {}, false};
+  TopLevel* record = FindMutable(window);
+  if (!record) {
+    Log(call);
+    return false;
+  }
+  Rect place = record->place;
+  if (!(flags & platform::kSwpNoMove)) {
+    place.left = static_cast<Twips>(x) * twips_per_pixel_x_;
+    place.top = static_cast<Twips>(y) * twips_per_pixel_y_;
+  }
+  if (!(flags & platform::kSwpNoSize)) {
+    place.width = static_cast<Twips>(std::max(cx, 0)) * twips_per_pixel_x_;
+    place.height = static_cast<Twips>(std::max(cy, 0)) * twips_per_pixel_y_;
+  }
+  if (record->program_window)
+    record->program_window->SetOuterPlace(place);
+  else
+    record->place = place;
+  if (!(flags & kSwpNoZOrder)) {
+    if (insert_after == platform::kHwndTopmost) {
+      record->topmost = true;
+      PlaceInZOrder(window, true);
+    } else if (insert_after == platform::kHwndNoTopmost) {
+      record->topmost = false;
+      PlaceInZOrder(window, true);
+    } else if (insert_after == kHwndTop) {
+      PlaceInZOrder(window, true);
+    } else if (insert_after == kHwndBottom) {
+      record->topmost = false;
+      z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), window), z_order_.end());
+      z_order_.push_back(window);
+    } else if (const TopLevel* after = Find(insert_after); after && insert_after != window) {
+      record->topmost = after->topmost;
+      z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), window), z_order_.end());
+      auto it = std::find(z_order_.begin(), z_order_.end(), insert_after);
+      z_order_.insert(it + 1, window);
+    }
+  }
+  if (flags & platform::kSwpShowWindow) {
+    record->visible = true;
+    record->minimized = false;
+  }
+  if (flags & kSwpHideWindow) HideWindow(window);
+  if (!(flags & platform::kSwpNoActivate) && record->visible) active_ = window;
+  call.result = true;
+  Log(call);
+  return true;
+}
+
+bool SimDesktop::ShowWindow(WindowHandle window, int command) {
+  WindowCall call{"ShowWindow", window, 0, 0, 0, 0, 0, 0, command, {}, false};
+  TopLevel* record = FindMutable(window);
+  if (!record) {
+    Log(call);
+    return false;
+  }
+  auto set_place = [&](Rect place) {
+    if (record->program_window)
+      record->program_window->SetOuterPlace(place);
+    else
+      record->place = place;
+  };
+  switch (command) {
+    case kSwHide:
+      HideWindow(window);
+      break;
+    case kSwShowNormal:
+    case kSwRestore:
+      if (record->maximized) {
+        record->maximized = false;
+        set_place(record->restore_place);
+      }
+      ShowAndActivate(window);
+      break;
+    case platform::kSwShowMaximized:
+      if (!record->maximized) record->restore_place = record->place;
+      record->maximized = true;
+      set_place(Rect{0, 0, ScreenWidth(), ScreenHeight()});
+      ShowAndActivate(window);
+      break;
+    case kSwShowMinimized:
+    case kSwMinimize:
+    case kSwShowMinNoActive:
+      record->visible = true;
+      record->minimized = true;
+      if (active_ == window) PassActivation();
+      break;
+    case kSwShow:
+      ShowAndActivate(window);
+      break;
+    case platform::kSwShowNoActivate:
+    case kSwShowNa:
+      record->visible = true;
+      record->minimized = false;
+      break;
+    default:
+      break;
+  }
+  call.result = true;
+  Log(call);
+  return true;
+}
+
+bool SimDesktop::SetForegroundWindow(WindowHandle window) {
+  WindowCall call{"SetForegroundWindow", window, 0, 0, 0, 0, 0, 0, 0, {}, false};
+  TopLevel* record = FindMutable(window);
+  if (record) {
+    BringToFront(window);
+    active_ = window;
+    call.result = true;
+  }
+  Log(call);
+  return call.result;
+}
+
+platform::Status SimDesktop::SendKeys(const std::string& keys) {
+  WindowCall call{"SendKeys", active_, 0, 0, 0, 0, 0, 0, 0, keys, false};
+  if (send_keys_fails_) {
+    Log(call);
+    return platform::Fail("keys could not be sent");
+  }
+  call.result = true;
+  Log(call);
+  if (TopLevel* record = FindMutable(active_); record && record->on_keys)
+    Raise(record->on_keys, keys);
+  return {};
+}
+
+}  // namespace jorv::sim

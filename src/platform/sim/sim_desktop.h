@@ -1,0 +1,218 @@
+// The simulated desktop: a screen, top-level windows (the program's and foreign ones)
+// with a z-order and a topmost band, the active window and the keyboard focus, the
+// cursor, the busy pointer, and an event loop on a virtual clock.
+//
+// Time moves only when a test calls AdvanceMs or the program calls WaitProcessingEvents;
+// DoEvents runs what is due now and never moves the clock. Timers fire in time order
+// (ties in the order the timers were made) and may fire nested inside their own handler
+// when that handler lets events run.
+//
+// The desktop must outlive every window made from it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/desktop.h"
+
+namespace jorv::sim {
+
+class SimWindow;
+class SimTimer;
+class SimControlBase;
+
+// Runs a copy of a handler, so that the handler may destroy the object that held it.
+template <typename F, typename... Args>
+void Raise(const F& handler, Args&&... args) {
+  if (!handler) return;
+  F copy = handler;
+  copy(std::forward<Args>(args)...);
+}
+
+// A top-level window on the desktop: one of the program's (SimWindow) or a foreign one.
+struct TopLevel {
+  platform::WindowHandle handle = 0;
+  std::string name;
+  platform::Rect place;          // outer geometry, twips
+  platform::Rect restore_place;  // the place before it was maximised
+  bool visible = false;
+  bool topmost = false;
+  bool maximized = false;
+  bool minimized = false;
+  SimWindow* program_window = nullptr;  // null for a foreign window
+  // Foreign windows: keys typed into the window while it is the foreground window.
+  std::function<void(const std::string& keys)> on_keys;
+};
+
+// One call of the window-call family, as the program made it.
+struct WindowCall {
+  std::string call;  // "SetWindowPos", "ShowWindow", "SetForegroundWindow", "SendKeys"
+  platform::WindowHandle window = 0;
+  platform::WindowHandle insert_after = 0;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  unsigned flags = 0;
+  int command = 0;
+  std::string keys;
+  bool result = false;
+};
+
+class SimDesktop : public platform::Desktop {
+ public:
+  SimDesktop();
+  ~SimDesktop() override;
+
+  // --- platform::Desktop ---
+  std::unique_ptr<platform::Window> CreateWindow(const platform::WindowSpec& spec) override;
+  platform::Twips ScreenWidth() const override;
+  platform::Twips ScreenHeight() const override;
+  platform::Twips TwipsPerPixelX() const override { return twips_per_pixel_x_; }
+  platform::Twips TwipsPerPixelY() const override { return twips_per_pixel_y_; }
+  void SetBusyPointer(bool on) override;
+  bool BusyPointer() const override { return busy_; }
+  void DoEvents() override;
+  void WaitProcessingEvents(int milliseconds) override;
+  std::int64_t NowMs() const override { return now_ms_; }
+  void Quit() override { quit_requested_ = true; }
+  bool SetWindowPos(platform::WindowHandle window, platform::WindowHandle insert_after, int x,
+                    int y, int cx, int cy, unsigned flags) override;
+  bool ShowWindow(platform::WindowHandle window, int command) override;
+  bool SetForegroundWindow(platform::WindowHandle window) override;
+  platform::Status SendKeys(const std::string& keys) override;
+  platform::WindowHandle GetActiveWindow() const override;
+  platform::Point GetCursorPos() const override { return cursor_; }
+  platform::WindowHandle WindowFromPoint(platform::Point point) const override;
+
+  // --- test hooks: screen ---
+  void SetScreenPixels(int width, int height);
+  void SetTwipsPerPixel(platform::Twips x, platform::Twips y);
+  int ScreenWidthPixels() const { return screen_width_px_; }
+  int ScreenHeightPixels() const { return screen_height_px_; }
+
+  // --- test hooks: time and events ---
+  // Moves the clock on by the given time, running due events and timers on the way.
+  void AdvanceMs(std::int64_t milliseconds);
+  // An event that runs at the next DoEvents or while time passes (a user action that
+  // arrives while the program lets events run).
+  void Post(std::function<void()> event);
+  // An event due at the given time on the clock.
+  void PostAt(std::int64_t time_ms, std::function<void()> event);
+  void PostAfter(std::int64_t delay_ms, std::function<void()> event) {
+    PostAt(now_ms_ + delay_ms, std::move(event));
+  }
+  std::size_t PendingEvents() const { return events_.size(); }
+  int DoEventsCount() const { return do_events_count_; }
+
+  // --- test hooks: busy pointer, quit ---
+  // Every change of the busy pointer, in order (on = true); a set to the current value
+  // is logged too.
+  const std::vector<bool>& BusyLog() const { return busy_log_; }
+  void ClearBusyLog() { busy_log_.clear(); }
+  bool QuitRequested() const { return quit_requested_; }
+
+  // --- test hooks: windows ---
+  // A foreign top-level window (another program's), at the front of the ordinary band;
+  // it does not take the activation.
+  platform::WindowHandle CreateForeignWindow(const std::string& name, platform::Rect place,
+                                             bool visible = true);
+  void DestroyForeignWindow(platform::WindowHandle window);
+  void SetForeignKeyHandler(platform::WindowHandle window,
+                            std::function<void(const std::string&)> on_keys);
+  bool Exists(platform::WindowHandle window) const;
+  // The top-level window's record, or null.
+  const TopLevel* Find(platform::WindowHandle window) const;
+  bool IsVisible(platform::WindowHandle window) const;
+  bool IsTopmost(platform::WindowHandle window) const;
+  bool IsMaximized(platform::WindowHandle window) const;
+  // Top-level windows, front first (hidden ones included).
+  const std::vector<platform::WindowHandle>& ZOrder() const { return z_order_; }
+  // True when a is above b in the z-order.
+  bool IsAbove(platform::WindowHandle a, platform::WindowHandle b) const;
+  // The program's live window with that name (the newest if several), or null.
+  SimWindow* FindWindow(const std::string& name) const;
+  // The program's live windows in the order they were made.
+  std::vector<SimWindow*> ProgramWindows() const;
+  // The active window, the program's or a foreign one (0 for none).
+  platform::WindowHandle ActiveWindow() const { return active_; }
+  // Another program, or the user, activates a window (foreign or the program's).
+  void ActivateWindow(platform::WindowHandle window);
+  // The control holding the keyboard focus, or null.
+  platform::Control* FocusedControl() const;
+  SimControlBase* FocusedSimControl() const { return focus_; }
+  void SetCursorPos(platform::Point point) { cursor_ = point; }
+  const std::vector<WindowCall>& WindowCalls() const { return window_calls_; }
+  void ClearWindowCalls() { window_calls_.clear(); }
+  // SendKeys fails from now on (or works again).
+  void SetSendKeysFails(bool fails) { send_keys_fails_ = fails; }
+
+  // --- toolbar arrangements, saved under three strings ---
+  using ArrangementKey = std::tuple<std::string, std::string, std::string>;
+  using Arrangement = std::vector<std::pair<std::string, bool>>;  // button key, visible
+  std::map<ArrangementKey, Arrangement>& ToolbarStore() { return toolbar_store_; }
+
+  // --- for the sim's windows, controls and timers ---
+  platform::WindowHandle NewHandle() { return next_handle_++; }
+  TopLevel& AddProgramWindow(SimWindow& window, const std::string& name, platform::Rect place);
+  void RemoveProgramWindow(SimWindow& window);
+  TopLevel* FindMutable(platform::WindowHandle window);
+  void AddTimer(SimTimer& timer);
+  void RemoveTimer(SimTimer& timer);
+  std::uint64_t NextTimerOrder() { return next_timer_order_++; }
+  // Shows a window and activates it, front of its band.
+  void ShowAndActivate(platform::WindowHandle window);
+  // Hides a window; the activation passes to the front visible window of the program.
+  void HideWindow(platform::WindowHandle window);
+  void BringToFront(platform::WindowHandle window);
+  // Moves the keyboard focus (null clears it), raising lost focus, then got focus.
+  void MoveFocus(SimControlBase* control);
+  // A control goes away: it loses the focus without events.
+  void ForgetControl(SimControlBase& control);
+  // A window was activated by the user (click): the activation, nothing else.
+  void Activate(platform::WindowHandle window);
+
+ private:
+  void RunUntil(std::int64_t target_ms);
+  void FireTimer(SimTimer& timer);
+  void Log(WindowCall call) { window_calls_.push_back(std::move(call)); }
+  void PlaceInZOrder(platform::WindowHandle window, bool front_of_band);
+  void PassActivation();
+
+  int screen_width_px_;
+  int screen_height_px_;
+  platform::Twips twips_per_pixel_x_;
+  platform::Twips twips_per_pixel_y_;
+
+  std::int64_t now_ms_ = 0;
+  struct Event {
+    std::int64_t due = 0;
+    std::uint64_t order = 0;
+    std::function<void()> run;
+  };
+  std::vector<Event> events_;
+  std::uint64_t next_event_order_ = 0;
+  std::vector<SimTimer*> timers_;
+  std::uint64_t next_timer_order_ = 0;
+  int do_events_count_ = 0;
+
+  bool busy_ = false;
+  std::vector<bool> busy_log_;
+  bool quit_requested_ = false;
+
+  platform::WindowHandle next_handle_ = 0x100;
+  std::map<platform::WindowHandle, std::unique_ptr<TopLevel>> windows_;
+  std::vector<platform::WindowHandle> z_order_;  // front first
+  std::vector<SimWindow*> program_windows_;      // in the order they were made
+  platform::WindowHandle active_ = 0;
+  SimControlBase* focus_ = nullptr;
+  platform::Point cursor_;
+  std::vector<WindowCall> window_calls_;
+  bool send_keys_fails_ = false;
+  std::map<ArrangementKey, Arrangement> toolbar_store_;
+};
+
+}  // namespace jorv::sim

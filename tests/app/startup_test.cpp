@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "app/program.h"
+#include "app/splash_window.h"
+#include "app/startup.h"
+#include "palette/palette_window.h"
+#include "platform/sim/sim_platform.h"
+
+namespace jorv::app {
+namespace {
+
+TEST(StartupTest, SecondStartEndsSilentlyAndWritesNothing) {
+  sim::SimPlatform first_machine;
+  Program first(first_machine.platform());
+  ASSERT_TRUE(Main(first));
+
+  sim::SimPlatform second_machine(first_machine.instance_registry());
+  Program second(second_machine.platform());
+  EXPECT_FALSE(Main(second));
+  EXPECT_EQ(second.frmMain, nullptr);
+  EXPECT_EQ(second.frmSplash, nullptr);
+  EXPECT_TRUE(second_machine.desktop().ProgramWindows().empty());
+  EXPECT_EQ(second_machine.settings().WriteCount(), 0);
+  EXPECT_TRUE(second_machine.desktop().BusyLog().empty());
+  // The first instance is left alone.
+  EXPECT_TRUE(first.frmMain->window().Visible());
+}
+
+TEST(StartupTest, SplashFollowsTheStoredOptionAndIsGoneAfterTheLoad) {
+  struct Case {
+    const char* stored;  // nullptr: absent
+    bool shown;
+  } cases[] = {{nullptr, true}, {"-1", true}, {"0", false}, {"True", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(absent)");
+    sim::SimPlatform sim;
+    if (c.stored) {
+      ASSERT_TRUE(sim.settings().Write("JORV", "Options", "ShowSplash", c.stored));
+    }
+    bool splash_seen = false;
+    Program program(sim.platform());
+    sim.desktop().ClearBusyLog();
+    ASSERT_TRUE(Main(program));
+    for (const auto* w : sim.desktop().ProgramWindows())
+      splash_seen |= w->Name() == "frmSplash";
+    EXPECT_FALSE(splash_seen);  // hidden and unloaded by the palette's load
+    EXPECT_EQ(program.state.ShowSplash.IsOn(), c.shown);
+    // The pointer went on at the start and is off at the end.
+    ASSERT_FALSE(sim.desktop().BusyLog().empty());
+    EXPECT_TRUE(sim.desktop().BusyLog().front());
+    EXPECT_FALSE(sim.desktop().BusyPointer());
+  }
+}
+
+TEST(SplashWindowTest, IsExactlyThePanelAndCentred) {
+  sim::SimPlatform sim;
+  Program program(sim.platform());
+  SplashWindow splash(program);
+  auto& w = splash.window();
+  EXPECT_EQ(w.Width(), 3615);
+  EXPECT_EQ(w.Height(), 495);
+  EXPECT_EQ(w.Left(), 7792);  // 15585 / 2, toward zero
+  EXPECT_EQ(w.GetLabel("label1").Caption(), " Loading JORV for MSIE  ");
+  EXPECT_FALSE(w.Visible());
+  splash.Show();
+  EXPECT_TRUE(w.Visible());
+}
+
+}  // namespace
+}  // namespace jorv::app

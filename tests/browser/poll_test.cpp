@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "browser_fixture.h"
+
+namespace jorv::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class PollTest : public BrowserTest {
+ protected:
+  void SetUp() override {
+    LoadOptions();
+    browser_ = Launch();
+    ASSERT_NE(browser_, nullptr);
+  }
+  sim::SimBrowser* browser_ = nullptr;
+};
+
+TEST_F(PollTest, NothingHappensUntilLaunched) {
+  state().Launched = false;
+  browser_->ClearLog();
+  Tick();
+  EXPECT_TRUE(browser_->Log().empty());
+}
+
+TEST_F(PollTest, ShowsTheAddressWithOneLeadingSpaceAndFocusesHelp) {
+  browser_->SetLocation("http://a/");
+  Tick();
+  EXPECT_EQ(Location().Text(), " http://a/");
+  EXPECT_EQ(History(), Strings{" http://a/"});
+  EXPECT_TRUE(HelpHasFocus());
+  EXPECT_EQ(control_.LastURL, "http://a/");
+  // An idle browser: nothing is written again.
+  Location().SetText("typed");
+  Tick();
+  EXPECT_EQ(Location().Text(), "typed");
+  EXPECT_EQ(History().size(), 1u);
+}
+
+TEST_F(PollTest, HistoryKeepsTheLastNineNewestFirstWithoutMerging) {
+  for (int i = 1; i <= 12; ++i) {
+    browser_->SetLocation("http://p" + std::to_string(i) + "/");
+    Tick();
+  }
+  Strings expected;
+  for (int i = 12; i >= 4; --i)
+    expected.push_back(" http://p" + std::to_string(i) + "/");
+  EXPECT_EQ(History(), expected);
+
+  browser_->SetLocation("http://p11/");
+  Tick();
+  EXPECT_EQ(History().front(), " http://p11/");
+  EXPECT_EQ(History()[2], " http://p11/");
+  EXPECT_EQ(History().size(), 9u);
+}
+
+TEST_F(PollTest, EditingHidesAddressesUntilTheNextDifferentOneButNotTheStatus) {
+  browser_->SetLocation("http://a/");
+  Tick();
+  ASSERT_TRUE(Location().SetFocus());
+  state().EditingLocation = true;  // the location box's got-focus handler
+  Location().SetText("my typing");
+  browser_->SetLocation("http://b/");
+  browser_->SetStatusText("Loading");
+  Tick();
+  EXPECT_EQ(Location().Text(), "my typing");
+  EXPECT_EQ(History(), Strings{" http://a/"});
+  EXPECT_EQ(Status().Text(), " Loading");
+  EXPECT_EQ(sim_.desktop().FocusedControl(), &Location());
+
+  // The edit ends: the address that arrived during it is not shown afterwards either.
+  state().EditingLocation = false;
+  Tick();
+  EXPECT_EQ(Location().Text(), "my typing");
+  browser_->SetLocation("http://c/");
+  Tick();
+  EXPECT_EQ(Location().Text(), " http://c/");
+  EXPECT_EQ(History(), (Strings{" http://c/", " http://a/"}));
+}
+
+TEST_F(PollTest, StatusTextIsMirroredOnlyWhenItChanges) {
+  browser_->SetStatusText("Done");
+  Tick();
+  EXPECT_EQ(Status().Text(), " Done");
+  Status().SetText("x");
+  Tick();
+  EXPECT_EQ(Status().Text(), "x");
+  EXPECT_EQ(control_.LastStatus, "Done");
+}
+
+TEST_F(PollTest, EveryTickReadsTheAddressTwiceTheStatusAndVisible) {
+  browser_->ClearLog();
+  Tick();
+  EXPECT_EQ(browser_->LogLines(),
+            (Strings{"get LocationURL", "get StatusText", "get LocationURL", "get Visible"}));
+}
+
+TEST_F(PollTest, ClosedBrowserIsNoticedWithinOneTickAndHistoryStays) {
+  const std::string home = sim::SimBrowser::kDefaultHomePage;
+  browser_->SetStatusText("Done");
+  Tick();
+  ASSERT_EQ(Location().Text(), " " + home);
+  browser_->CloseByUser();
+  Tick();
+  EXPECT_FALSE(state().Launched);
+  EXPECT_EQ(MsieButton(), 0);
+  EXPECT_EQ(Location().Text(), "");
+  EXPECT_EQ(Status().Text(), "");
+  EXPECT_TRUE(window_->GetMenu("mnuPOP").Item("mnuMSIE").Enabled());
+  EXPECT_EQ(History(), Strings{" " + home});
+  EXPECT_TRUE(state().Browser.HasObject());  // the dead object is kept
+
+  // Launched again onto the same home page: LastURL and LastStatus still hold it.
+  sim_.on_browser_created = [](sim::SimBrowser& b) { b.SetStatusText("Done"); };
+  Launch();
+  Tick();
+  EXPECT_EQ(Location().Text(), "");
+  EXPECT_EQ(Status().Text(), "");
+  sim_.browser()->SetLocation("http://elsewhere/");
+  Tick();
+  EXPECT_EQ(Location().Text(), " http://elsewhere/");
+}
+
+TEST_F(PollTest, FailingVisibleReadRunsTheRecovery) {
+  browser_->FailMember("Visible", sim::SimBrowser::FailMode::kOnce);
+  Tick();
+  EXPECT_FALSE(state().Launched);
+  EXPECT_EQ(MsieButton(), 0);
+}
+
+// A handler that runs while the recovery lets events run does the recovery itself; the
+// outer recovery then changes nothing.
+TEST_F(PollTest, RecoveryRunsOnceWhenReenteredWhileEventsRun) {
+  browser_->CloseByUser();
+  int nested = 0;
+  sim_.desktop().Post([&] {
+    ++nested;
+    Tick();  // a further tick, run inside the first one's recovery
+    Status().SetText("after nested recovery");
+  });
+  Tick();
+  EXPECT_EQ(nested, 1);
+  EXPECT_FALSE(state().Launched);
+  EXPECT_EQ(Status().Text(), "after nested recovery");
+}
+
+struct ReshowCase {
+  const char* name;
+  const char* min_both;
+  bool in_tray;
+  bool reshown;
+};
+
+void PrintTo(const ReshowCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReshowTest : public BrowserTest, public ::testing::WithParamInterface<ReshowCase> {};
+
+TEST_P(ReshowTest, HiddenBrowserComesBackOnlyOutOfTheTrayWithMinBoth) {
+  const ReshowCase& c = GetParam();
+  StoreOptions({{"MinBoth", c.min_both}});
+  LoadOptions();
+  sim::SimBrowser* browser = Launch();
+  ASSERT_TRUE(browser->Set("Visible", false));  // minimised with the palette
+  state().InTray = c.in_tray;
+  sim_.desktop().ClearWindowCalls();
+  browser->ClearLog();
+  Tick();
+  EXPECT_EQ(browser->WindowVisible(), c.reshown);
+  EXPECT_EQ(browser->CountOf("hwnd") == 1, c.reshown);
+  if (c.reshown) {
+    EXPECT_TRUE(sim_.desktop().IsMaximized(browser->Hwnd()));
+    EXPECT_TRUE(HelpHasFocus());
+  }
+  EXPECT_TRUE(state().Launched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tray, ReshowTest,
+                         ::testing::Values(ReshowCase{"MinBothOutOfTray", "-1", false, true},
+                                           ReshowCase{"MinBothInTray", "-1", true, false},
+                                           ReshowCase{"NoMinBoth", "0", false, false}),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
+
+}  // namespace
+}  // namespace jorv::testing

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sim/sim_metrics.h"
+#include "platform/sim/sim_platform.h"
+#include "sim_fixture.h"
+
+namespace jorv::sim {
+namespace {
+
+using platform::ControlKind;
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  ControlsTest() {
+    auto spec = testing::Window(
+        "frmOptions", platform::WindowKind::kFixedDialog,
+        {testing::Control("cmdHelp", ControlKind::kPushButton, {0, 0, 400, 300}),
+         testing::Control("txtLocation", ControlKind::kComboBox, {0, 435, 4020, 330}),
+         testing::Control("fraSize", ControlKind::kFrame, {0, 900, 2000, 900}),
+         testing::Control("optSize(1)", ControlKind::kOptionButton, {50, 50, 900, 200}),
+         testing::Control("optSize(2)", ControlKind::kOptionButton, {50, 300, 900, 200}),
+         testing::Control("chkTips", ControlKind::kCheckBox, {0, 1900, 900, 200}),
+         testing::Control("Label1", ControlKind::kLabel, {15, 0, 100, 100}),
+         testing::Control("txtNote", ControlKind::kTextBox, {0, 2200, 900, 300}),
+         testing::Control("cmdOK", ControlKind::kPushButton, {1000, 0, 400, 300})});
+    spec.controls[3].container = spec.controls[4].container = "fraSize";
+    spec.controls[3].group = spec.controls[4].group = "size";
+    spec.controls[6].auto_size = true;
+    spec.controls[6].caption = "Help";
+    spec.controls[8].default_button = true;
+    window = desktop.CreateWindow(spec);
+    sim_window = &AsSim(*window);
+    for (const char* name : {"cmdHelp", "txtLocation", "chkTips", "txtNote", "optSize(1)"}) {
+      auto& control = window->GetControl(name);
+      control.on_got_focus = [this, name] { events.push_back(std::string("got ") + name); };
+      control.on_lost_focus = [this, name] { events.push_back(std::string("lost ") + name); };
+    }
+  }
+
+  SimPlatform sim;
+  SimDesktop& desktop = sim.desktop();
+  std::unique_ptr<platform::Window> window;
+  SimWindow* sim_window = nullptr;
+  std::vector<std::string> events;
+};
+
+TEST_F(ControlsTest, SetFocusFailsWhereNoFocusCanGo) {
+  auto& help = window->GetControl("cmdHelp");
+  EXPECT_FALSE(help.SetFocus()) << "hidden window";
+  window->Show();
+  EXPECT_TRUE(help.SetFocus());
+
+  struct Case {
+    const char* name;
+    std::function<void()> make_unfocusable;
+  } cases[] = {
+      {"chkTips", [&] { window->GetControl("chkTips").SetEnabled(false); }},
+      {"txtNote", [&] { window->GetControl("txtNote").SetVisible(false); }},
+      {"optSize(1)", [&] { window->GetControl("fraSize").SetVisible(false); }},  // its frame
+      {"Label1", [] {}},                                                         // takes none
+  };
+  for (const auto& c : cases) {
+    c.make_unfocusable();
+    EXPECT_FALSE(window->GetControl(c.name).SetFocus()) << c.name;
+    EXPECT_EQ(desktop.FocusedControl(), &help) << c.name;
+  }
+  EXPECT_EQ(events, std::vector<std::string>{"got cmdHelp"});
+}
+
+TEST_F(ControlsTest, MovingTheFocusRaisesLostThenGot) {
+  window->Show();
+  ASSERT_TRUE(window->GetControl("txtLocation").SetFocus());
+  ASSERT_TRUE(window->GetControl("txtLocation").SetFocus());  // already there: no events
+  ASSERT_TRUE(sim_window->Sim("cmdHelp").Click());            // a click takes the focus
+  window->Hide();                                             // hiding takes it too
+  EXPECT_EQ(events, (std::vector<std::string>{"got txtLocation", "lost txtLocation", "got cmdHelp",
+                                              "lost cmdHelp"}));
+  EXPECT_EQ(desktop.FocusedControl(), nullptr);
+}
+
+TEST_F(ControlsTest, SetFocusActivatesItsWindowUnlessAnotherProgramIsActive) {
+  EXPECT_TRUE(desktop.SetWindowPos(window->Handle(), platform::kHwndTopmost, 0, 0, 0, 0, 83));
+  EXPECT_EQ(desktop.GetActiveWindow(), 0u);
+  const auto browser = desktop.CreateForeignWindow("browser", {0, 0, 1500, 1500});
+  desktop.ActivateWindow(browser);
+  ASSERT_TRUE(window->GetControl("cmdHelp").SetFocus());
+  EXPECT_EQ(desktop.ActiveWindow(), browser);
+  desktop.DestroyForeignWindow(browser);
+  ASSERT_TRUE(window->GetControl("chkTips").SetFocus());
+  EXPECT_EQ(desktop.GetActiveWindow(), window->Handle());
+}
+
+TEST_F(ControlsTest, CheckBoxRaisesChangeOnlyWhenTheValueChanges) {
+  auto& tips = window->GetCheckBox("chkTips");
+  std::vector<std::int16_t> changes;
+  int clicks = 0;
+  tips.on_change = [&](std::int16_t v) { changes.push_back(v); };
+  tips.on_click = [&] { ++clicks; };
+  tips.SetValue(-1);
+  tips.SetValue(-1);
+  tips.SetValue(0);
+  tips.SetValue(1);  // any non-zero ticks
+  EXPECT_EQ(tips.Value(), -1);
+  EXPECT_FALSE(sim_window->Sim("chkTips").Click()) << "hidden window";
+  window->Show();
+  EXPECT_TRUE(sim_window->Sim("chkTips").Click());
+  EXPECT_EQ(changes, (std::vector<std::int16_t>{-1, 0, -1, 0}));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlsTest, OptionButtonsOfAGroupExcludeEachOther) {
+  auto& one = window->GetOptionButton("optSize(1)");
+  auto& two = window->GetOptionButton("optSize(2)");
+  std::vector<std::string> selected;
+  one.on_select = [&] { selected.push_back("1"); };
+  two.on_select = [&] { selected.push_back("2"); };
+  one.SetSelected(true);
+  one.SetSelected(true);
+  window->Show();
+  EXPECT_TRUE(sim_window->Sim("optSize(2)").Click());
+  EXPECT_FALSE(one.Selected());
+  EXPECT_TRUE(two.Selected());
+  EXPECT_EQ(selected, (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(ControlsTest, ComboHeightFollowsItsFontAndIgnoresMove) {
+  auto& combo = window->GetComboBox("txtLocation");
+  // Line height ceil(points * 20/15 * 1.15) + 8 pixels, at 15 twips per pixel.
+  struct Case {
+    float points;
+    float height;
+  } cases[] = {{8.25f, 21 * 15}, {8, 21 * 15}, {11.2f, 26 * 15}, {16.8f, 34 * 15}, {0.5f, 10 * 15}};
+  for (const auto& c : cases) {
+    combo.SetFontSize(c.points);
+    EXPECT_EQ(combo.GetFont().size, c.points);
+    EXPECT_EQ(combo.Height(), c.height) << c.points;
+    combo.Move(0, 765, 4500, 999);
+    EXPECT_EQ(combo.Height(), c.height) << c.points;
+    EXPECT_EQ(combo.Width(), 4500);
+  }
+  combo.Move(0, 0, -10, -10);
+  EXPECT_EQ(combo.Width(), 0);
+}
+
+TEST_F(ControlsTest, ComboListAndPickingAnEntry) {
+  auto& combo = window->GetComboBox("txtLocation");
+  combo.AddItem(" b", 0);
+  combo.AddItem(" a", 0);
+  combo.AddItem(" z", 99);
+  EXPECT_FALSE(combo.RemoveItem(3));
+  EXPECT_FALSE(combo.RemoveItem(-1));
+  EXPECT_TRUE(combo.RemoveItem(2));
+  EXPECT_EQ(AsSim(*window).SimCombo("txtLocation").List(), (std::vector<std::string>{" a", " b"}));
+  std::string text_at_click;
+  combo.on_click = [&] { text_at_click = combo.Text(); };
+  window->Show();
+  EXPECT_FALSE(sim_window->SimCombo("txtLocation").PickEntry(2));
+  EXPECT_TRUE(sim_window->SimCombo("txtLocation").PickEntry(1));
+  EXPECT_EQ(text_at_click, " b");
+  EXPECT_EQ(events, std::vector<std::string>{"got txtLocation"});
+}
+
+TEST_F(ControlsTest, TypingReplacesTheSelectionAndEnterGoesToTheDefaultButton) {
+  window->Show();
+  auto& note = window->GetTextBox("txtNote");
+  auto& sim_note = sim_window->Sim("txtNote");
+  note.SetText("hello world");
+  note.Select(6, 99);
+  EXPECT_EQ(note.SelLength(), 5);
+  EXPECT_TRUE(sim_note.TypeText("there"));
+  EXPECT_EQ(note.Text(), "hello there");
+  EXPECT_EQ(note.SelStart(), 11);
+
+  std::vector<int> keys;
+  int ok_clicks = 0;
+  note.on_key_down = [&](int key, int) { keys.push_back(key); };
+  window->GetControl("cmdOK").on_click = [&] { ++ok_clicks; };
+  EXPECT_TRUE(sim_note.KeyDown(65, 0));
+  EXPECT_TRUE(sim_note.KeyDown(13, platform::kShift));
+  EXPECT_EQ(keys, std::vector<int>{65});
+  EXPECT_EQ(ok_clicks, 1);
+}
+
+TEST_F(ControlsTest, AutoSizedLabelTakesTheSizeOfItsCaption) {
+  auto& label = window->GetLabel("Label1");
+  // Arial 8.25 pt: 4 characters x 0.5 em of 11 px = 22 px; a line of 13 px.
+  EXPECT_EQ(label.Width(), 22 * 15);
+  EXPECT_EQ(label.Height(), 13 * 15);
+  label.SetFontSize(9);  // 12 px em: "Help" is 24 px, a line 14 px
+  label.SetCaption("Setup options");
+  EXPECT_EQ(label.Width(), 78 * 15);
+  EXPECT_EQ(label.Height(), 14 * 15);
+  label.Move(30, 40, 5, 5);
+  EXPECT_EQ(label.Left(), 30);
+  EXPECT_EQ(label.Width(), 78 * 15);
+}
+
+TEST_F(ControlsTest, MetricsAgreeWithTheTwipsPerPixel) {
+  desktop.SetTwipsPerPixel(12, 12);  // 120 dpi
+  auto& combo = window->GetComboBox("txtLocation");
+  combo.SetFontSize(9);  // em 15 px, line 18 px, combo 26 px
+  EXPECT_EQ(combo.Height(), 26 * 12);
+}
+
+}  // namespace
+}  // namespace jorv::sim

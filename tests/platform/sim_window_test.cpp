@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "platform/sim/sim_metrics.h"
+#include "platform/sim/sim_platform.h"
+#include "sim_fixture.h"
+
+namespace jorv::sim {
+namespace {
+
+using platform::ControlKind;
+using platform::WindowKind;
+
+constexpr unsigned kTopmostShowNoActivate = 83;  // NOMOVE | NOSIZE | SHOWWINDOW | NOACTIVATE
+
+class WindowTest : public ::testing::Test {
+ protected:
+  SimPlatform sim;
+  SimDesktop& desktop = sim.desktop();
+};
+
+TEST_F(WindowTest, OuterSizeIsClientPlusTheFrameOfItsKind) {
+  struct Case {
+    WindowKind kind;
+    float extra_width;
+    float extra_height;
+  } cases[] = {
+      {WindowKind::kToolWindow, 6 * 15, 24 * 15},
+      {WindowKind::kFixedDialog, 6 * 15, 28 * 15},
+      {WindowKind::kSizable, 8 * 15, 30 * 15},
+      {WindowKind::kFixedSingle, 2 * 15, 2 * 15},
+      {WindowKind::kBorderless, 0, 0},
+  };
+  for (const auto& c : cases) {
+    auto window = desktop.CreateWindow(testing::Window("frm", c.kind));
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    EXPECT_FALSE(window->Visible());
+    EXPECT_EQ(window->Left(), 1500);
+    EXPECT_EQ(window->ClientWidth(), 3000);
+    EXPECT_EQ(window->ClientHeight(), 2000);
+    EXPECT_EQ(window->Width(), 3000 + c.extra_width);
+    EXPECT_EQ(window->Height(), 2000 + c.extra_height);
+    window->Move(10, 20, -5, 100);  // negative sizes are 0; the client never goes negative
+    EXPECT_EQ(window->Width(), 0);
+    EXPECT_EQ(window->ClientWidth(), 0);
+    EXPECT_EQ(window->ClientHeight(), std::max(0.0f, 100 - c.extra_height));
+  }
+}
+
+TEST_F(WindowTest, TopmostShowWithoutActivationKeepsTheActiveWindow) {
+  auto palette = desktop.CreateWindow(testing::Window("frmMain", WindowKind::kToolWindow));
+  auto other = desktop.CreateWindow(testing::Window("frmOther"));
+  const auto browser = desktop.CreateForeignWindow("browser", {0, 0, 15000, 12000});
+
+  for (platform::WindowHandle active : {other->Handle(), browser}) {
+    SCOPED_TRACE(active);
+    palette->Hide();
+    desktop.ActivateWindow(active == browser ? browser : other->Handle());
+    if (active == other->Handle()) other->Show();
+    ASSERT_EQ(desktop.ActiveWindow(), active);
+
+    EXPECT_TRUE(desktop.SetWindowPos(palette->Handle(), platform::kHwndTopmost, 0, 0, 0, 0,
+                                     kTopmostShowNoActivate));
+    EXPECT_TRUE(palette->Visible());
+    EXPECT_TRUE(desktop.IsTopmost(palette->Handle()));
+    EXPECT_EQ(desktop.ActiveWindow(), active);
+    EXPECT_TRUE(desktop.IsAbove(palette->Handle(), active));
+    EXPECT_EQ(palette->Left(), 1500);  // NOMOVE, NOSIZE
+    EXPECT_EQ(palette->ClientWidth(), 3000);
+  }
+  // A foreign window active: the program has no active window.
+  EXPECT_EQ(desktop.GetActiveWindow(), 0u);
+  EXPECT_FALSE(desktop.SetWindowPos(0xdead, platform::kHwndTopmost, 0, 0, 0, 0, 83));
+}
+
+TEST_F(WindowTest, OrdinaryWindowsStayBelowTheTopmostBand) {
+  auto palette = desktop.CreateWindow(testing::Window("frmMain"));
+  auto dialog = desktop.CreateWindow(testing::Window("frmHelpTxt"));
+  EXPECT_TRUE(desktop.SetWindowPos(palette->Handle(), platform::kHwndTopmost, 0, 0, 0, 0, 83));
+  dialog->Show();  // ordinary show: activates, front of the ordinary band only
+  EXPECT_EQ(desktop.GetActiveWindow(), dialog->Handle());
+  EXPECT_TRUE(desktop.IsAbove(palette->Handle(), dialog->Handle()));
+  EXPECT_TRUE(desktop.SetWindowPos(palette->Handle(), platform::kHwndNoTopmost, 0, 0, 0, 0,
+                                   platform::kSwpNoMove | platform::kSwpNoSize));
+  EXPECT_FALSE(desktop.IsTopmost(palette->Handle()));
+  EXPECT_EQ(desktop.GetActiveWindow(), palette->Handle());  // no NOACTIVATE
+}
+
+TEST_F(WindowTest, ShowWindowMaximisesOrShowsWithoutActivating) {
+  auto palette = desktop.CreateWindow(testing::Window("frmMain"));
+  palette->Show();
+  const auto browser = desktop.CreateForeignWindow("browser", {0, 0, 1500, 1500}, false);
+  auto tip = desktop.CreateWindow(testing::Window("frmHelp", WindowKind::kBorderless));
+
+  EXPECT_TRUE(desktop.ShowWindow(tip->Handle(), platform::kSwShowNoActivate));
+  EXPECT_TRUE(tip->Visible());
+  EXPECT_EQ(desktop.GetActiveWindow(), palette->Handle());
+
+  EXPECT_TRUE(desktop.ShowWindow(browser, platform::kSwShowMaximized));
+  EXPECT_TRUE(desktop.IsVisible(browser));
+  EXPECT_TRUE(desktop.IsMaximized(browser));
+  EXPECT_EQ(desktop.Find(browser)->place.width, desktop.ScreenWidth());
+  EXPECT_EQ(desktop.Find(browser)->place.height, desktop.ScreenHeight());
+  EXPECT_EQ(desktop.ActiveWindow(), browser);
+  EXPECT_EQ(desktop.GetActiveWindow(), 0u);
+
+  EXPECT_TRUE(desktop.SetForegroundWindow(palette->Handle()));
+  EXPECT_EQ(desktop.GetActiveWindow(), palette->Handle());
+  EXPECT_FALSE(desktop.ShowWindow(0xdead, platform::kSwShowMaximized));
+  EXPECT_EQ(desktop.WindowCalls().size(), 4u);
+}
+
+TEST_F(WindowTest, HidingOrDestroyingTheActiveWindowPassesActivationOn) {
+  auto palette = desktop.CreateWindow(testing::Window("frmMain"));
+  auto splash = desktop.CreateWindow(testing::Window("frmSplash"));
+  EXPECT_TRUE(desktop.SetWindowPos(palette->Handle(), platform::kHwndTopmost, 0, 0, 0, 0, 83));
+  splash->Show();
+  EXPECT_EQ(desktop.GetActiveWindow(), splash->Handle());
+  splash.reset();
+  EXPECT_EQ(desktop.GetActiveWindow(), palette->Handle());
+  EXPECT_EQ(desktop.FindWindow("frmSplash"), nullptr);
+  palette->Hide();
+  EXPECT_EQ(desktop.GetActiveWindow(), 0u);
+}
+
+TEST_F(WindowTest, WindowFromPointFindsTheFrontWindowAndItsControls) {
+  platform::Rect button{100, 100, 600, 300};
+  auto spec =
+      testing::Window("frmMain", WindowKind::kBorderless,
+                      {testing::Control("cmdHelp", ControlKind::kPushButton, button),
+                       testing::Control("fraBox", ControlKind::kFrame, {900, 0, 900, 900}),
+                       testing::Control("chkIn", ControlKind::kCheckBox, {150, 150, 300, 300}),
+                       testing::Control("pichook", ControlKind::kPictureBox, {0, 900, 600, 600})});
+  spec.controls[2].container = "fraBox";
+  spec.controls[3].visible = false;
+  auto window = desktop.CreateWindow(spec);
+  auto& sim_window = AsSim(*window);
+  const auto below = desktop.CreateForeignWindow("browser", {0, 0, 15000, 15000});
+  // Before the show the browser is under every point.
+  EXPECT_EQ(desktop.WindowFromPoint({100 + 10, 100 + 10}), below);
+  window->Show();
+  struct Case {
+    platform::Point pixels;
+    platform::WindowHandle expected;
+  } cases[] = {
+      {{100 + 7, 100 + 7}, window->GetControl("cmdHelp").Handle()},  // (1605, 1605) twips
+      {{100 + 1, 100 + 1}, window->Handle()},                        // background
+      {{100 + 71, 100 + 12}, window->GetControl("chkIn").Handle()},  // inside the frame
+      {{100 + 62, 100 + 2}, window->GetControl("fraBox").Handle()},
+      {{100 + 2, 100 + 62}, window->Handle()},  // hidden picture box
+      {{100 + 210, 100 + 10}, below},           // right of the window
+      {{2000, 2000}, 0u},                       // off every window
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(desktop.WindowFromPoint(c.pixels), c.expected) << c.pixels.x << "," << c.pixels.y;
+  }
+  EXPECT_EQ(sim_window.ControlByHandle(cases[0].expected)->Spec().name, "cmdHelp");
+}
+
+TEST_F(WindowTest, ResizeIsReportedWhenTheClientSizeChanges) {
+  auto window = desktop.CreateWindow(testing::Window("frmHelpTxt", WindowKind::kSizable));
+  int resized = 0;
+  window->on_resize = [&] { ++resized; };
+  window->Move(0, 0, window->Width(), window->Height());
+  EXPECT_EQ(resized, 0);
+  window->Move(0, 0, 6000, 4000);
+  EXPECT_EQ(resized, 1);
+  EXPECT_TRUE(desktop.ShowWindow(window->Handle(), platform::kSwShowMaximized));
+  EXPECT_EQ(resized, 2);
+  EXPECT_EQ(window->Width(), desktop.ScreenWidth());
+}
+
+TEST_F(WindowTest, DestroyingAWindowRaisesQueryUnloadAndClearsItsFocus) {
+  auto window = desktop.CreateWindow(
+      testing::Window("frmMain", WindowKind::kToolWindow,
+                      {testing::Control("cmdHelp", ControlKind::kPushButton, {0, 0, 300, 300})}));
+  window->Show();
+  ASSERT_TRUE(window->GetControl("cmdHelp").SetFocus());
+  int lost = 0;
+  int unloads = 0;
+  window->GetControl("cmdHelp").on_lost_focus = [&] { ++lost; };
+  window->on_query_unload = [&] { ++unloads; };
+  window.reset();
+  EXPECT_EQ(unloads, 1);
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(desktop.FocusedControl(), nullptr);
+  EXPECT_EQ(desktop.GetActiveWindow(), 0u);
+  EXPECT_TRUE(desktop.ProgramWindows().empty());
+}
+
+TEST_F(WindowTest, ControlsByNameAreTypedAndUnknownNamesThrow) {
+  auto window = desktop.CreateWindow(
+      testing::Window("frmMain", WindowKind::kToolWindow,
+                      {testing::Control("cmdHelp", ControlKind::kPushButton, {0, 0, 300, 300})}));
+  EXPECT_NO_THROW(window->GetButton("cmdHelp"));
+  EXPECT_THROW(window->GetCheckBox("cmdHelp"), std::logic_error);
+  EXPECT_THROW(window->GetControl("cmdNone"), std::logic_error);
+  EXPECT_THROW(window->GetMenu("mnuPOP"), std::logic_error);
+}
+
+}  // namespace
+}  // namespace jorv::sim
