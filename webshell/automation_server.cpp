@@ -81,8 +81,6 @@ const std::vector<Member>& Members() {
       {"StatusText", [](BrowserWindow& w) { return Text(w.statusText()); }, nullptr, nullptr},
       {"GoHome", nullptr, nullptr, [](BrowserWindow& w) { w.goHome(); }},
       {"Stop", nullptr, nullptr, [](BrowserWindow& w) { w.stop(); }},
-      {"GoBack", nullptr, nullptr, [](BrowserWindow& w) { w.goBack(); }},
-      {"GoForward", nullptr, nullptr, [](BrowserWindow& w) { w.goForward(); }},
   };
   return members;
 }
@@ -201,6 +199,13 @@ Answer AutomationServer::Dispatch(const Request& request) {
     if (args.size() > 1 || (args.size() == 1 && !ReadInteger(args[0])))
       return Failed("Refresh2: expects one integer level");
     window_.reload();
+    return Ok();
+  }
+  if ((Is(name, "GoBack") || Is(name, "GoForward")) && request.op == Op::kCall) {
+    const bool back = Is(name, "GoBack");
+    if (!args.empty()) return Failed(name + ": expects no arguments");
+    if (!(back ? window_.goBack() : window_.goForward()))
+      return Failed(back ? "GoBack: no page before this one" : "GoForward: no page after this one");
     return Ok();
   }
   if (Is(name, "Quit") && request.op == Op::kCall) {

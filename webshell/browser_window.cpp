@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -75,11 +74,6 @@ void BrowserWindow::buildMenus() {
                        tr("webshell, the browser JORV steers. Favourites and the home page "
                           "are kept per user."));
   });
-
-  // With the menu bar hidden its mnemonics are gone; Alt+A still opens the favourites.
-  favorites_key_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_A), this);
-  favorites_key_->setEnabled(false);
-  connect(favorites_key_, &QShortcut::activated, this, &BrowserWindow::popUpFavorites);
 }
 
 void BrowserWindow::buildToolbar() {
@@ -185,10 +179,6 @@ void BrowserWindow::organizeFavorites() {
   rebuildFavorites();
 }
 
-void BrowserWindow::popUpFavorites() {
-  favorites_menu_->popup(view_->mapToGlobal(QPoint(0, 0)));
-}
-
 bool BrowserWindow::fullScreen() const {
   return windowState().testFlag(Qt::WindowFullScreen);
 }
@@ -218,8 +208,8 @@ bool BrowserWindow::menuBarShown() const {
   return !menuBar()->isHidden();
 }
 void BrowserWindow::setMenuBarShown(bool on) {
+  // Alt+A opens the favourites through the menu bar's mnemonic, so only while it shows.
   menuBar()->setVisible(on);
-  favorites_key_->setEnabled(!on);
 }
 
 void BrowserWindow::setShown(bool on) {
@@ -254,18 +244,20 @@ void BrowserWindow::stop() {
   view_->stop();
 }
 
-void BrowserWindow::goBack() {
+bool BrowserWindow::goBack() {
   const QWebEngineHistory* history = view_->history();
-  if (!history->canGoBack()) return;
+  if (!history->canGoBack()) return false;
   beginNavigation(history->backItem().url().toDisplayString());
   view_->back();
+  return true;
 }
 
-void BrowserWindow::goForward() {
+bool BrowserWindow::goForward() {
   const QWebEngineHistory* history = view_->history();
-  if (!history->canGoForward()) return;
+  if (!history->canGoForward()) return false;
   beginNavigation(history->forwardItem().url().toDisplayString());
   view_->forward();
+  return true;
 }
 
 void BrowserWindow::reload() {

@@ -11,7 +11,6 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QShortcut;
 class QToolBar;
 class QWebEnginePage;
 class QWebEngineView;
@@ -42,8 +41,9 @@ class BrowserWindow : public QMainWindow {
 
   void goHome();
   void stop();
-  void goBack();
-  void goForward();
+  // False when there is no page in that direction.
+  bool goBack();
+  bool goForward();
   void reload();
   void navigate(const QString& text);
 
@@ -58,7 +58,6 @@ class BrowserWindow : public QMainWindow {
   void organizeFavorites();
   void setLoadMessage(const QString& text);
   void showStatus();
-  void popUpFavorites();
   void beginNavigation(const QString& target);
   void open(const QUrl& url);
 
@@ -67,7 +66,6 @@ class BrowserWindow : public QMainWindow {
   QToolBar* toolbar_ = nullptr;
   QLineEdit* address_ = nullptr;
   QMenu* favorites_menu_ = nullptr;
-  QShortcut* favorites_key_ = nullptr;
   QAction* full_screen_action_ = nullptr;
   QAction* toolbar_action_ = nullptr;
   QAction* status_bar_action_ = nullptr;

@@ -41,6 +41,10 @@ class BrowserHarness {
 
   // Puts the mouse over the home page's first link; false if this browser cannot.
   virtual bool HoverFirstLink() = 0;
+  // Types Alt+A into the browser's window, as the palette's bookmarks command does, and
+  // says whether the favourites menu opened (closing it again). Nothing if this browser
+  // has no keyboard.
+  virtual std::optional<bool> AltAOpensFavorites() = 0;
   // Ends the browser abruptly, as a crash or a kill would.
   virtual void Kill() = 0;
   // Makes the browser stop answering, as a stopped process would; false if it cannot.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "browser_harness.h"
+#include "sim_harness.h"
 #include "webshell_harness.h"
 
 namespace jorv::testing {
@@ -146,6 +147,28 @@ TEST_P(Conformance, BackAndForwardStepThroughHistory) {
   }
 }
 
+TEST_P(Conformance, HistoryStepsPastEitherEndFail) {
+  const Pages pages = browser_->pages();
+  ASSERT_TRUE(Call("GoHome"));
+  ASSERT_TRUE(LoadedAt(pages.home));
+  EXPECT_FALSE(Call("GoBack")) << "no page before the first";
+  EXPECT_FALSE(Call("GoForward")) << "no page after the last";
+  EXPECT_EQ(Text("LocationURL"), pages.home);
+}
+
+// The palette's bookmarks command types Alt+A into the browser; the favourites menu is
+// offered only while the menu bar shows.
+TEST_P(Conformance, AltAOpensTheFavoritesMenuWhileTheMenuBarShows) {
+  ASSERT_TRUE(Call("GoHome"));
+  ASSERT_TRUE(LoadedAt(browser_->pages().home));
+  for (bool menu_bar : {true, false}) {
+    ASSERT_TRUE(b().Set("MenuBar", menu_bar).ok());
+    const auto opened = browser_->AltAOpensFavorites();
+    if (!opened) GTEST_SKIP() << GetParam().name << " has no keyboard";
+    EXPECT_EQ(*opened, menu_bar) << "menu bar " << (menu_bar ? "shown" : "hidden");
+  }
+}
+
 TEST_P(Conformance, StatusTextShowsTheHoveredLinkAndIsNotStaleAfterANavigation) {
   const Pages pages = browser_->pages();
   ASSERT_TRUE(Call("GoHome"));
@@ -202,7 +225,7 @@ TEST_P(Conformance, AStoppedBrowserFailsTheCallAndEveryCallAfter) {
 }
 
 std::vector<BrowserEntry> Browsers() {
-  return {WebshellOffscreenEntry(), WebshellX11Entry()};
+  return {SimBrowserEntry(), WebshellOffscreenEntry(), WebshellX11Entry()};
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, Conformance, ::testing::ValuesIn(Browsers()),

@@ -97,6 +97,30 @@ bool WebshellHarness::HoverFirstLink() {
   return true;
 }
 
+std::optional<bool> WebshellHarness::AltAOpensFavorites() {
+  if (!desktop_) return std::nullopt;
+  const auto popup = [&] {
+    auto title = object_->Get("TestActivePopup");
+    return title ? std::get<std::string>(*title) : std::string("<failed>");
+  };
+  if (!object_->Set("Visible", true) || !ViewableWindow()) return false;
+  auto hwnd = object_->Get("hwnd");
+  if (!hwnd) return false;
+  desktop_->Focus(static_cast<std::uint32_t>(std::get<std::int32_t>(*hwnd)));
+  std::this_thread::sleep_for(100ms);
+  desktop_->AltKey("a");
+  // A menu opens within moments of the key; one that has not after a few seconds never
+  // will.
+  const auto deadline = std::chrono::steady_clock::now() + 4s;
+  std::string opened;
+  while ((opened = popup()).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  if (opened.empty()) return false;
+  desktop_->AltKey("Escape");  // Escape closes the menu; Alt is ignored by it
+  RunUntil([&] { return popup().empty(); });
+  return opened == "F&avorites";
+}
+
 bool WebshellHarness::Freeze() {
   return kill(object_->pid(), SIGSTOP) == 0;
 }

@@ -31,6 +31,7 @@ class WebshellHarness final : public BrowserHarness {
   bool RunUntil(const std::function<bool()>& done) override;
   std::optional<bool> Shown(std::string_view property) override;
   bool HoverFirstLink() override;
+  std::optional<bool> AltAOpensFavorites() override;
   void Kill() override { object_->KillProcess(); }
   bool Freeze() override;
 

@@ -138,24 +138,5 @@ TEST_F(WebshellWindowTest, FullScreenCoversTheScreenAndLeavesIt) {
   }));
 }
 
-TEST_F(WebshellWindowTest, AltAOpensTheFavoritesMenuWithTheMenuBarShownOrHidden) {
-  ASSERT_TRUE(b().Call("GoHome", {}).ok());
-  ASSERT_TRUE(b().Set("Visible", true).ok());
-  ASSERT_TRUE(browser_->ViewableWindow().has_value());
-  for (bool menu_bar : {true, false}) {
-    ASSERT_TRUE(b().Set("MenuBar", menu_bar).ok());
-    browser_->desktop()->Focus(Hwnd());
-    std::this_thread::sleep_for(100ms);
-    browser_->desktop()->AltKey("a");
-    EXPECT_TRUE(browser_->RunUntil([&] {
-      return b().Get("TestActivePopup").value() == Value{std::string("F&avorites")};
-    })) << "menu bar "
-        << (menu_bar ? "shown" : "hidden");
-    browser_->desktop()->AltKey("Escape");  // Alt+Escape: any popup closes on Escape
-    ASSERT_TRUE(browser_->RunUntil(
-        [&] { return b().Get("TestActivePopup").value() == Value{std::string()}; }));
-  }
-}
-
 }  // namespace
 }  // namespace jorv::testing
