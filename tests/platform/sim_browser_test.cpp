@@ -107,8 +107,16 @@ TEST_F(BrowserTest, NavigationKeepsAHistory) {
   ASSERT_TRUE(Call("GoForward"));
   EXPECT_FALSE(Call("GoForward"));
   EXPECT_EQ(std::get<std::string>(*object->Get("LocationURL")), "http://b/");
-  browser().SetStatusText("Done");
-  EXPECT_EQ(std::get<std::string>(*object->Get("StatusText")), "Done");
+  browser().SetStatusText("Link");
+  EXPECT_EQ(std::get<std::string>(*object->Get("StatusText")), "Link");
+  ASSERT_TRUE(Call("Refresh2", {std::int16_t{0}}));
+  EXPECT_EQ(std::get<std::string>(*object->Get("StatusText")), "Link") << "no done text set";
+  browser().SetDoneText("Done");
+  for (const char* member : {"GoBack", "GoForward", "GoHome"}) {
+    browser().SetStatusText("Link");
+    ASSERT_TRUE(Call(member));
+    EXPECT_EQ(std::get<std::string>(*object->Get("StatusText")), "Done") << member;
+  }
 }
 
 TEST_F(BrowserTest, ItsWindowLivesOnTheDesktop) {
@@ -123,6 +131,14 @@ TEST_F(BrowserTest, ItsWindowLivesOnTheDesktop) {
   EXPECT_EQ(desktop.ActiveWindow(), handle);
   ASSERT_TRUE(object->Set("Visible", false));
   EXPECT_FALSE(desktop.IsVisible(handle));
+
+  ASSERT_TRUE(desktop.ShowWindow(handle, kSwShowNormal));
+  const platform::Rect normal = desktop.Find(handle)->place;
+  ASSERT_LT(normal.width, desktop.ScreenWidth());
+  ASSERT_TRUE(object->Set("FullScreen", true));
+  EXPECT_EQ(desktop.Find(handle)->place.width, desktop.ScreenWidth());
+  ASSERT_TRUE(object->Set("FullScreen", std::string("0")));
+  EXPECT_EQ(desktop.Find(handle)->place.width, normal.width);
 }
 
 TEST_F(BrowserTest, AltAOpensFavouritesOnlyWithTheMenuBarShown) {
@@ -156,6 +172,14 @@ TEST_F(BrowserTest, FailuresOnceAlwaysAndAfterItHasGone) {
     EXPECT_FALSE(object->Get(member)) << member;
   EXPECT_FALSE(Call("GoHome"));
   EXPECT_FALSE(object->Set("MenuBar", true));
+}
+
+TEST_F(BrowserTest, AFrozenBrowserFailsEveryCallButKeepsItsWindow) {
+  browser().Freeze();
+  EXPECT_FALSE(object->Get("LocationURL"));
+  EXPECT_FALSE(Call("Quit"));
+  EXPECT_FALSE(browser().Exited());
+  EXPECT_TRUE(sim.desktop().Exists(browser().Hwnd()));
 }
 
 TEST_F(BrowserTest, QuitClosesIt) {

@@ -25,12 +25,14 @@ class ControlsTest : public ::testing::Test {
          testing::Control("chkTips", ControlKind::kCheckBox, {0, 1900, 900, 200}),
          testing::Control("Label1", ControlKind::kLabel, {15, 0, 100, 100}),
          testing::Control("txtNote", ControlKind::kTextBox, {0, 2200, 900, 300}),
-         testing::Control("cmdOK", ControlKind::kPushButton, {1000, 0, 400, 300})});
+         testing::Control("cmdOK", ControlKind::kPushButton, {1000, 0, 400, 300}),
+         testing::Control("Label2", ControlKind::kLabel, {0, 0, 600, 100})});
     spec.controls[3].container = spec.controls[4].container = "fraSize";
     spec.controls[3].group = spec.controls[4].group = "size";
     spec.controls[6].auto_size = true;
     spec.controls[6].caption = "Help";
     spec.controls[8].default_button = true;
+    spec.controls[9].auto_size = spec.controls[9].word_wrap = true;
     window = desktop.CreateWindow(spec);
     sim_window = &AsSim(*window);
     for (const char* name : {"cmdHelp", "txtLocation", "chkTips", "txtNote", "optSize(1)"}) {
@@ -76,8 +78,11 @@ TEST_F(ControlsTest, MovingTheFocusRaisesLostThenGot) {
   ASSERT_TRUE(window->GetControl("txtLocation").SetFocus());  // already there: no events
   ASSERT_TRUE(sim_window->Sim("cmdHelp").Click());            // a click takes the focus
   window->Hide();                                             // hiding takes it too
+  window->Show();
+  ASSERT_TRUE(sim_window->Sim("chkTips").Focus());
+  EXPECT_TRUE(desktop.ShowWindow(window->Handle(), kSwHide));  // and so does SW_HIDE
   EXPECT_EQ(events, (std::vector<std::string>{"got txtLocation", "lost txtLocation", "got cmdHelp",
-                                              "lost cmdHelp"}));
+                                              "lost cmdHelp", "got chkTips", "lost chkTips"}));
   EXPECT_EQ(desktop.FocusedControl(), nullptr);
 }
 
@@ -128,11 +133,15 @@ TEST_F(ControlsTest, OptionButtonsOfAGroupExcludeEachOther) {
 
 TEST_F(ControlsTest, ComboHeightFollowsItsFontAndIgnoresMove) {
   auto& combo = window->GetComboBox("txtLocation");
-  // Line height ceil(points * 20/15 * 1.15) + 8 pixels, at 15 twips per pixel.
+  // The font's line height plus 8 pixels, at 15 twips per pixel: the heights an editable
+  // QComboBox has at these sizes.
   struct Case {
     float points;
     float height;
-  } cases[] = {{8.25f, 21 * 15}, {8, 21 * 15}, {11.2f, 26 * 15}, {16.8f, 34 * 15}, {0.5f, 10 * 15}};
+  } cases[] = {
+      {8.25f, 24 * 15}, {8, 24 * 15},     {9, 25 * 15},
+      {11.2f, 30 * 15}, {16.8f, 39 * 15}, {0.5f, 10 * 15},  // drawn at 1 point
+  };
   for (const auto& c : cases) {
     combo.SetFontSize(c.points);
     EXPECT_EQ(combo.GetFont().size, c.points);
@@ -182,27 +191,44 @@ TEST_F(ControlsTest, TypingReplacesTheSelectionAndEnterGoesToTheDefaultButton) {
   EXPECT_TRUE(sim_note.KeyDown(13, platform::kShift));
   EXPECT_EQ(keys, std::vector<int>{65});
   EXPECT_EQ(ok_clicks, 1);
+
+  // Enter on another focused button presses that one.
+  int help_clicks = 0;
+  window->GetControl("cmdHelp").on_click = [&] { ++help_clicks; };
+  EXPECT_TRUE(sim_window->Sim("cmdHelp").KeyDown(13, 0));
+  EXPECT_EQ(help_clicks, 1);
+  EXPECT_EQ(ok_clicks, 1);
 }
 
 TEST_F(ControlsTest, AutoSizedLabelTakesTheSizeOfItsCaption) {
   auto& label = window->GetLabel("Label1");
-  // Arial 8.25 pt: 4 characters x 0.5 em of 11 px = 22 px; a line of 13 px.
-  EXPECT_EQ(label.Width(), 22 * 15);
-  EXPECT_EQ(label.Height(), 13 * 15);
-  label.SetFontSize(9);  // 12 px em: "Help" is 24 px, a line 14 px
+  // Arial 8.25 pt (11 px): 4 characters of 0.475 x 11 px = 21 px; a line of 16 px.
+  EXPECT_EQ(label.Width(), 21 * 15);
+  EXPECT_EQ(label.Height(), 16 * 15);
+  label.SetFontSize(9);  // 12 px: 13 characters are 75 px, a line 17 px
   label.SetCaption("Setup options");
-  EXPECT_EQ(label.Width(), 78 * 15);
-  EXPECT_EQ(label.Height(), 14 * 15);
+  EXPECT_EQ(label.Width(), 75 * 15);
+  EXPECT_EQ(label.Height(), 17 * 15);
+  label.SetCaption("Setup\noptions");  // two lines, the wider sets the width
+  EXPECT_EQ(label.Width(), 40 * 15);
+  EXPECT_EQ(label.Height(), 34 * 15);
   label.Move(30, 40, 5, 5);
   EXPECT_EQ(label.Left(), 30);
-  EXPECT_EQ(label.Width(), 78 * 15);
+  EXPECT_EQ(label.Width(), 40 * 15);
+
+  // Word wrap keeps the width (40 px) and breaks between words: three lines.
+  auto& wrapped = window->GetLabel("Label2");
+  wrapped.SetFontSize(9);
+  wrapped.SetCaption("Setup options dialog");
+  EXPECT_EQ(wrapped.Width(), 40 * 15);
+  EXPECT_EQ(wrapped.Height(), 3 * 17 * 15);
 }
 
 TEST_F(ControlsTest, MetricsAgreeWithTheTwipsPerPixel) {
   desktop.SetTwipsPerPixel(12, 12);  // 120 dpi
   auto& combo = window->GetComboBox("txtLocation");
-  combo.SetFontSize(9);  // em 15 px, line 18 px, combo 26 px
-  EXPECT_EQ(combo.Height(), 26 * 12);
+  combo.SetFontSize(9);  // 15 px, line 22 px, combo 30 px
+  EXPECT_EQ(combo.Height(), 30 * 12);
 }
 
 }  // namespace

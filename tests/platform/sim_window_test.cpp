@@ -24,9 +24,10 @@ TEST_F(WindowTest, OuterSizeIsClientPlusTheFrameOfItsKind) {
     float extra_width;
     float extra_height;
   } cases[] = {
-      {WindowKind::kToolWindow, 6 * 15, 24 * 15},
-      {WindowKind::kFixedDialog, 6 * 15, 28 * 15},
-      {WindowKind::kSizable, 8 * 15, 30 * 15},
+      // openbox: 1 px borders, a 19 px title bar, a 4 px handle under sizable windows.
+      {WindowKind::kToolWindow, 2 * 15, 21 * 15},
+      {WindowKind::kFixedDialog, 2 * 15, 21 * 15},
+      {WindowKind::kSizable, 2 * 15, 25 * 15},
       {WindowKind::kFixedSingle, 2 * 15, 2 * 15},
       {WindowKind::kBorderless, 0, 0},
   };
@@ -129,11 +130,14 @@ TEST_F(WindowTest, WindowFromPointFindsTheFrontWindowAndItsControls) {
                       {testing::Control("cmdHelp", ControlKind::kPushButton, button),
                        testing::Control("fraBox", ControlKind::kFrame, {900, 0, 900, 900}),
                        testing::Control("chkIn", ControlKind::kCheckBox, {150, 150, 300, 300}),
-                       testing::Control("pichook", ControlKind::kPictureBox, {0, 900, 600, 600})});
+                       testing::Control("pichook", ControlKind::kPictureBox, {0, 900, 600, 600}),
+                       testing::Control("Label1", ControlKind::kLabel, {900, 900, 900, 600}),
+                       testing::Control("cmdOff", ControlKind::kPushButton, {0, 1500, 900, 300})});
   spec.controls[2].container = "fraBox";
   spec.controls[3].visible = false;
   auto window = desktop.CreateWindow(spec);
   auto& sim_window = AsSim(*window);
+  window->GetControl("cmdOff").SetEnabled(false);
   const auto below = desktop.CreateForeignWindow("browser", {0, 0, 15000, 15000});
   // Before the show the browser is under every point.
   EXPECT_EQ(desktop.WindowFromPoint({100 + 10, 100 + 10}), below);
@@ -146,14 +150,23 @@ TEST_F(WindowTest, WindowFromPointFindsTheFrontWindowAndItsControls) {
       {{100 + 1, 100 + 1}, window->Handle()},                        // background
       {{100 + 71, 100 + 12}, window->GetControl("chkIn").Handle()},  // inside the frame
       {{100 + 62, 100 + 2}, window->GetControl("fraBox").Handle()},
-      {{100 + 2, 100 + 62}, window->Handle()},  // hidden picture box
-      {{100 + 210, 100 + 10}, below},           // right of the window
-      {{2000, 2000}, 0u},                       // off every window
+      {{100 + 2, 100 + 62}, window->Handle()},   // hidden picture box
+      {{100 + 62, 100 + 62}, window->Handle()},  // a label has no window of its own
+      {{100 + 2, 100 + 102}, window->Handle()},  // disabled button
+      {{100 + 210, 100 + 10}, below},            // right of the window
+      {{2000, 2000}, 0u},                        // off every window
   };
   for (const auto& c : cases) {
     EXPECT_EQ(desktop.WindowFromPoint(c.pixels), c.expected) << c.pixels.x << "," << c.pixels.y;
   }
   EXPECT_EQ(sim_window.ControlByHandle(cases[0].expected)->Spec().name, "cmdHelp");
+  // Pointing at a control puts the cursor where WindowFromPoint finds it.
+  for (const char* name : {"cmdHelp", "chkIn", "fraBox"}) {
+    desktop.PointAt(window->GetControl(name).Handle());
+    EXPECT_EQ(desktop.WindowFromPoint(desktop.GetCursorPos()), window->GetControl(name).Handle())
+        << name;
+  }
+  EXPECT_EQ(desktop.CenterOf(0xdead).x, -1);
 }
 
 TEST_F(WindowTest, ResizeIsReportedWhenTheClientSizeChanges) {

@@ -102,6 +102,7 @@ void SimBrowser::FailMember(const std::string& member, FailMode mode) {
 
 Status SimBrowser::Check(std::string_view member) {
   if (exited_ || !desktop_) return platform::Fail("the browser has gone");
+  if (frozen_) return platform::Fail(std::string(member) + ": no answer in time");
   auto it = failures_.find(Lower(member));
   if (it != failures_.end()) {
     if (it->second == FailMode::kOnce) failures_.erase(it);
@@ -166,6 +167,17 @@ Status SimBrowser::SetMember(const std::string& member, const Value& value) {
   if (flag || member == "visible") {
     const std::optional<bool> on = AsBoolean(value);
     if (!on) return TypeMismatch(member);
+    if (flag == &full_screen_ && *on != full_screen_) {
+      // Full-screen mode covers the screen; leaving it gives the window back its place.
+      if (TopLevel* window = desktop_->FindMutable(hwnd_)) {
+        if (*on) {
+          normal_place_ = window->place;
+          window->place = {0, 0, desktop_->ScreenWidth(), desktop_->ScreenHeight()};
+        } else {
+          window->place = normal_place_;
+        }
+      }
+    }
     if (flag) {
       *flag = *on;
     } else if (*on) {
@@ -199,10 +211,12 @@ Result<Value> SimBrowser::CallMember(const std::string& member, std::span<const 
     } else if (member == "goback") {
       if (history_index_ <= 0) return platform::Fail("GoBack: no page before this one");
       location_ = history_[static_cast<std::size_t>(--history_index_)];
+      Loaded();
     } else if (member == "goforward") {
       if (history_index_ + 1 >= static_cast<int>(history_.size()))
         return platform::Fail("GoForward: no page after this one");
       location_ = history_[static_cast<std::size_t>(++history_index_)];
+      Loaded();
     } else if (member == "quit") {
       Exit();
     }
@@ -211,6 +225,7 @@ Result<Value> SimBrowser::CallMember(const std::string& member, std::span<const 
   if (member == "refresh2") {
     if (args.size() != 1) return platform::Fail("Refresh2: takes one argument");
     if (!std::holds_alternative<std::int16_t>(args[0])) return TypeMismatch(member);
+    Loaded();
     return Value{};
   }
   if (member == "navigate") {
@@ -230,6 +245,11 @@ void SimBrowser::Navigate(const std::string& url) {
   history_.push_back(url);
   history_index_ = static_cast<int>(history_.size()) - 1;
   location_ = url;
+  Loaded();
+}
+
+void SimBrowser::Loaded() {
+  if (!done_text_.empty()) status_text_ = done_text_;
 }
 
 void SimBrowser::SetLocation(const std::string& url) {

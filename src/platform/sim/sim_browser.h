@@ -93,6 +93,13 @@ class SimBrowser {
   void SetLocation(const std::string& url);
   void SetStatusText(const std::string& text) { status_text_ = text; }
   void SetHomePage(const std::string& url) { home_page_ = url; }
+  // The status text each page shows once loaded (GoHome, Navigate, GoBack, GoForward,
+  // Refresh2); empty (the default) leaves the status text alone.
+  void SetDoneText(const std::string& text) { done_text_ = text; }
+  // The browser stops answering: every call from now on fails, as a call that got no
+  // answer in time does; its window stays.
+  void Freeze() { frozen_ = true; }
+  bool Frozen() const { return frozen_; }
   // The user closes the browser: its window goes, every later call fails.
   void CloseByUser() { Exit(); }
   enum class FailMode { kOnce, kAlways };
@@ -111,12 +118,14 @@ class SimBrowser {
   platform::Result<platform::Value> CallMember(const std::string& member,
                                                std::span<const platform::Value> args);
   void Navigate(const std::string& url);
+  void Loaded();
   void Exit();
   void OnKeys(const std::string& keys);
 
   SimDesktop* desktop_;
   platform::WindowHandle hwnd_ = 0;
   bool full_screen_ = false;
+  platform::Rect normal_place_;
   bool toolbar_ = true;
   bool status_bar_ = true;
   bool menu_bar_ = true;
@@ -124,6 +133,8 @@ class SimBrowser {
   std::string location_;
   std::string status_text_;
   std::string home_page_ = kDefaultHomePage;
+  std::string done_text_;
+  bool frozen_ = false;
   std::vector<std::string> history_;
   int history_index_ = -1;
   int favourites_opened_ = 0;

@@ -174,6 +174,10 @@ void SimControlBase::DeliverMouseMove(int button, int shift, Twips x, Twips y) {
 
 bool SimControlBase::KeyDown(int key_code, int shift) {
   if (Desktop().FocusedSimControl() != this && !Focus()) return false;
+  if (key_code == kEnterKey && spec_.kind == ControlKind::kPushButton) {
+    Raise(AsControl().on_click);  // Enter presses the focused button
+    return true;
+  }
   if (key_code == kEnterKey && !(spec_.kind == ControlKind::kTextBox && spec_.multiline)) {
     if (SimControlBase* button = window_.DefaultButton(); button && button->Reachable()) {
       Raise(button->AsControl().on_click);
@@ -223,10 +227,9 @@ void SimLabel::FitToCaption() {
     return;
   }
   // Word wrap: keep the width, break between words, grow in height.
-  const double char_px = metrics::CharWidthPixels(font_, tppx);
-  const double width_px = static_cast<double>(place_.width / tppx);
+  const auto width_px = static_cast<int>(place_.width / tppx);
   const auto fits = [&](const std::string& text) {
-    return static_cast<double>(text.size()) * char_px <= width_px;
+    return metrics::TextWidthPixels(text, font_, tppx) <= width_px;
   };
   int line_count = 0;
   for (const auto& paragraph : lines) {

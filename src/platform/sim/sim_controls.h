@@ -22,9 +22,10 @@
 //  - A label with auto_size takes the size of its caption (metrics text width and line
 //    height); with word_wrap it keeps its width and grows in height. Move keeps the
 //    auto-sized dimensions.
-//  - Enter (13) typed into a control of a window that has a default button presses that
-//    button instead of reaching the control (unless the control is a multi-line text
-//    box); every other key reaches the control's on_key_down.
+//  - Enter (13) on a focused push button presses it. Enter typed into another control of
+//    a window that has a default button presses that button instead of reaching the
+//    control (unless the control is a multi-line text box); every other key reaches the
+//    control's on_key_down.
 //  - Setting a text box's text puts the caret at the start with no selection.
 #pragma once
 

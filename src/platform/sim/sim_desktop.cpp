@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "platform/sim/sim_controls.h"
 #include "platform/sim/sim_metrics.h"
@@ -12,22 +13,6 @@ namespace jorv::sim {
 using platform::Rect;
 using platform::Twips;
 using platform::WindowHandle;
-
-namespace {
-constexpr unsigned kSwpNoZOrder = 4;
-constexpr unsigned kSwpHideWindow = 128;
-constexpr WindowHandle kHwndTop = 0;
-constexpr WindowHandle kHwndBottom = 1;
-
-constexpr int kSwHide = 0;
-constexpr int kSwShowNormal = 1;
-constexpr int kSwShowMinimized = 2;
-constexpr int kSwShow = 5;
-constexpr int kSwMinimize = 6;
-constexpr int kSwShowMinNoActive = 7;
-constexpr int kSwShowNa = 8;
-constexpr int kSwRestore = 9;
-}  // namespace
 
 SimDesktop::SimDesktop()
     : screen_width_px_(metrics::kScreenWidthPixels),
@@ -301,6 +286,13 @@ void SimDesktop::HideWindow(WindowHandle window) {
   if (active_ == window) PassActivation();
 }
 
+void SimDesktop::HideAny(TopLevel& record) {
+  if (record.program_window)
+    record.program_window->Hide();  // takes the focus from its controls as well
+  else
+    HideWindow(record.handle);
+}
+
 WindowHandle SimDesktop::GetActiveWindow() const {
   const TopLevel* record = Find(active_);
   return record && record->program_window ? active_ : 0;
@@ -318,6 +310,22 @@ WindowHandle SimDesktop::WindowFromPoint(platform::Point point) const {
     return h;
   }
   return 0;
+}
+
+platform::Point SimDesktop::CenterOf(WindowHandle handle) const {
+  std::optional<Rect> r;
+  if (const TopLevel* record = Find(handle)) r = record->place;
+  for (const SimWindow* window : program_windows_) {
+    if (r) break;
+    if (const SimControlBase* control = window->ControlByHandle(handle)) {
+      r = control->ClientPlace();
+      r->left += window->ClientLeft();
+      r->top += window->ClientTop();
+    }
+  }
+  if (!r) return {-1, -1};
+  return {static_cast<std::int32_t>((r->left + r->width / 2) / twips_per_pixel_x_),
+          static_cast<std::int32_t>((r->top + r->height / 2) / twips_per_pixel_y_)};
 }
 
 // --- focus ------------------------------------------------------------------------
@@ -385,7 +393,7 @@ bool SimDesktop::SetWindowPos(WindowHandle window, WindowHandle insert_after, in
     record->visible = true;
     record->minimized = false;
   }
-  if (flags & kSwpHideWindow) HideWindow(window);
+  if (flags & kSwpHideWindow) HideAny(*record);
   if (!(flags & platform::kSwpNoActivate) && record->visible) active_ = window;
   call.result = true;
   Log(call);
@@ -407,7 +415,7 @@ bool SimDesktop::ShowWindow(WindowHandle window, int command) {
   };
   switch (command) {
     case kSwHide:
-      HideWindow(window);
+      HideAny(*record);
       break;
     case kSwShowNormal:
     case kSwRestore:

@@ -27,6 +27,21 @@ class SimWindow;
 class SimTimer;
 class SimControlBase;
 
+// The rest of the window-call constants the simulated desktop understands, besides
+// those of desktop.h.
+inline constexpr unsigned kSwpNoZOrder = 4;
+inline constexpr unsigned kSwpHideWindow = 128;
+inline constexpr platform::WindowHandle kHwndTop = 0;
+inline constexpr platform::WindowHandle kHwndBottom = 1;
+inline constexpr int kSwHide = 0;
+inline constexpr int kSwShowNormal = 1;
+inline constexpr int kSwShowMinimized = 2;
+inline constexpr int kSwShow = 5;
+inline constexpr int kSwMinimize = 6;
+inline constexpr int kSwShowMinNoActive = 7;
+inline constexpr int kSwShowNa = 8;
+inline constexpr int kSwRestore = 9;
+
 // Runs a copy of a handler, so that the handler may destroy the object that held it.
 template <typename F, typename... Args>
 void Raise(const F& handler, Args&&... args) {
@@ -145,6 +160,10 @@ class SimDesktop : public platform::Desktop {
   platform::Control* FocusedControl() const;
   SimControlBase* FocusedSimControl() const { return focus_; }
   void SetCursorPos(platform::Point point) { cursor_ = point; }
+  // The centre of a top-level window or of a control, in screen pixels ({-1, -1} for an
+  // unknown handle); PointAt moves the cursor there.
+  platform::Point CenterOf(platform::WindowHandle handle) const;
+  void PointAt(platform::WindowHandle handle) { cursor_ = CenterOf(handle); }
   const std::vector<WindowCall>& WindowCalls() const { return window_calls_; }
   void ClearWindowCalls() { window_calls_.clear(); }
   // SendKeys fails from now on (or works again).
@@ -181,6 +200,7 @@ class SimDesktop : public platform::Desktop {
   void Log(WindowCall call) { window_calls_.push_back(std::move(call)); }
   void PlaceInZOrder(platform::WindowHandle window, bool front_of_band);
   void PassActivation();
+  void HideAny(TopLevel& record);
 
   int screen_width_px_;
   int screen_height_px_;

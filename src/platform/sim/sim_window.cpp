@@ -75,6 +75,9 @@ bool SimMenu::Choose(const std::string& name) {
 
 SimWindow::SimWindow(SimDesktop& desktop, const platform::WindowSpec& spec)
     : desktop_(desktop), spec_(spec), handle_(desktop.NewHandle()), caption_(spec.caption) {
+  for (const auto& control : spec.controls)
+    if (!by_name_.emplace(control.name, nullptr).second)
+      throw std::logic_error(spec.name + ": two controls named " + control.name);
   Rect outer = spec.place;
   outer.width = std::max(outer.width, Twips{0}) + FrameWidth();
   outer.height = std::max(outer.height, Twips{0}) + FrameHeight();
@@ -119,8 +122,6 @@ SimWindow::SimWindow(SimDesktop& desktop, const platform::WindowSpec& spec)
         break;
       }
     }
-    if (by_name_.count(control.name))
-      throw std::logic_error(spec.name + ": two controls named " + control.name);
     by_name_[control.name] = made.get();
     controls_.push_back(std::move(made));
   }
@@ -138,13 +139,12 @@ SimWindow::~SimWindow() {
 
 Twips SimWindow::FrameWidth() const {
   const metrics::Frame frame = metrics::FrameOf(spec_.kind);
-  return static_cast<Twips>(2 * frame.border_pixels) * desktop_.TwipsPerPixelX();
+  return static_cast<Twips>(frame.left + frame.right) * desktop_.TwipsPerPixelX();
 }
 
 Twips SimWindow::FrameHeight() const {
   const metrics::Frame frame = metrics::FrameOf(spec_.kind);
-  return static_cast<Twips>(frame.caption_pixels + 2 * frame.border_pixels) *
-         desktop_.TwipsPerPixelY();
+  return static_cast<Twips>(frame.top + frame.bottom) * desktop_.TwipsPerPixelY();
 }
 
 Rect SimWindow::Place() const {
@@ -161,13 +161,12 @@ Twips SimWindow::ClientHeight() const {
 
 Twips SimWindow::ClientLeft() const {
   const metrics::Frame frame = metrics::FrameOf(spec_.kind);
-  return record_->place.left + static_cast<Twips>(frame.border_pixels) * desktop_.TwipsPerPixelX();
+  return record_->place.left + static_cast<Twips>(frame.left) * desktop_.TwipsPerPixelX();
 }
 
 Twips SimWindow::ClientTop() const {
   const metrics::Frame frame = metrics::FrameOf(spec_.kind);
-  return record_->place.top +
-         static_cast<Twips>(frame.caption_pixels + frame.border_pixels) * desktop_.TwipsPerPixelY();
+  return record_->place.top + static_cast<Twips>(frame.top) * desktop_.TwipsPerPixelY();
 }
 
 void SimWindow::SetOuterPlace(Rect place) {
@@ -335,7 +334,10 @@ platform::WindowHandle SimWindow::HitTest(Twips x, Twips y) const {
   if (cx < 0 || cy < 0 || cx >= ClientWidth() || cy >= ClientHeight()) return handle_;
   const SimControlBase* hit = nullptr;
   for (const auto& control : controls_) {
-    if (!control->ShownOnScreen()) continue;
+    // Labels and images are drawn by their window and have no window of their own; hidden
+    // and disabled controls are passed over, as WindowFromPoint does.
+    if (control->Kind() == ControlKind::kLabel || control->Kind() == ControlKind::kImage) continue;
+    if (!control->ShownOnScreen() || !control->EnabledThroughFrames()) continue;
     const Rect r = control->ClientPlace();
     if (cx < r.left || cy < r.top || cx >= r.left + r.width || cy >= r.top + r.height) continue;
     if (!hit || control->Depth() >= hit->Depth()) hit = control.get();

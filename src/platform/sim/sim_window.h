@@ -165,6 +165,8 @@ class SimWindow : public platform::Window {
   platform::Twips ClientLeft() const;
   platform::Twips ClientTop() const;
   // The control (deepest, then last made) or the window under a point in screen twips.
+  // Labels and images count as the window (they have no window of their own); hidden or
+  // disabled controls are passed over.
   platform::WindowHandle HitTest(platform::Twips x, platform::Twips y) const;
   // The desktop moves or resizes the window (maximise, SetWindowPos).
   void SetOuterPlace(platform::Rect place);
