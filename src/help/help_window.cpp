@@ -106,8 +106,14 @@ void HelpWindow::Command1_Click() {
 }
 
 void HelpWindow::Command5_Click() {
-  // Creating the about window shows it; one that exists, shown or hidden, stays as it is.
-  if (!program_.frmAbout) program_.frmAbout = std::make_unique<AboutWindow>(program_);
+  // Creating the about window shows it; a shown one stays as it is. One that a click on
+  // a label hid is shown again, where it was: left hidden it could not be seen again
+  // for the rest of the run.
+  if (!program_.frmAbout) {
+    program_.frmAbout = std::make_unique<AboutWindow>(program_);
+  } else if (!program_.frmAbout->window().Visible()) {
+    app::SetTopmost(program_.desktop, program_.frmAbout->window(), true);
+  }
 }
 
 void HelpWindow::Command3_Click() {

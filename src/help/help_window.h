@@ -35,7 +35,7 @@ class HelpWindow {
 
   // "&Help with JORV": the guide into the text box, which takes the focus.
   void Command1_Click();
-  // "&About": the about window, when none exists.
+  // "&About": the about window, created when none exists, shown again when hidden.
   void Command5_Click();
   // "E&XIT", and Esc in the text box: destroys the window.
   void Command3_Click();

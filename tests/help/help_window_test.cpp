@@ -190,7 +190,7 @@ TEST(AboutWindowTest, OpensOnceCentredOnTopWithTheLogo) {
   EXPECT_TRUE(p.program.frmAbout->window().Visible());
 }
 
-TEST(AboutWindowTest, OkPictureBackgroundAndEnterCloseLabelsHide) {
+TEST(AboutWindowTest, OkPictureBackgroundAndEnterCloseLabelsHideUntilAboutAgain) {
   const struct {
     const char* how;
     bool (*act)(sim::SimWindow&);
@@ -213,10 +213,16 @@ TEST(AboutWindowTest, OkPictureBackgroundAndEnterCloseLabelsHide) {
       EXPECT_EQ(p.desktop().FindWindow("frmAbout"), nullptr);
     } else {
       ASSERT_NE(p.program.frmAbout, nullptr);
-      EXPECT_FALSE(p.program.frmAbout->window().Visible());
-      // "&About" creates a window only when none exists: the hidden one stays hidden.
+      sim::SimWindow& about = p.Sim(p.program.frmAbout->window());
+      EXPECT_FALSE(about.Visible());
+      const platform::WindowHandle hidden = about.Handle();
+      // "&About" shows the hidden window again, the same one, where it was.
+      const platform::Rect place = about.Place();
       ASSERT_TRUE(p.window().Sim("Command5").Click());
-      EXPECT_FALSE(p.program.frmAbout->window().Visible());
+      EXPECT_EQ(p.program.frmAbout->window().Handle(), hidden);
+      EXPECT_TRUE(about.Visible());
+      EXPECT_TRUE(about.Topmost());
+      EXPECT_FLOAT_EQ(about.Left(), place.left);
     }
   }
 }
