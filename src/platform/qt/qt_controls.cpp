@@ -1,0 +1,633 @@
+#include "platform/qt/qt_controls.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
+
+#include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_images.h"
+#include "platform/qt/qt_window.h"
+
+namespace jorv::qt {
+
+using platform::ControlKind;
+using platform::Twips;
+
+namespace {
+
+int ButtonCode(Qt::MouseButtons buttons) {
+  int code = 0;
+  if (buttons & Qt::LeftButton) code |= platform::kLeftButton;
+  if (buttons & Qt::RightButton) code |= platform::kRightButton;
+  if (buttons & Qt::MiddleButton) code |= platform::kMiddleButton;
+  return code;
+}
+
+int ShiftCode(Qt::KeyboardModifiers modifiers) {
+  int code = 0;
+  if (modifiers & Qt::ShiftModifier) code |= platform::kShift;
+  if (modifiers & Qt::ControlModifier) code |= platform::kCtrl;
+  if (modifiers & Qt::AltModifier) code |= platform::kAlt;
+  return code;
+}
+
+constexpr int kEnterKey = 13;
+
+}  // namespace
+
+int VirtualKey(int qt_key) {
+  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return 'A' + (qt_key - Qt::Key_A);
+  if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return '0' + (qt_key - Qt::Key_0);
+  if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F24) return 112 + (qt_key - Qt::Key_F1);
+  switch (qt_key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return kEnterKey;
+    case Qt::Key_Escape:
+      return 27;
+    case Qt::Key_Tab:
+      return 9;
+    case Qt::Key_Backspace:
+      return 8;
+    case Qt::Key_Space:
+      return 32;
+    case Qt::Key_PageUp:
+      return 33;
+    case Qt::Key_PageDown:
+      return 34;
+    case Qt::Key_End:
+      return 35;
+    case Qt::Key_Home:
+      return 36;
+    case Qt::Key_Left:
+      return 37;
+    case Qt::Key_Up:
+      return 38;
+    case Qt::Key_Right:
+      return 39;
+    case Qt::Key_Down:
+      return 40;
+    case Qt::Key_Insert:
+      return 45;
+    case Qt::Key_Delete:
+      return 46;
+    case Qt::Key_Shift:
+      return 16;
+    case Qt::Key_Control:
+      return 17;
+    case Qt::Key_Alt:
+      return 18;
+    default:
+      return 0;
+  }
+}
+
+bool Relay::eventFilter(QObject* watched, QEvent* event) {
+  if (!target_ || !watched->isWidgetType()) return false;
+  return target_->HandleEvent(static_cast<QWidget*>(watched), event);
+}
+
+// --- base -------------------------------------------------------------------------
+
+QtControlBase::QtControlBase(QtWindow& window, const platform::ControlSpec& spec,
+                             platform::WindowHandle handle)
+    : window_(window),
+      spec_(spec),
+      handle_(handle),
+      place_(spec.place),
+      font_(spec.font),
+      caption_(spec.caption),
+      fore_(spec.fore) {
+  place_.width = std::max(place_.width, Twips{0});
+  place_.height = std::max(place_.height, Twips{0});
+}
+
+QtControlBase::~QtControlBase() {
+  for (auto& relay : relays_)
+    if (relay) relay->Detach();
+}
+
+QtDesktop& QtControlBase::Desktop() const {
+  return window_.Desktop();
+}
+
+QtControlBase* QtControlBase::Container() const {
+  if (spec_.container.empty()) return nullptr;
+  QtControlBase* frame = window_.FindControl(spec_.container);
+  return frame == this ? nullptr : frame;
+}
+
+bool QtControlBase::HasOwnWindow() const {
+  return spec_.kind != ControlKind::kLabel && spec_.kind != ControlKind::kImage;
+}
+
+bool QtControlBase::TakesFocus() const {
+  switch (spec_.kind) {
+    case ControlKind::kPushButton:
+    case ControlKind::kCheckBox:
+    case ControlKind::kOptionButton:
+    case ControlKind::kTextBox:
+    case ControlKind::kComboBox:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool QtControlBase::ClickFromRelease() const {
+  switch (spec_.kind) {
+    case ControlKind::kLabel:
+    case ControlKind::kPictureBox:
+    case ControlKind::kImage:
+    case ControlKind::kFrame:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void QtControlBase::Attach(QWidget* widget) {
+  widget_ = widget;
+  QtControlBase* frame = Container();
+  widget_->setParent(frame ? frame->Widget() : window_.Client());
+  if (!TakesFocus()) widget_->setFocusPolicy(Qt::NoFocus);
+  widget_->setFont(ToQFont(font_));
+  if (fore_ != platform::kDefaultColour) BaseSetForeColour(fore_);
+  if (spec_.back != platform::kDefaultColour && !spec_.transparent) {
+    QPalette palette = widget_->palette();
+    const QColor back = spec_.back == platform::kButtonFace
+                            ? QApplication::palette().color(QPalette::Button)
+                            : ToQColor(spec_.back);
+    palette.setColor(QPalette::Window, back);
+    palette.setColor(QPalette::Base, back);
+    widget_->setPalette(palette);
+    widget_->setAutoFillBackground(true);
+  }
+  Watch(widget_);
+  ShowCaption();
+  ApplyPlace();
+  widget_->setVisible(spec_.visible);
+}
+
+void QtControlBase::Watch(QWidget* widget) {
+  auto* relay = new Relay(widget, this);
+  widget->installEventFilter(relay);
+  relays_.emplace_back(relay);
+}
+
+void QtControlBase::ApplyPlace() {
+  const QtDesktop& d = Desktop();
+  widget_->setGeometry(d.PixelsX(place_.left), d.PixelsY(place_.top), d.PixelsX(place_.width),
+                       d.PixelsY(place_.height));
+}
+
+void QtControlBase::BaseMove(Twips left, Twips top, Twips width, Twips height) {
+  place_ = platform::Rect{left, top, std::max(width, Twips{0}), std::max(height, Twips{0})};
+  ApplyPlace();
+}
+
+void QtControlBase::BaseSetFontSize(float points) {
+  font_.size = points;
+  widget_->setFont(ToQFont(font_));
+  ApplyPlace();
+}
+
+bool QtControlBase::BaseVisible() const {
+  return !widget_->isHidden();
+}
+
+void QtControlBase::BaseSetVisible(bool visible) {
+  widget_->setVisible(visible);
+}
+
+void QtControlBase::BaseSetEnabled(bool enabled) {
+  enabled_ = enabled;
+  widget_->setEnabled(enabled);
+}
+
+platform::Status QtControlBase::BaseSetFocus() {
+  if (!window_.Visible()) return platform::Fail(spec_.name + ": its window is hidden");
+  if (!widget_->isVisibleTo(window_.Top())) return platform::Fail(spec_.name + ": not visible");
+  if (!widget_->isEnabled()) return platform::Fail(spec_.name + ": disabled");
+  if (!TakesFocus()) return platform::Fail(spec_.name + ": takes no focus");
+  // Another program's active window keeps the activation; the focus waits in ours.
+  if (QApplication::activeWindow()) window_.Top()->activateWindow();
+  widget_->setFocus(Qt::OtherFocusReason);
+  return {};
+}
+
+void QtControlBase::BaseSetForeColour(platform::Colour colour) {
+  fore_ = colour;
+  if (colour == platform::kDefaultColour) return;
+  QPalette palette = widget_->palette();
+  for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    palette.setColor(role, ToQColor(colour));
+  widget_->setPalette(palette);
+}
+
+void QtControlBase::BaseSetCaption(const std::string& caption) {
+  caption_ = caption;
+  ShowCaption();
+}
+
+bool QtControlBase::HandleEvent(QWidget* source, QEvent* event) {
+  // One event is offered to a widget and then to its parent when the first ignores it;
+  // it is raised once.
+  const QEvent::Type type = event->type();
+  if (event->isInputEvent()) {
+    const auto* input = static_cast<QInputEvent*>(event);
+    if (event == last_event_ && static_cast<int>(type) == last_type_ &&
+        input->timestamp() == last_timestamp_)
+      return false;
+    last_event_ = event;
+    last_type_ = static_cast<int>(type);
+    last_timestamp_ = input->timestamp();
+  }
+  platform::Control& control = AsControl();
+  const QtDesktop& d = Desktop();
+  switch (type) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      // Opening a drop-down or a menu, or another window taking the activation, leaves
+      // the focus where it is.
+      if (source != widget_ || reason == Qt::PopupFocusReason ||
+          reason == Qt::ActiveWindowFocusReason)
+        return false;
+      Raise(type == QEvent::FocusIn ? control.on_got_focus : control.on_lost_focus);
+      return false;
+    }
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const int code = VirtualKey(key->key());
+      if (code == 0) return false;
+      if (code == kEnterKey && spec_.kind == ControlKind::kPushButton) {
+        static_cast<QtPushButton*>(this)->Press();
+        return true;
+      }
+      const bool multiline = spec_.kind == ControlKind::kTextBox && spec_.multiline;
+      if (code == kEnterKey && !multiline) {
+        QtControlBase* button = window_.DefaultButton();
+        if (button && button->Widget()->isVisible() && button->Widget()->isEnabled()) {
+          static_cast<QtPushButton*>(button)->Press();
+          return true;
+        }
+      }
+      Raise(control.on_key_down, code, ShiftCode(key->modifiers()));
+      return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      const QPoint at = source->mapTo(widget_, mouse->position().toPoint());
+      const Twips x = d.TwipsX(at.x());
+      const Twips y = d.TwipsY(at.y());
+      const int shift = ShiftCode(mouse->modifiers());
+      const bool consume = ClickFromRelease();
+      if (type == QEvent::MouseButtonPress) {
+        Raise(control.on_mouse_down, ButtonCode(mouse->button()), shift, x, y);
+      } else if (type == QEvent::MouseMove) {
+        Raise(control.on_mouse_move, ButtonCode(mouse->buttons()), shift, x, y);
+      } else if (type == QEvent::MouseButtonDblClick) {
+        Raise(control.on_double_click);
+      } else if (mouse->button() == Qt::LeftButton && widget_->rect().contains(at) &&
+                 (consume || spec_.kind == ControlKind::kTextBox)) {
+        Raise(control.on_click);
+      }
+      return consume;
+    }
+    default:
+      return false;
+  }
+}
+
+// --- push buttons, check boxes, option buttons, frames ----------------------------
+
+QtPushButton::QtPushButton(QtWindow& window, const platform::ControlSpec& spec,
+                           platform::WindowHandle h)
+    : QtControl(window, spec, h) {
+  auto* button = new QPushButton();
+  button->setAutoDefault(false);
+  Attach(button);
+  auto* relay = relays_.front().data();
+  QObject::connect(button, &QPushButton::clicked, relay, [relay] {
+    if (auto* self = relay->Target()) Raise(self->AsControl().on_click);
+  });
+}
+
+void QtPushButton::Press() {
+  static_cast<QPushButton*>(widget_)->click();
+}
+
+void QtPushButton::ShowCaption() {
+  static_cast<QPushButton*>(widget_)->setText(ToQ(caption_));
+}
+
+QtCheckBox::QtCheckBox(QtWindow& window, const platform::ControlSpec& spec,
+                       platform::WindowHandle h)
+    : QtControl(window, spec, h), box_(new QCheckBox()) {
+  Attach(box_);
+  auto* relay = relays_.front().data();
+  QObject::connect(box_, &QCheckBox::toggled, relay, [relay](bool on) {
+    if (auto* self = relay->Target())
+      Raise(static_cast<QtCheckBox*>(self)->on_change, on ? std::int16_t{-1} : std::int16_t{0});
+  });
+  QObject::connect(box_, &QCheckBox::clicked, relay, [relay] {
+    if (auto* self = relay->Target()) Raise(self->AsControl().on_click);
+  });
+}
+
+std::int16_t QtCheckBox::Value() const {
+  return box_->isChecked() ? std::int16_t{-1} : std::int16_t{0};
+}
+
+void QtCheckBox::SetValue(std::int16_t value) {
+  box_->setChecked(value != 0);  // toggled, and so on_change, only on a change
+}
+
+void QtCheckBox::ShowCaption() {
+  box_->setText(ToQ(caption_));
+}
+
+QtOptionButton::QtOptionButton(QtWindow& window, const platform::ControlSpec& spec,
+                               platform::WindowHandle h)
+    : QtControl(window, spec, h), button_(new QRadioButton()) {
+  Attach(button_);
+  window.OptionGroup(spec.group)->addButton(button_);
+  auto* relay = relays_.front().data();
+  QObject::connect(button_, &QRadioButton::toggled, relay, [relay](bool on) {
+    if (!on) return;
+    if (auto* self = relay->Target()) Raise(static_cast<QtOptionButton*>(self)->on_select);
+  });
+  QObject::connect(button_, &QRadioButton::clicked, relay, [relay] {
+    if (auto* self = relay->Target()) Raise(self->AsControl().on_click);
+  });
+}
+
+bool QtOptionButton::Selected() const {
+  return button_->isChecked();
+}
+
+void QtOptionButton::SetSelected(bool selected) {
+  if (selected) {
+    button_->setChecked(true);
+    return;
+  }
+  // An exclusive group keeps one button on; clearing one from code clears it alone.
+  QButtonGroup* group = button_->group();
+  if (group) group->setExclusive(false);
+  button_->setChecked(false);
+  if (group) group->setExclusive(true);
+}
+
+void QtOptionButton::ShowCaption() {
+  button_->setText(ToQ(caption_));
+}
+
+QtFrame::QtFrame(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h)
+    : QtControl(window, spec, h) {
+  Attach(new QGroupBox());
+}
+
+void QtFrame::ShowCaption() {
+  static_cast<QGroupBox*>(widget_)->setTitle(ToQ(caption_));
+}
+
+// --- labels, pictures, images -----------------------------------------------------
+
+QtLabel::QtLabel(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h)
+    : QtControl(window, spec, h), label_(new QLabel()) {
+  label_->setTextFormat(Qt::PlainText);
+  label_->setWordWrap(spec.word_wrap);
+  switch (spec.align) {
+    case platform::Align::kLeft:
+      label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      break;
+    case platform::Align::kCenter:
+      label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+      break;
+    case platform::Align::kRight:
+      label_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+      break;
+  }
+  Attach(label_);
+}
+
+void QtLabel::ShowCaption() {
+  label_->setText(ToQ(caption_));
+  if (spec_.auto_size) ApplyPlace();
+}
+
+void QtLabel::ApplyPlace() {
+  if (spec_.auto_size) {
+    const QtDesktop& d = Desktop();
+    if (spec_.word_wrap) {
+      const int width = d.PixelsX(place_.width);
+      place_.height = d.TwipsY(label_->heightForWidth(width));
+    } else {
+      const QSize size = label_->sizeHint();
+      place_.width = d.TwipsX(size.width());
+      place_.height = d.TwipsY(size.height());
+    }
+  }
+  QtControlBase::ApplyPlace();
+}
+
+QtPictureBox::QtPictureBox(QtWindow& window, const platform::ControlSpec& spec,
+                           platform::WindowHandle h)
+    : QtControl(window, spec, h) {
+  auto* area = new QWidget();
+  area->setMouseTracking(true);
+  Attach(area);
+}
+
+QtImageBox::QtImageBox(QtWindow& window, const platform::ControlSpec& spec,
+                       platform::WindowHandle h)
+    : QtControl(window, spec, h), label_(new QLabel()) {
+  label_->setScaledContents(true);
+  Attach(label_);
+}
+
+void QtImageBox::SetPicture(const std::string& picture_name) {
+  picture_ = picture_name;
+  label_->setPixmap(NamedPicture(picture_name));
+}
+
+void QtImageBox::ApplyPlace() {
+  QtControlBase::ApplyPlace();
+}
+
+// --- text boxes and combo boxes ---------------------------------------------------
+
+QtTextBox::QtTextBox(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h)
+    : QtControl(window, spec, h) {
+  if (spec.multiline) {
+    lines_ = new QPlainTextEdit();
+    lines_->setReadOnly(spec.read_only);
+    lines_->setVerticalScrollBarPolicy(spec.vertical_scroll ? Qt::ScrollBarAsNeeded
+                                                            : Qt::ScrollBarAlwaysOff);
+    lines_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Attach(lines_);
+    Watch(lines_->viewport());
+  } else {
+    line_ = new QLineEdit();
+    line_->setReadOnly(spec.read_only);
+    switch (spec.align) {
+      case platform::Align::kLeft:
+        line_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        break;
+      case platform::Align::kCenter:
+        line_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        break;
+      case platform::Align::kRight:
+        line_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        break;
+    }
+    Attach(line_);
+  }
+}
+
+std::string QtTextBox::Text() const {
+  return line_ ? FromQ(line_->text()) : FromQ(lines_->toPlainText());
+}
+
+void QtTextBox::SetText(const std::string& text) {
+  caption_ = text;
+  ShowCaption();
+}
+
+void QtTextBox::ShowCaption() {
+  if (line_) {
+    line_->setText(ToQ(caption_));
+    line_->setCursorPosition(0);
+  } else {
+    lines_->setPlainText(ToQ(caption_));
+  }
+}
+
+int QtTextBox::SelStart() const {
+  if (line_) return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
+  return lines_->textCursor().selectionStart();
+}
+
+int QtTextBox::SelLength() const {
+  if (line_) return line_->hasSelectedText() ? line_->selectionLength() : 0;
+  const QTextCursor cursor = lines_->textCursor();
+  return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void QtTextBox::Select(int start, int length) {
+  const int size = line_ ? static_cast<int>(line_->text().size())
+                         : static_cast<int>(lines_->toPlainText().size());
+  start = std::clamp(start, 0, size);
+  length = std::clamp(length, 0, size - start);
+  if (line_) {
+    line_->setSelection(start, length);
+    return;
+  }
+  QTextCursor cursor = lines_->textCursor();
+  cursor.setPosition(start);
+  cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+  lines_->setTextCursor(cursor);
+}
+
+QtComboBox::QtComboBox(QtWindow& window, const platform::ControlSpec& spec,
+                       platform::WindowHandle h)
+    : QtControl(window, spec, h), combo_(new QComboBox()) {
+  combo_->setEditable(true);
+  // The program keeps the list itself: Enter neither adds to it nor completes from it.
+  combo_->setInsertPolicy(QComboBox::NoInsert);
+  combo_->setCompleter(nullptr);
+  Attach(combo_);
+  Watch(combo_->lineEdit());
+  auto* relay = relays_.front().data();
+  // Only a pick from the list is a click; typing and Enter are not.
+  QObject::connect(combo_, &QComboBox::activated, relay, [relay, combo = combo_](int index) {
+    combo->setEditText(combo->itemText(index));
+    if (auto* self = relay->Target()) Raise(self->AsControl().on_click);
+  });
+}
+
+std::string QtComboBox::Text() const {
+  return FromQ(combo_->currentText());
+}
+
+void QtComboBox::SetText(const std::string& text) {
+  caption_ = text;
+  ShowCaption();
+}
+
+void QtComboBox::ShowCaption() {
+  combo_->setEditText(ToQ(caption_));
+  combo_->lineEdit()->setCursorPosition(0);
+}
+
+void QtComboBox::ApplyPlace() {
+  // The height follows the font; the height asked for is not used.
+  place_.height = Desktop().TwipsY(combo_->sizeHint().height());
+  QtControlBase::ApplyPlace();
+}
+
+int QtComboBox::SelStart() const {
+  const QLineEdit* edit = combo_->lineEdit();
+  return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+
+int QtComboBox::SelLength() const {
+  const QLineEdit* edit = combo_->lineEdit();
+  return edit->hasSelectedText() ? edit->selectionLength() : 0;
+}
+
+void QtComboBox::Select(int start, int length) {
+  QLineEdit* edit = combo_->lineEdit();
+  const auto size = static_cast<int>(edit->text().size());
+  start = std::clamp(start, 0, size);
+  length = std::clamp(length, 0, size - start);
+  edit->setSelection(start, length);
+}
+
+int QtComboBox::ListCount() const {
+  return combo_->count();
+}
+
+std::string QtComboBox::ListItem(int index) const {
+  if (index < 0 || index >= combo_->count()) return {};
+  return FromQ(combo_->itemText(index));
+}
+
+void QtComboBox::AddItem(const std::string& text, int index) {
+  // Inserting must not change the text in the edit field.
+  const QString shown = combo_->currentText();
+  if (index < 0 || index >= combo_->count())
+    combo_->addItem(ToQ(text));
+  else
+    combo_->insertItem(index, ToQ(text));
+  combo_->setEditText(shown);
+}
+
+platform::Status QtComboBox::RemoveItem(int index) {
+  if (index < 0 || index >= combo_->count())
+    return platform::Fail(spec_.name + ": no list entry " + std::to_string(index));
+  const QString shown = combo_->currentText();
+  combo_->removeItem(index);
+  combo_->setEditText(shown);
+  return {};
+}
+
+}  // namespace jorv::qt

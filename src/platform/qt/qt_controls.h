@@ -1,0 +1,258 @@
+// The controls of a window: one Qt widget each, placed in twips through the desktop's
+// conversion, raising the platform's events from the widget's own signals and events.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/controls.h"
+#include "platform/form_spec.h"
+
+class QWidget;
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QComboBox;
+class QCheckBox;
+class QRadioButton;
+
+namespace jorv::qt {
+
+class QtWindow;
+class QtDesktop;
+class QtControlBase;
+
+// Runs a copy of a handler, so that the handler may destroy the object that held it.
+template <typename F, typename... Args>
+void Raise(const F& handler, Args&&... args) {
+  if (!handler) return;
+  F copy = handler;
+  copy(std::forward<Args>(args)...);
+}
+
+// Sits on a control's widgets: their events come to the control while it lives. It is
+// a child of the widget, so it goes with it; the control detaches it when it goes first.
+class Relay : public QObject {
+ public:
+  Relay(QObject* parent, QtControlBase* target) : QObject(parent), target_(target) {}
+  QtControlBase* Target() const { return target_; }
+  void Detach() { target_ = nullptr; }
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QtControlBase* target_;
+};
+
+// Windows virtual-key code and shift mask of a Qt key event.
+int VirtualKey(int qt_key);
+
+class QtControlBase {
+ public:
+  QtControlBase(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle handle);
+  virtual ~QtControlBase();
+  QtControlBase(const QtControlBase&) = delete;
+  QtControlBase& operator=(const QtControlBase&) = delete;
+
+  virtual platform::Control& AsControl() = 0;
+  QWidget* Widget() const { return widget_; }
+  platform::ControlKind Kind() const { return spec_.kind; }
+  const platform::ControlSpec& Spec() const { return spec_; }
+  platform::WindowHandle ControlHandle() const { return handle_; }
+  QtWindow& OwnerWindow() const { return window_; }
+  // Labels and images are part of their window's surface, as far as the window under a
+  // point is concerned.
+  bool HasOwnWindow() const;
+  bool TakesFocus() const;
+
+  // An event of the widget or of one of its children. True consumes it.
+  virtual bool HandleEvent(QWidget* source, QEvent* event);
+
+ protected:
+  // Makes the widget the control's, parented to its container, placed, styled.
+  void Attach(QWidget* widget);
+  // Events of a child widget (a combo box's edit field) come here too.
+  void Watch(QWidget* widget);
+  QtDesktop& Desktop() const;
+  QtControlBase* Container() const;
+
+  platform::Rect BasePlace() const { return place_; }
+  void BaseMove(platform::Twips left, platform::Twips top, platform::Twips width,
+                platform::Twips height);
+  void BaseSetFontSize(float points);
+  bool BaseVisible() const;
+  void BaseSetVisible(bool visible);
+  bool BaseEnabled() const { return enabled_; }
+  void BaseSetEnabled(bool enabled);
+  platform::Status BaseSetFocus();
+  void BaseSetForeColour(platform::Colour colour);
+  std::string BaseCaption() const { return caption_; }
+  void BaseSetCaption(const std::string& caption);
+
+  // Kind-specific hooks.
+  virtual void ShowCaption() {}
+  // Sets the widget's geometry from place_ (may adjust place_ to the kind's own rules).
+  virtual void ApplyPlace();
+  // Kinds whose widget raises no click of its own get one from a release over them.
+  virtual bool ClickFromRelease() const;
+
+  QtWindow& window_;
+  platform::ControlSpec spec_;
+  platform::WindowHandle handle_;
+  QWidget* widget_ = nullptr;
+  Relay* relay_ = nullptr;
+  std::vector<QPointer<Relay>> relays_;
+  platform::Rect place_;
+  platform::Font font_;
+  std::string caption_;
+  platform::Colour fore_;
+  bool enabled_ = true;
+  // The last input event raised, so that one propagated to a parent is raised once.
+  const QEvent* last_event_ = nullptr;
+  int last_type_ = 0;
+  unsigned long long last_timestamp_ = 0;
+};
+
+template <typename Interface>
+class QtControl : public Interface, public QtControlBase {
+ public:
+  using QtControlBase::QtControlBase;
+  platform::Control& AsControl() override { return *this; }
+  const std::string& Name() const override { return spec_.name; }
+  platform::WindowHandle Handle() const override { return handle_; }
+  platform::Rect Place() const override { return BasePlace(); }
+  void Move(platform::Twips left, platform::Twips top, platform::Twips width,
+            platform::Twips height) override {
+    BaseMove(left, top, width, height);
+  }
+  platform::Font GetFont() const override { return font_; }
+  void SetFontSize(float points) override { BaseSetFontSize(points); }
+  bool Visible() const override { return BaseVisible(); }
+  void SetVisible(bool visible) override { BaseSetVisible(visible); }
+  bool Enabled() const override { return BaseEnabled(); }
+  void SetEnabled(bool enabled) override { BaseSetEnabled(enabled); }
+  platform::Status SetFocus() override { return BaseSetFocus(); }
+  std::string Caption() const override { return BaseCaption(); }
+  void SetCaption(const std::string& caption) override { BaseSetCaption(caption); }
+  void SetForeColour(platform::Colour colour) override { BaseSetForeColour(colour); }
+  platform::Colour ForeColour() const override { return fore_; }
+};
+
+class QtPushButton : public QtControl<platform::PushButton> {
+ public:
+  QtPushButton(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  // Presses the button as Enter or a click does.
+  void Press();
+
+ protected:
+  void ShowCaption() override;
+};
+
+class QtCheckBox : public QtControl<platform::CheckBox> {
+ public:
+  QtCheckBox(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  std::int16_t Value() const override;
+  void SetValue(std::int16_t value) override;
+
+ protected:
+  void ShowCaption() override;
+
+ private:
+  QCheckBox* box_;
+};
+
+class QtOptionButton : public QtControl<platform::OptionButton> {
+ public:
+  QtOptionButton(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  bool Selected() const override;
+  void SetSelected(bool selected) override;
+
+ protected:
+  void ShowCaption() override;
+
+ private:
+  QRadioButton* button_;
+};
+
+class QtFrame : public QtControl<platform::Frame> {
+ public:
+  QtFrame(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+
+ protected:
+  void ShowCaption() override;
+};
+
+class QtLabel : public QtControl<platform::Label> {
+ public:
+  QtLabel(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+
+ protected:
+  void ShowCaption() override;
+  void ApplyPlace() override;
+
+ private:
+  QLabel* label_;
+};
+
+class QtPictureBox : public QtControl<platform::PictureBox> {
+ public:
+  QtPictureBox(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+};
+
+class QtImageBox : public QtControl<platform::ImageBox> {
+ public:
+  QtImageBox(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  void SetPicture(const std::string& picture_name) override;
+  std::string Picture() const override { return picture_; }
+
+ protected:
+  void ApplyPlace() override;
+
+ private:
+  QLabel* label_;
+  std::string picture_;
+};
+
+class QtTextBox : public QtControl<platform::TextBox> {
+ public:
+  QtTextBox(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
+  int SelStart() const override;
+  int SelLength() const override;
+  void Select(int start, int length) override;
+
+ protected:
+  void ShowCaption() override;
+
+ private:
+  QLineEdit* line_ = nullptr;
+  QPlainTextEdit* lines_ = nullptr;
+};
+
+class QtComboBox : public QtControl<platform::ComboBox> {
+ public:
+  QtComboBox(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
+  int SelStart() const override;
+  int SelLength() const override;
+  void Select(int start, int length) override;
+  int ListCount() const override;
+  std::string ListItem(int index) const override;
+  void AddItem(const std::string& text, int index) override;
+  platform::Status RemoveItem(int index) override;
+  QComboBox* Combo() const { return combo_; }
+
+ protected:
+  void ShowCaption() override;
+  void ApplyPlace() override;
+
+ private:
+  QComboBox* combo_;
+};
+
+}  // namespace jorv::qt

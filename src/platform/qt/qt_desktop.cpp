@@ -1,0 +1,311 @@
+#include "platform/qt/qt_desktop.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_window.h"
+#include "platform/qt/x11_calls.h"
+
+namespace jorv::qt {
+
+using platform::Twips;
+using platform::WindowHandle;
+
+namespace {
+
+// Frames measured under openbox 3.6 (Debian 12's default theme) around Qt 6.4 windows,
+// for windows not yet framed: tool windows and fixed dialogs a 1 px border and a 19 px
+// title bar, resizable windows a 4 px handle at the bottom too; frameless none.
+FrameExtents MeasuredFrame(platform::WindowKind kind) {
+  switch (kind) {
+    case platform::WindowKind::kToolWindow:
+    case platform::WindowKind::kFixedDialog:
+      return {1, 20, 1, 1};
+    case platform::WindowKind::kSizable:
+      return {1, 20, 1, 5};
+    case platform::WindowKind::kBorderless:
+    case platform::WindowKind::kFixedSingle:
+      return {0, 0, 0, 0};
+  }
+  return {};
+}
+
+std::size_t KindIndex(platform::WindowKind kind) {
+  return static_cast<std::size_t>(kind);
+}
+
+double LogicalDpiX() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->logicalDotsPerInchX() : 96.0;
+}
+
+double LogicalDpiY() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+}  // namespace
+
+QtDesktop::QtDesktop() : x_(XCalls::Open()) {
+  clock_.start();
+}
+
+QtDesktop::~QtDesktop() {
+  if (busy_) QApplication::restoreOverrideCursor();
+}
+
+std::unique_ptr<platform::Window> QtDesktop::CreateWindow(const platform::WindowSpec& spec) {
+  return std::make_unique<QtWindow>(*this, spec);
+}
+
+// --- screen and units -------------------------------------------------------------
+
+Twips QtDesktop::TwipsPerPixelX() const {
+  return static_cast<Twips>(1440.0 / LogicalDpiX());
+}
+
+Twips QtDesktop::TwipsPerPixelY() const {
+  return static_cast<Twips>(1440.0 / LogicalDpiY());
+}
+
+Twips QtDesktop::ScreenWidth() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? TwipsX(screen->geometry().width()) : 0;
+}
+
+Twips QtDesktop::ScreenHeight() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? TwipsY(screen->geometry().height()) : 0;
+}
+
+int QtDesktop::PixelsX(Twips twips) const {
+  return static_cast<int>(std::nearbyint(twips / TwipsPerPixelX()));
+}
+
+int QtDesktop::PixelsY(Twips twips) const {
+  return static_cast<int>(std::nearbyint(twips / TwipsPerPixelY()));
+}
+
+Twips QtDesktop::TwipsX(int pixels) const {
+  return static_cast<Twips>(pixels) * TwipsPerPixelX();
+}
+
+Twips QtDesktop::TwipsY(int pixels) const {
+  return static_cast<Twips>(pixels) * TwipsPerPixelY();
+}
+
+FrameExtents QtDesktop::FrameOf(platform::WindowKind kind) const {
+  const std::size_t i = KindIndex(kind);
+  return learned_known_[i] ? learned_[i] : MeasuredFrame(kind);
+}
+
+void QtDesktop::LearnFrame(platform::WindowKind kind, FrameExtents frame) {
+  const std::size_t i = KindIndex(kind);
+  learned_[i] = frame;
+  learned_known_[i] = true;
+}
+
+// --- pointer and events -----------------------------------------------------------
+
+void QtDesktop::SetBusyPointer(bool on) {
+  if (on == busy_) return;
+  busy_ = on;
+  if (on)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    while (QApplication::overrideCursor())
+      QApplication::restoreOverrideCursor();
+}
+
+void QtDesktop::DoEvents() {
+  QCoreApplication::processEvents();
+}
+
+void QtDesktop::WaitProcessingEvents(int milliseconds) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  for (;;) {
+    const qint64 remaining = milliseconds - elapsed.elapsed();
+    if (remaining <= 0) break;
+    if (quitting_) {
+      // Event loops end at once now; let what is pending run and go.
+      QCoreApplication::processEvents();
+      break;
+    }
+    // An event loop of its own sleeps between events, so the wait costs no processor time.
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(remaining), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+}
+
+std::int64_t QtDesktop::NowMs() const {
+  return clock_.elapsed();
+}
+
+void QtDesktop::Quit() {
+  quitting_ = true;
+  QCoreApplication::quit();
+}
+
+// --- the program's windows --------------------------------------------------------
+
+void QtDesktop::AddWindow(QtWindow& window) {
+  windows_.push_back(&window);
+}
+
+void QtDesktop::RemoveWindow(QtWindow& window) {
+  windows_.erase(std::remove(windows_.begin(), windows_.end(), &window), windows_.end());
+}
+
+QtWindow* QtDesktop::WindowByHandle(WindowHandle handle) const {
+  for (QtWindow* window : windows_)
+    if (window->Handle() == handle) return window;
+  return nullptr;
+}
+
+QtControlBase* QtDesktop::ControlByHandle(WindowHandle handle) const {
+  for (QtWindow* window : windows_)
+    if (QtControlBase* control = window->ControlByHandle(handle)) return control;
+  return nullptr;
+}
+
+QtWindow* QtDesktop::WindowOfWidget(const QWidget* widget) const {
+  for (QtWindow* window : windows_)
+    if (window->Top() == widget) return window;
+  return nullptr;
+}
+
+// --- window calls -----------------------------------------------------------------
+
+bool QtDesktop::ShowOwnWithoutActivating(QtWindow& window) {
+  window.ShowWithoutActivating();
+  return true;
+}
+
+bool QtDesktop::SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y, int cx,
+                             int cy, unsigned flags) {
+  const bool topmost = insert_after == platform::kHwndTopmost;
+  const bool not_topmost = insert_after == platform::kHwndNoTopmost;
+  if (QtWindow* own = WindowByHandle(window)) {
+    if (topmost || not_topmost) own->SetStaysOnTop(topmost);
+    if (!(flags & platform::kSwpNoMove) || !(flags & platform::kSwpNoSize)) {
+      const platform::Rect place = own->Place();
+      const Twips left = (flags & platform::kSwpNoMove) ? place.left : TwipsX(x);
+      const Twips top = (flags & platform::kSwpNoMove) ? place.top : TwipsY(y);
+      const Twips width = (flags & platform::kSwpNoSize) ? place.width : TwipsX(std::max(cx, 0));
+      const Twips height = (flags & platform::kSwpNoSize) ? place.height : TwipsY(std::max(cy, 0));
+      own->Move(left, top, width, height);
+    }
+    if (flags & platform::kSwpShowWindow) {
+      if (flags & platform::kSwpNoActivate)
+        ShowOwnWithoutActivating(*own);
+      else
+        own->Show();
+    } else if (topmost || insert_after == 0) {
+      if (own->Visible()) own->Top()->raise();
+    }
+    return true;
+  }
+  if (!x_ || !x_->Exists(window)) return false;
+  if (topmost || not_topmost) x_->SetState(window, topmost, "_NET_WM_STATE_ABOVE");
+  if (flags & platform::kSwpShowWindow) x_->Map(window);
+  if (!(flags & platform::kSwpNoActivate)) x_->Activate(window);
+  return true;
+}
+
+bool QtDesktop::ShowWindow(WindowHandle window, int command) {
+  if (QtWindow* own = WindowByHandle(window)) {
+    switch (command) {
+      case platform::kSwShowMaximized:
+        own->Top()->showMaximized();
+        own->Top()->activateWindow();
+        break;
+      case platform::kSwShowNoActivate:
+        ShowOwnWithoutActivating(*own);
+        break;
+      case 0:  // SW_HIDE
+        own->Hide();
+        break;
+      default:
+        own->Show();
+        break;
+    }
+    return true;
+  }
+  if (!x_ || !x_->Exists(window)) return false;
+  switch (command) {
+    case platform::kSwShowMaximized:
+      x_->Map(window);
+      x_->SetState(window, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+      x_->Activate(window);
+      break;
+    case platform::kSwShowNoActivate:
+      x_->Map(window);
+      break;
+    default:
+      x_->Map(window);
+      x_->Activate(window);
+      break;
+  }
+  return true;
+}
+
+bool QtDesktop::SetForegroundWindow(WindowHandle window) {
+  if (QtWindow* own = WindowByHandle(window)) {
+    own->Top()->raise();
+    own->Top()->activateWindow();
+    return true;
+  }
+  if (!x_ || !x_->Exists(window)) return false;
+  x_->Activate(window);
+  return true;
+}
+
+platform::Status QtDesktop::SendKeys(const std::string& keys) {
+  if (!x_) return platform::Fail("no X display");
+  const std::string why = x_->TypeKeys(keys);
+  if (!why.empty()) return platform::Fail(why);
+  // The keys have reached the server; give their receiver a moment to take them in.
+  WaitProcessingEvents(50);
+  return {};
+}
+
+WindowHandle QtDesktop::GetActiveWindow() const {
+  const QWidget* active = QApplication::activeWindow();
+  if (!active) return 0;
+  const QtWindow* window = WindowOfWidget(active);
+  return window ? window->Handle() : 0;
+}
+
+platform::Point QtDesktop::GetCursorPos() const {
+  const QPoint at = QCursor::pos();
+  return {at.x(), at.y()};
+}
+
+WindowHandle QtDesktop::WindowFromPoint(platform::Point point) const {
+  const QPoint at(point.x, point.y);
+  if (QWidget* widget = QApplication::widgetAt(at)) {
+    // The nearest control with a window of its own that is shown and enabled; else the
+    // top-level window.
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+      for (QtWindow* window : windows_) {
+        if (window->Top() == w) return window->Handle();
+        QtControlBase* control = window->ControlOfWidget(w);
+        if (control && control->HasOwnWindow() && w->isVisible() && w->isEnabled())
+          return control->ControlHandle();
+      }
+    }
+  }
+  return x_ ? x_->ClientAt(point.x, point.y) : 0;
+}
+
+}  // namespace jorv::qt

@@ -1,0 +1,100 @@
+// The real desktop: Qt 6 Widgets on X11. Builds the program's windows, converts twips
+// to pixels, runs the event loop, and makes the window calls on the program's own and on
+// foreign windows (EWMH client messages and XTest, through XCalls).
+//
+// Handles: a top-level window is its X window id; a control has a small number of its
+// own, mapped back to the control here (X ids are never that small).
+#pragma once
+
+#include <QElapsedTimer>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/settings.h"
+
+class QWidget;
+
+namespace jorv::qt {
+
+class QtWindow;
+class QtControlBase;
+class XCalls;
+
+// What the window manager puts around a window's client area, in pixels.
+struct FrameExtents {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+class QtDesktop : public platform::Desktop {
+ public:
+  QtDesktop();
+  ~QtDesktop() override;
+
+  // --- platform::Desktop ---
+  std::unique_ptr<platform::Window> CreateWindow(const platform::WindowSpec& spec) override;
+  platform::Twips ScreenWidth() const override;
+  platform::Twips ScreenHeight() const override;
+  platform::Twips TwipsPerPixelX() const override;
+  platform::Twips TwipsPerPixelY() const override;
+  void SetBusyPointer(bool on) override;
+  bool BusyPointer() const override { return busy_; }
+  void DoEvents() override;
+  void WaitProcessingEvents(int milliseconds) override;
+  std::int64_t NowMs() const override;
+  void Quit() override;
+  bool SetWindowPos(platform::WindowHandle window, platform::WindowHandle insert_after, int x,
+                    int y, int cx, int cy, unsigned flags) override;
+  bool ShowWindow(platform::WindowHandle window, int command) override;
+  bool SetForegroundWindow(platform::WindowHandle window) override;
+  platform::Status SendKeys(const std::string& keys) override;
+  platform::WindowHandle GetActiveWindow() const override;
+  platform::Point GetCursorPos() const override;
+  platform::WindowHandle WindowFromPoint(platform::Point point) const override;
+
+  // --- for the windows and controls made here ---
+  // Where toolbars keep their arrangements (null: they cannot).
+  void SetSettings(platform::SettingsStore* settings) { settings_ = settings; }
+  platform::SettingsStore* Settings() const { return settings_; }
+  platform::WindowHandle NewControlHandle() { return next_control_handle_++; }
+  void AddWindow(QtWindow& window);
+  void RemoveWindow(QtWindow& window);
+  QtWindow* WindowByHandle(platform::WindowHandle handle) const;
+  QtControlBase* ControlByHandle(platform::WindowHandle handle) const;
+  // The program's window whose outer widget this is, or null.
+  QtWindow* WindowOfWidget(const QWidget* widget) const;
+  const std::vector<QtWindow*>& Windows() const { return windows_; }
+
+  // Twips to whole pixels (nearest, halves to even) and back.
+  int PixelsX(platform::Twips twips) const;
+  int PixelsY(platform::Twips twips) const;
+  platform::Twips TwipsX(int pixels) const;
+  platform::Twips TwipsY(int pixels) const;
+
+  // The frame the window manager gives a window of the kind: what a shown window of
+  // that kind measured, else the figures measured under openbox.
+  FrameExtents FrameOf(platform::WindowKind kind) const;
+  void LearnFrame(platform::WindowKind kind, FrameExtents frame);
+
+  // Null when there is no X display.
+  XCalls* X() const { return x_.get(); }
+
+ private:
+  bool ShowOwnWithoutActivating(QtWindow& window);
+
+  std::unique_ptr<XCalls> x_;
+  platform::SettingsStore* settings_ = nullptr;
+  std::vector<QtWindow*> windows_;
+  platform::WindowHandle next_control_handle_ = 0x100;
+  bool busy_ = false;
+  bool quitting_ = false;
+  QElapsedTimer clock_;
+  FrameExtents learned_[5];
+  bool learned_known_[5] = {false, false, false, false, false};
+};
+
+}  // namespace jorv::qt

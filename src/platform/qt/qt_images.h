@@ -1,0 +1,19 @@
+// The program's pictures, drawn: its icon, the toolbar's glyphs at any size, and the
+// about box's logo.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <string>
+
+namespace jorv::qt {
+
+// The program's icon (palette, dialogs, tray).
+QIcon ProgramIcon();
+// A toolbar glyph by image key ("back", "forward", "stop", "home", "reload", "bookmark",
+// "msie", "shrink"), square, edge pixels; an unknown key gives an empty picture.
+QPixmap ToolbarImage(const std::string& key, int pixels);
+// A named picture of the program's ("logo"); null for an unknown name.
+QPixmap NamedPicture(const std::string& name);
+
+}  // namespace jorv::qt

@@ -1,0 +1,511 @@
+#include "platform/qt/qt_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_images.h"
+#include "platform/qt/qt_toolbar.h"
+#include "platform/qt/x11_calls.h"
+
+namespace jorv::qt {
+
+using platform::ControlKind;
+using platform::Rect;
+using platform::Twips;
+using platform::WindowKind;
+
+namespace {
+
+Qt::WindowFlags FlagsOf(WindowKind kind) {
+  switch (kind) {
+    case WindowKind::kToolWindow:
+      return Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    case WindowKind::kFixedDialog:
+      return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    case WindowKind::kSizable:
+      return Qt::Window;
+    case WindowKind::kBorderless:
+    case WindowKind::kFixedSingle:
+      return Qt::Tool | Qt::FramelessWindowHint;
+  }
+  return Qt::Window;
+}
+
+bool FixedSize(WindowKind kind) {
+  return kind != WindowKind::kSizable;
+}
+
+}  // namespace
+
+// --- the outer widget -------------------------------------------------------------
+
+TopWidget::TopWidget(QtWindow* owner, Qt::WindowFlags flags, int inset)
+    : QWidget(nullptr, flags), owner_(owner), inset_(inset) {}
+
+void TopWidget::closeEvent(QCloseEvent* event) {
+  // The window manager's close button: the program decides what closing means.
+  event->ignore();
+  if (owner_) owner_->CloseRequested();
+}
+
+void TopWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (owner_) owner_->Resized();
+}
+
+void TopWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && owner_) {
+    event->accept();
+    owner_->BackgroundClicked();
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void TopWidget::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (inset_ <= 0) return;
+  QPainter painter(this);
+  painter.setPen(QPen(palette().color(QPalette::WindowText), inset_));
+  painter.drawRect(rect().adjusted(0, 0, -inset_, -inset_));
+}
+
+bool ExposeWatcher::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && owner_ && static_cast<QWindow*>(watched)->isExposed())
+    owner_->Exposed();
+  return false;
+}
+
+// --- timers -----------------------------------------------------------------------
+
+QtTimer::QtTimer(std::string name, int interval_ms)
+    : name_(std::move(name)),
+      interval_(interval_ms),
+      timer_(new QTimer()),
+      self_(std::make_shared<QtTimer*>(this)) {
+  timer_->setTimerType(Qt::PreciseTimer);
+  // Qt does not deliver a timer's event again while its handler runs, even when the
+  // handler lets events run; the program's handlers rely on ticking again then. So the
+  // timer only queues the tick (one at a time), and the tick runs as an event of its own.
+  QObject::connect(timer_, &QTimer::timeout, [weak = std::weak_ptr<QtTimer*>(self_)] {
+    auto owner = weak.lock();
+    if (!owner || !*owner || (*owner)->queued_) return;
+    (*owner)->queued_ = true;
+    QMetaObject::invokeMethod((*owner)->timer_,
+                              [weak] {
+                                auto self = weak.lock();
+                                if (!self || !*self) return;
+                                QtTimer& timer = **self;
+                                timer.queued_ = false;
+                                if (!timer.enabled_ || timer.interval_ <= 0) return;
+                                Raise(timer.on_tick);  // may destroy the timer
+                              },
+                              Qt::QueuedConnection);
+  });
+}
+
+QtTimer::~QtTimer() {
+  *self_ = nullptr;
+  timer_->stop();
+  timer_->deleteLater();
+}
+
+void QtTimer::Arm() {
+  if (enabled_ && interval_ > 0)
+    timer_->start(interval_);
+  else
+    timer_->stop();
+}
+
+void QtTimer::SetInterval(int milliseconds) {
+  interval_ = milliseconds;
+  Arm();
+}
+
+void QtTimer::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  Arm();
+}
+
+// --- menus ------------------------------------------------------------------------
+
+QtMenuItem::QtMenuItem(const platform::MenuItemSpec& spec, QAction* action)
+    : spec_(spec), action_(action), self_(std::make_shared<QtMenuItem*>(this)) {
+  QObject::connect(action, &QAction::triggered, [weak = std::weak_ptr<QtMenuItem*>(self_)] {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    Raise((*self)->on_click);
+  });
+}
+
+QtMenuItem::~QtMenuItem() {
+  *self_ = nullptr;
+}
+
+bool QtMenuItem::Enabled() const {
+  return action_ && action_->isEnabled();
+}
+
+void QtMenuItem::SetEnabled(bool enabled) {
+  if (action_) action_->setEnabled(enabled);
+}
+
+QtMenu::QtMenu(const platform::MenuSpec& spec) : spec_(spec), menu_(new QMenu()) {
+  for (const auto& item : spec.items) {
+    QAction* action =
+        item.caption == "-" ? menu_->addSeparator() : menu_->addAction(ToQ(item.caption));
+    items_.push_back(std::make_unique<QtMenuItem>(item, action));
+  }
+}
+
+QtMenu::~QtMenu() {
+  items_.clear();
+  menu_->hide();
+  menu_->deleteLater();
+}
+
+platform::MenuItem& QtMenu::Item(const std::string& name) {
+  for (auto& item : items_)
+    if (item->Name() == name) return *item;
+  throw std::logic_error("menu " + spec_.name + " has no item " + name);
+}
+
+void QtMenu::Popup() {
+  menu_->popup(QCursor::pos());
+}
+
+// --- windows ----------------------------------------------------------------------
+
+QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowSpec& spec)
+    : desktop_(desktop),
+      spec_(spec),
+      caption_(spec.caption),
+      top_(new TopWidget(this, FlagsOf(spec.kind), spec.kind == WindowKind::kFixedSingle ? 1 : 0)),
+      client_(new QWidget(top_)) {
+  for (const auto& control : spec.controls)
+    if (!by_name_.emplace(control.name, nullptr).second)
+      throw std::logic_error(spec.name + ": two controls named " + control.name);
+  top_->setWindowTitle(ToQ(spec.caption));
+  top_->setFont(ToQFont(spec.font));
+  if (spec.has_icon) top_->setWindowIcon(ProgramIcon());
+  if (spec.back != platform::kDefaultColour) {
+    QPalette palette = top_->palette();
+    palette.setColor(QPalette::Window, spec.back == platform::kButtonFace
+                                           ? QApplication::palette().color(QPalette::Button)
+                                           : ToQColor(spec.back));
+    top_->setPalette(palette);
+    top_->setAutoFillBackground(true);
+  }
+  // The window's native handle exists from the start: it is the window's handle.
+  top_->move(desktop.PixelsX(spec.place.left), desktop.PixelsY(spec.place.top));
+  const int width = std::max(desktop.PixelsX(spec.place.width), 0);
+  const int height = std::max(desktop.PixelsY(spec.place.height), 0);
+  const int inset = top_->Inset();
+  if (FixedSize(spec.kind))
+    top_->setFixedSize(width + 2 * inset, height + 2 * inset);
+  else
+    top_->resize(width + 2 * inset, height + 2 * inset);
+  FitClient();
+  handle_ = static_cast<platform::WindowHandle>(top_->winId());
+  auto* watcher = new ExposeWatcher(top_->windowHandle(), this);
+  top_->windowHandle()->installEventFilter(watcher);
+  expose_watcher_ = watcher;
+  desktop_.AddWindow(*this);
+
+  // Frames first, so that the controls in them find their container.
+  std::vector<const platform::ControlSpec*> order;
+  for (const auto& control : spec.controls)
+    if (control.kind == ControlKind::kFrame) order.push_back(&control);
+  for (const auto& control : spec.controls)
+    if (control.kind != ControlKind::kFrame) order.push_back(&control);
+  for (const platform::ControlSpec* control : order) {
+    const platform::WindowHandle handle = desktop.NewControlHandle();
+    std::unique_ptr<QtControlBase> made;
+    switch (control->kind) {
+      case ControlKind::kPushButton:
+        made = std::make_unique<QtPushButton>(*this, *control, handle);
+        break;
+      case ControlKind::kCheckBox:
+        made = std::make_unique<QtCheckBox>(*this, *control, handle);
+        break;
+      case ControlKind::kOptionButton:
+        made = std::make_unique<QtOptionButton>(*this, *control, handle);
+        break;
+      case ControlKind::kFrame:
+        made = std::make_unique<QtFrame>(*this, *control, handle);
+        break;
+      case ControlKind::kLabel:
+        made = std::make_unique<QtLabel>(*this, *control, handle);
+        break;
+      case ControlKind::kTextBox:
+        made = std::make_unique<QtTextBox>(*this, *control, handle);
+        break;
+      case ControlKind::kComboBox:
+        made = std::make_unique<QtComboBox>(*this, *control, handle);
+        break;
+      case ControlKind::kPictureBox:
+        made = std::make_unique<QtPictureBox>(*this, *control, handle);
+        break;
+      case ControlKind::kImage:
+        made = std::make_unique<QtImageBox>(*this, *control, handle);
+        break;
+      case ControlKind::kToolbar: {
+        const platform::ToolbarSpec* toolbar = nullptr;
+        for (const auto& t : spec.toolbars)
+          if (t.control == control->name) toolbar = &t;
+        made = std::make_unique<QtToolbar>(*this, *control, toolbar, handle);
+        break;
+      }
+    }
+    by_name_[control->name] = made.get();
+    controls_.push_back(std::move(made));
+  }
+  // Controls stack in the order they are listed, later ones on top.
+  for (const auto& control : spec.controls)
+    by_name_[control.name]->Widget()->raise();
+  for (const auto& menu : spec.menus)
+    menus_.push_back(std::make_unique<QtMenu>(menu));
+}
+
+QtWindow::~QtWindow() {
+  Raise(on_query_unload);
+  timers_.clear();
+  menus_.clear();
+  controls_.clear();
+  desktop_.RemoveWindow(*this);
+  top_->Detach();
+  if (QObject* watcher = expose_watcher_) static_cast<ExposeWatcher*>(watcher)->Detach();
+  top_->hide();
+  top_->deleteLater();
+}
+
+FrameExtents QtWindow::Frame() const {
+  if (QWindow* window = top_->windowHandle()) {
+    const QMargins margins = window->frameMargins();
+    if (!margins.isNull()) {
+      const FrameExtents frame{margins.left(), margins.top(), margins.right(), margins.bottom()};
+      desktop_.LearnFrame(spec_.kind, frame);
+      return frame;
+    }
+  }
+  return desktop_.FrameOf(spec_.kind);
+}
+
+Rect QtWindow::Place() const {
+  const FrameExtents frame = Frame();
+  const QPoint at = top_->pos();  // the frame's corner
+  return Rect{desktop_.TwipsX(at.x()), desktop_.TwipsY(at.y()),
+              desktop_.TwipsX(top_->width() + frame.left + frame.right),
+              desktop_.TwipsY(top_->height() + frame.top + frame.bottom)};
+}
+
+void QtWindow::Move(Twips left, Twips top, Twips width, Twips height) {
+  const FrameExtents frame = Frame();
+  const int outer_width = std::max(desktop_.PixelsX(width), 0);
+  const int outer_height = std::max(desktop_.PixelsY(height), 0);
+  const int inner_width = std::max(outer_width - frame.left - frame.right, 0);
+  const int inner_height = std::max(outer_height - frame.top - frame.bottom, 0);
+  if (FixedSize(spec_.kind))
+    top_->setFixedSize(inner_width, inner_height);
+  else
+    top_->resize(inner_width, inner_height);
+  top_->move(desktop_.PixelsX(left), desktop_.PixelsY(top));
+  FitClient();
+}
+
+void QtWindow::FitClient() {
+  const int inset = top_->Inset();
+  const int width = std::max(top_->width() - 2 * inset, 0);
+  const int height = std::max(top_->height() - 2 * inset, 0);
+  client_->setGeometry(inset, inset, width, height);
+  if (handle_ == 0) return;  // still being built
+  if (width != last_client_width_ || height != last_client_height_) {
+    const bool first = last_client_width_ < 0;
+    last_client_width_ = width;
+    last_client_height_ = height;
+    if (!first) Raise(on_resize);
+  }
+}
+
+Twips QtWindow::ClientWidth() const {
+  return desktop_.TwipsX(std::max(top_->width() - 2 * top_->Inset(), 0));
+}
+
+Twips QtWindow::ClientHeight() const {
+  return desktop_.TwipsY(std::max(top_->height() - 2 * top_->Inset(), 0));
+}
+
+void QtWindow::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  top_->setWindowTitle(ToQ(caption));
+}
+
+bool QtWindow::Visible() const {
+  return top_->isVisible();
+}
+
+void QtWindow::Show() {
+  top_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  top_->windowHandle()->setProperty("_q_showWithoutActivating", false);
+  top_->show();
+  top_->raise();
+  top_->activateWindow();
+}
+
+void QtWindow::ShowWithoutActivating() {
+  // The attribute reaches the native window only when it is made; the window's property
+  // is what the xcb backend reads at each map (a user time of 0: the window manager
+  // does not give it the focus).
+  top_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  top_->windowHandle()->setProperty("_q_showWithoutActivating", true);
+  top_->show();
+  top_->raise();
+}
+
+void QtWindow::SetStaysOnTop(bool on) {
+  stays_on_top_ = on;
+  // Through the window manager, as for a foreign window: changing Qt's own flag on a
+  // window that has a native window already keeps it from being mapped (Qt 6.4, xcb).
+  // A window not on the screen yet hears of it once it is (ApplyStaysOnTop on expose).
+  XCalls* x = desktop_.X();
+  if (x && x->Viewable(handle_)) x->SetState(handle_, on, "_NET_WM_STATE_ABOVE");
+}
+
+void QtWindow::Exposed() {
+  // Mapping anew clears the window manager's state; the band is the program's to keep.
+  if (!stays_on_top_) return;
+  XCalls* x = desktop_.X();
+  if (x && !x->HasState(handle_, "_NET_WM_STATE_ABOVE"))
+    x->SetState(handle_, true, "_NET_WM_STATE_ABOVE");
+}
+
+void QtWindow::Hide() {
+  top_->hide();
+}
+
+void QtWindow::PaintNow() {
+  top_->repaint();
+}
+
+void QtWindow::CloseRequested() {
+  // The palette stays: it ends with its exit command. Other windows go out of sight; the
+  // program shows them again when they are next asked for.
+  if (spec_.kind != WindowKind::kToolWindow) Hide();
+}
+
+void QtWindow::Resized() {
+  FitClient();
+}
+
+void QtWindow::BackgroundClicked() {
+  Raise(on_click);
+}
+
+QtControlBase* QtWindow::FindControl(const std::string& name) const {
+  auto it = by_name_.find(name);
+  return it == by_name_.end() ? nullptr : it->second;
+}
+
+QtControlBase* QtWindow::ControlByHandle(platform::WindowHandle handle) const {
+  for (const auto& control : controls_)
+    if (control->ControlHandle() == handle) return control.get();
+  return nullptr;
+}
+
+QtControlBase* QtWindow::ControlOfWidget(const QWidget* widget) const {
+  for (const auto& control : controls_)
+    if (control->Widget() == widget) return control.get();
+  return nullptr;
+}
+
+QtControlBase* QtWindow::DefaultButton() const {
+  for (const auto& control : controls_)
+    if (control->Kind() == ControlKind::kPushButton && control->Spec().default_button)
+      return control.get();
+  return nullptr;
+}
+
+QButtonGroup* QtWindow::OptionGroup(const std::string& group) {
+  QButtonGroup*& made = groups_[group];
+  if (!made) made = new QButtonGroup(top_);
+  return made;
+}
+
+const platform::ImageListSpec* QtWindow::FindImageList(const std::string& name) const {
+  for (const auto& list : spec_.image_lists)
+    if (list.name == name) return &list;
+  return nullptr;
+}
+
+template <typename T>
+T& QtWindow::Typed(const std::string& name, const char* kind) {
+  QtControlBase* control = FindControl(name);
+  if (!control) throw std::logic_error(spec_.name + " has no control " + name);
+  auto* typed = dynamic_cast<T*>(control);
+  if (!typed) throw std::logic_error(spec_.name + "." + name + " is not a " + kind);
+  return *typed;
+}
+
+platform::Control& QtWindow::GetControl(const std::string& name) {
+  QtControlBase* control = FindControl(name);
+  if (!control) throw std::logic_error(spec_.name + " has no control " + name);
+  return control->AsControl();
+}
+platform::PushButton& QtWindow::GetButton(const std::string& name) {
+  return Typed<QtPushButton>(name, "push button");
+}
+platform::CheckBox& QtWindow::GetCheckBox(const std::string& name) {
+  return Typed<QtCheckBox>(name, "check box");
+}
+platform::OptionButton& QtWindow::GetOptionButton(const std::string& name) {
+  return Typed<QtOptionButton>(name, "option button");
+}
+platform::TextBox& QtWindow::GetTextBox(const std::string& name) {
+  return Typed<QtTextBox>(name, "text box");
+}
+platform::ComboBox& QtWindow::GetComboBox(const std::string& name) {
+  return Typed<QtComboBox>(name, "combo box");
+}
+platform::Label& QtWindow::GetLabel(const std::string& name) {
+  return Typed<QtLabel>(name, "label");
+}
+platform::Frame& QtWindow::GetFrame(const std::string& name) {
+  return Typed<QtFrame>(name, "frame");
+}
+platform::PictureBox& QtWindow::GetPictureBox(const std::string& name) {
+  return Typed<QtPictureBox>(name, "picture box");
+}
+platform::ImageBox& QtWindow::GetImage(const std::string& name) {
+  return Typed<QtImageBox>(name, "image");
+}
+platform::Toolbar& QtWindow::GetToolbar(const std::string& name) {
+  return Typed<QtToolbar>(name, "toolbar");
+}
+
+platform::PopupMenu& QtWindow::GetMenu(const std::string& name) {
+  for (auto& menu : menus_)
+    if (menu->Name() == name) return *menu;
+  throw std::logic_error(spec_.name + " has no menu " + name);
+}
+
+platform::Timer& QtWindow::AddTimer(const std::string& name, int interval_ms) {
+  for (const auto& timer : timers_)
+    if (timer->Name() == name) throw std::logic_error(spec_.name + ": two timers named " + name);
+  timers_.push_back(std::make_unique<QtTimer>(name, interval_ms));
+  return *timers_.back();
+}
+
+}  // namespace jorv::qt

@@ -1,0 +1,199 @@
+// A live top-level window built from a WindowSpec: an outer widget of the spec's kind,
+// its client area, the controls placed in it, popup menus and timers.
+//
+// The Qt objects of a window are released with deleteLater: a window may be destroyed
+// from inside a handler of one of its own controls, and the widget whose event is being
+// delivered must outlive that delivery. Whoever ends the event loop flushes them
+// (QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete)).
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_desktop.h"
+#include "platform/window.h"
+
+class QButtonGroup;
+class QMenu;
+class QAction;
+class QTimer;
+
+namespace jorv::qt {
+
+class QtDesktop;
+class QtControlBase;
+class QtWindow;
+
+// The program's icon handle, as IconHandle reports it for a window that shows it.
+inline constexpr std::uint32_t kProgramIconHandle = 1;
+
+// The outer widget: the window the window manager frames.
+class TopWidget : public QWidget {
+ public:
+  TopWidget(QtWindow* owner, Qt::WindowFlags flags, int inset);
+  void Detach() { owner_ = nullptr; }
+  int Inset() const { return inset_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QtWindow* owner_;
+  int inset_;  // the window's own border line, in pixels
+};
+
+// Tells the window when its native window has been mapped and exposed.
+class ExposeWatcher : public QObject {
+ public:
+  ExposeWatcher(QObject* parent, QtWindow* owner) : QObject(parent), owner_(owner) {}
+  void Detach() { owner_ = nullptr; }
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QtWindow* owner_;
+};
+
+class QtTimer : public platform::Timer {
+ public:
+  QtTimer(std::string name, int interval_ms);
+  ~QtTimer() override;
+  QtTimer(const QtTimer&) = delete;
+  QtTimer& operator=(const QtTimer&) = delete;
+
+  const std::string& Name() const { return name_; }
+  int Interval() const override { return interval_; }
+  void SetInterval(int milliseconds) override;
+  bool Enabled() const override { return enabled_; }
+  void SetEnabled(bool enabled) override;
+
+ private:
+  void Arm();
+
+  std::string name_;
+  int interval_;
+  bool enabled_ = false;
+  bool queued_ = false;  // a tick waits in the event queue
+  QTimer* timer_;
+  std::shared_ptr<QtTimer*> self_;  // null once destroyed, for ticks queued meanwhile
+};
+
+class QtMenuItem : public platform::MenuItem {
+ public:
+  QtMenuItem(const platform::MenuItemSpec& spec, QAction* action);
+  ~QtMenuItem() override;
+  const std::string& Name() const override { return spec_.name; }
+  std::string Caption() const override { return spec_.caption; }
+  bool Enabled() const override;
+  void SetEnabled(bool enabled) override;
+
+ private:
+  platform::MenuItemSpec spec_;
+  QPointer<QAction> action_;
+  std::shared_ptr<QtMenuItem*> self_;
+};
+
+class QtMenu : public platform::PopupMenu {
+ public:
+  explicit QtMenu(const platform::MenuSpec& spec);
+  ~QtMenu() override;
+  const std::string& Name() const { return spec_.name; }
+  platform::MenuItem& Item(const std::string& name) override;
+  void Popup() override;
+  QMenu* Widget() const { return menu_; }
+
+ private:
+  platform::MenuSpec spec_;
+  QMenu* menu_;
+  std::vector<std::unique_ptr<QtMenuItem>> items_;
+};
+
+class QtWindow : public platform::Window {
+ public:
+  QtWindow(QtDesktop& desktop, const platform::WindowSpec& spec);
+  ~QtWindow() override;
+
+  const std::string& Name() const override { return spec_.name; }
+  platform::WindowHandle Handle() const override { return handle_; }
+  platform::Rect Place() const override;
+  void Move(platform::Twips left, platform::Twips top, platform::Twips width,
+            platform::Twips height) override;
+  platform::Twips ClientWidth() const override;
+  platform::Twips ClientHeight() const override;
+  std::string Caption() const override { return caption_; }
+  void SetCaption(const std::string& caption) override;
+  std::uint32_t IconHandle() const override { return spec_.has_icon ? kProgramIconHandle : 0; }
+  bool Visible() const override;
+  void Show() override;
+  void Hide() override;
+  void PaintNow() override;
+
+  platform::Control& GetControl(const std::string& name) override;
+  platform::PushButton& GetButton(const std::string& name) override;
+  platform::CheckBox& GetCheckBox(const std::string& name) override;
+  platform::OptionButton& GetOptionButton(const std::string& name) override;
+  platform::TextBox& GetTextBox(const std::string& name) override;
+  platform::ComboBox& GetComboBox(const std::string& name) override;
+  platform::Label& GetLabel(const std::string& name) override;
+  platform::Frame& GetFrame(const std::string& name) override;
+  platform::PictureBox& GetPictureBox(const std::string& name) override;
+  platform::ImageBox& GetImage(const std::string& name) override;
+  platform::Toolbar& GetToolbar(const std::string& name) override;
+  platform::PopupMenu& GetMenu(const std::string& name) override;
+  platform::Timer& AddTimer(const std::string& name, int interval_ms) override;
+
+  // --- for the desktop and the controls ---
+  QtDesktop& Desktop() const { return desktop_; }
+  const platform::WindowSpec& Spec() const { return spec_; }
+  platform::WindowKind Kind() const { return spec_.kind; }
+  TopWidget* Top() const { return top_; }
+  QWidget* Client() const { return client_; }
+  QtControlBase* FindControl(const std::string& name) const;
+  QtControlBase* ControlByHandle(platform::WindowHandle handle) const;
+  QtControlBase* ControlOfWidget(const QWidget* widget) const;
+  QtControlBase* DefaultButton() const;
+  QButtonGroup* OptionGroup(const std::string& group);
+  const platform::ImageListSpec* FindImageList(const std::string& name) const;
+  // The frame around the client area, in pixels: measured once the window manager has
+  // framed the window, else what the desktop knows for the kind.
+  FrameExtents Frame() const;
+  // Shows without taking the activation, or with it.
+  void ShowWithoutActivating();
+  void SetStaysOnTop(bool on);
+  bool StaysOnTop() const { return stays_on_top_; }
+
+  // TopWidget's events.
+  void CloseRequested();
+  void Resized();
+  void Exposed();
+  void BackgroundClicked();
+
+ private:
+  template <typename T>
+  T& Typed(const std::string& name, const char* kind);
+  void FitClient();
+
+  QtDesktop& desktop_;
+  platform::WindowSpec spec_;
+  std::string caption_;
+  TopWidget* top_;
+  QWidget* client_;
+  platform::WindowHandle handle_ = 0;
+  bool stays_on_top_ = false;
+  QPointer<QObject> expose_watcher_;
+  int last_client_width_ = -1;
+  int last_client_height_ = -1;
+  std::vector<std::unique_ptr<QtControlBase>> controls_;
+  std::map<std::string, QtControlBase*> by_name_;
+  std::map<std::string, QButtonGroup*> groups_;
+  std::vector<std::unique_ptr<QtMenu>> menus_;
+  std::vector<std::unique_ptr<QtTimer>> timers_;
+};
+
+}  // namespace jorv::qt

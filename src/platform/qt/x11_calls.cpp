@@ -1,0 +1,259 @@
+#include "platform/qt/x11_calls.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+namespace jorv::qt {
+
+namespace {
+
+Display* D(void* display) {
+  return static_cast<Display*>(display);
+}
+
+// Errors on this connection come from windows that went away between two calls; the
+// calls report them through their results.
+int IgnoreError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+Atom Intern(Display* d, const char* name) {
+  return XInternAtom(d, name, False);
+}
+
+void SendRootMessage(Display* d, Window window, const char* type, long l0, long l1, long l2,
+                     long l3) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.serial = 0;
+  event.xclient.send_event = True;
+  event.xclient.display = d;
+  event.xclient.window = window;
+  event.xclient.message_type = Intern(d, type);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = l0;
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = l3;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+}
+
+bool HasWmState(Display* d, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(d, window, Intern(d, "WM_STATE"), 0, 0, False, AnyPropertyType, &type,
+                         &format, &items, &after, &data) == Success &&
+      type != None;
+  if (data) XFree(data);
+  return found;
+}
+
+// The client window inside a window manager's frame: the first window, breadth first,
+// that carries WM_STATE.
+Window FindClient(Display* d, Window frame) {
+  if (HasWmState(d, frame)) return frame;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, frame, &root, &parent, &children, &count)) return 0;
+  std::vector<Window> list(children, children + count);
+  if (children) XFree(children);
+  for (Window child : list)
+    if (HasWmState(d, child)) return child;
+  for (Window child : list)
+    if (Window found = FindClient(d, child)) return found;
+  return 0;
+}
+
+struct KeyStroke {
+  KeySym key = NoSymbol;
+  bool shift = false, ctrl = false, alt = false;
+};
+
+KeySym BraceKey(const std::string& name) {
+  std::string upper;
+  for (char c : name)
+    upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper == "ENTER") return XK_Return;
+  if (upper == "TAB") return XK_Tab;
+  if (upper == "ESC" || upper == "ESCAPE") return XK_Escape;
+  if (upper == "BACKSPACE" || upper == "BS") return XK_BackSpace;
+  if (upper == "DOWN") return XK_Down;
+  if (upper == "UP") return XK_Up;
+  if (upper == "LEFT") return XK_Left;
+  if (upper == "RIGHT") return XK_Right;
+  return XStringToKeysym(name.c_str());
+}
+
+}  // namespace
+
+std::unique_ptr<XCalls> XCalls::Open() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return nullptr;
+  Display* display = XOpenDisplay(name);
+  if (!display) return nullptr;
+  XSetErrorHandler(IgnoreError);
+  return std::unique_ptr<XCalls>(new XCalls(display));
+}
+
+XCalls::~XCalls() {
+  XCloseDisplay(D(display_));
+}
+
+void XCalls::Sync() {
+  XSync(D(display_), False);
+}
+
+bool XCalls::Exists(std::uint32_t window) {
+  if (window == 0) return false;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(D(display_), window, &attributes) != 0;
+}
+
+bool XCalls::Viewable(std::uint32_t window) {
+  XWindowAttributes attributes;
+  return window != 0 && XGetWindowAttributes(D(display_), window, &attributes) != 0 &&
+         attributes.map_state == IsViewable;
+}
+
+void XCalls::Map(std::uint32_t window) {
+  XMapWindow(D(display_), window);
+  Sync();
+}
+
+void XCalls::Raise(std::uint32_t window) {
+  XRaiseWindow(D(display_), window);
+  Sync();
+}
+
+void XCalls::SetState(std::uint32_t window, bool add, const char* state, const char* second) {
+  Display* d = D(display_);
+  const auto first = static_cast<long>(Intern(d, state));
+  const long other = second ? static_cast<long>(Intern(d, second)) : 0;
+  SendRootMessage(d, window, "_NET_WM_STATE", add ? 1 : 0, first, other, 2);
+  Sync();
+}
+
+bool XCalls::HasState(std::uint32_t window, const char* state) {
+  Display* d = D(display_);
+  const Atom wanted = Intern(d, state);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(d, window, Intern(d, "_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type,
+                         &format, &items, &after, &data) == Success &&
+      data) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < items; ++i)
+      found = found || atoms[i] == wanted;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+void XCalls::Activate(std::uint32_t window) {
+  SendRootMessage(D(display_), window, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0, 0);
+  Sync();
+}
+
+std::uint32_t XCalls::ActiveWindow() {
+  Display* d = D(display_);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::uint32_t active = 0;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), Intern(d, "_NET_ACTIVE_WINDOW"), 0, 1, False,
+                         XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+      data && items == 1)
+    active = static_cast<std::uint32_t>(*reinterpret_cast<const Window*>(data));
+  if (data) XFree(data);
+  return active;
+}
+
+void XCalls::SetTransientFor(std::uint32_t window, std::uint32_t owner) {
+  Display* d = D(display_);
+  if (owner == 0)
+    XDeleteProperty(d, window, XA_WM_TRANSIENT_FOR);
+  else
+    XSetTransientForHint(d, window, owner);
+  Sync();
+}
+
+std::string XCalls::TypeKeys(const std::string& keys) {
+  Display* d = D(display_);
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(d, &event, &error, &major, &minor)) return "no XTest on this display";
+  std::vector<KeyStroke> strokes;
+  KeyStroke next;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const char c = keys[i];
+    if (c == '%') {
+      next.alt = true;
+      continue;
+    }
+    if (c == '^') {
+      next.ctrl = true;
+      continue;
+    }
+    if (c == '+') {
+      next.shift = true;
+      continue;
+    }
+    if (c == '{') {
+      const std::size_t end = keys.find('}', i + 1);
+      if (end == std::string::npos) return "unclosed { in keys";
+      next.key = BraceKey(keys.substr(i + 1, end - i - 1));
+      i = end;
+    } else {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (std::isupper(u)) next.shift = true;
+      next.key = static_cast<KeySym>(std::tolower(u));
+    }
+    if (next.key == NoSymbol) return "unknown key in \"" + keys + "\"";
+    strokes.push_back(next);
+    next = KeyStroke{};
+  }
+  const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+  const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L);
+  const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L);
+  for (const KeyStroke& stroke : strokes) {
+    const KeyCode code = XKeysymToKeycode(d, stroke.key);
+    if (code == 0) return "no key on the keyboard for \"" + keys + "\"";
+    if (stroke.alt) XTestFakeKeyEvent(d, alt, True, CurrentTime);
+    if (stroke.ctrl) XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
+    if (stroke.shift) XTestFakeKeyEvent(d, shift, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    if (stroke.shift) XTestFakeKeyEvent(d, shift, False, CurrentTime);
+    if (stroke.ctrl) XTestFakeKeyEvent(d, ctrl, False, CurrentTime);
+    if (stroke.alt) XTestFakeKeyEvent(d, alt, False, CurrentTime);
+  }
+  Sync();
+  return {};
+}
+
+std::uint32_t XCalls::ClientAt(int x, int y) {
+  Display* d = D(display_);
+  const Window root = DefaultRootWindow(d);
+  int tx = 0, ty = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(d, root, root, x, y, &tx, &ty, &child) || child == 0) return 0;
+  const Window client = FindClient(d, child);
+  return static_cast<std::uint32_t>(client ? client : child);
+}
+
+}  // namespace jorv::qt

@@ -1,0 +1,49 @@
+// The window calls the program makes on any top-level X window, its own or another
+// program's: EWMH client messages to the window manager, mapping, and typed keys through
+// XTest. Kept free of Xlib's headers, whose macros clash with the rest of the program.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace jorv::qt {
+
+class XCalls {
+ public:
+  // A connection of its own to the display (DISPLAY), or null when there is none. The
+  // calls here check foreign windows that may vanish at any moment; on a connection of
+  // their own such a window's BadWindow is a quiet false, not a toolkit warning.
+  static std::unique_ptr<XCalls> Open();
+  ~XCalls();
+  XCalls(const XCalls&) = delete;
+  XCalls& operator=(const XCalls&) = delete;
+
+  // True while the window exists.
+  bool Exists(std::uint32_t window);
+  bool Viewable(std::uint32_t window);
+  void Map(std::uint32_t window);
+  void Raise(std::uint32_t window);
+  // _NET_WM_STATE: adds or removes one or two states ("_NET_WM_STATE_ABOVE").
+  void SetState(std::uint32_t window, bool add, const char* state, const char* second = nullptr);
+  bool HasState(std::uint32_t window, const char* state);
+  // _NET_ACTIVE_WINDOW with source indication 2 (a pager: the user's own request).
+  void Activate(std::uint32_t window);
+  // The window manager's idea of the active window (0 for none).
+  std::uint32_t ActiveWindow();
+  // WM_TRANSIENT_FOR (0 removes it).
+  void SetTransientFor(std::uint32_t window, std::uint32_t owner);
+  // Presses and releases keys, as "%a" (Alt+A), "^c", "+x", "{ENTER}". Empty on success,
+  // else why not.
+  std::string TypeKeys(const std::string& keys);
+  // The top-level client window under a point of the screen (0 for none).
+  std::uint32_t ClientAt(int x, int y);
+  // One round trip: every request sent so far has reached the server.
+  void Sync();
+
+ private:
+  explicit XCalls(void* display) : display_(display) {}
+  void* display_;  // Display*
+};
+
+}  // namespace jorv::qt

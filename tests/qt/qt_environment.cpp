@@ -1,0 +1,54 @@
+#include "qt_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/qt/qt_platform.h"
+
+namespace jorv::testing {
+
+namespace {
+
+std::unique_ptr<QApplication> app;
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return;
+    static int argc = 1;
+    static char name[] = "qt_tests";
+    static char* argv[] = {name, nullptr};
+    QApplication::setQuitOnLastWindowClosed(false);
+    app = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override {
+    qt::QtPlatform::FlushDeletions();
+    app.reset();
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace
+
+QApplication* QtApp() {
+  return app.get();
+}
+
+bool RunEventsUntil(const std::function<bool()>& done, int timeout_ms) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (!done()) {
+    if (elapsed.elapsed() > timeout_ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  }
+  return true;
+}
+
+}  // namespace jorv::testing
