@@ -21,6 +21,8 @@ using platform::WindowHandle;
 
 namespace {
 
+constexpr int kActivationWaitMs = 500;
+
 // Frames measured under openbox 3.6 (Debian 12's default theme) around Qt 6.4 windows,
 // for windows not yet framed: tool windows and fixed dialogs a 1 px border and a 19 px
 // title bar, resizable windows a 4 px handle at the bottom too; frameless none.
@@ -242,6 +244,7 @@ bool QtDesktop::ShowWindow(WindowHandle window, int command) {
     return true;
   }
   if (!x_ || !x_->Exists(window)) return false;
+  KeepAbove(window);
   switch (command) {
     case platform::kSwShowMaximized:
       x_->Map(window);
@@ -266,8 +269,28 @@ bool QtDesktop::SetForegroundWindow(WindowHandle window) {
     return true;
   }
   if (!x_ || !x_->Exists(window)) return false;
+  KeepAbove(window);
   x_->Activate(window);
+  // Keys typed next must reach it: wait (briefly) until the window manager has moved the
+  // focus there.
+  QElapsedTimer waited;
+  waited.start();
+  while (x_->ActiveWindow() != window && waited.elapsed() < kActivationWaitMs)
+    WaitProcessingEvents(10);
   return true;
+}
+
+void QtDesktop::KeepAbove(WindowHandle foreign) {
+  // An active full-screen window covers even topmost windows under openbox; a window
+  // transient for it stays above it. So the program's topmost windows become transient
+  // for the foreign window the program steers.
+  kept_above_ = foreign;
+  for (QtWindow* window : windows_)
+    if (window->StaysOnTop()) x_->SetTransientFor(window->Handle(), foreign);
+}
+
+WindowHandle QtDesktop::KeptAbove() const {
+  return kept_above_ != 0 && x_ && x_->Exists(kept_above_) ? kept_above_ : 0;
 }
 
 platform::Status QtDesktop::SendKeys(const std::string& keys) {

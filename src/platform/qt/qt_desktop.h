@@ -80,11 +80,16 @@ class QtDesktop : public platform::Desktop {
   FrameExtents FrameOf(platform::WindowKind kind) const;
   void LearnFrame(platform::WindowKind kind, FrameExtents frame);
 
+  // The foreign window the program's topmost windows are kept above (0 for none, or when
+  // it has gone).
+  platform::WindowHandle KeptAbove() const;
+
   // Null when there is no X display.
   XCalls* X() const { return x_.get(); }
 
  private:
   bool ShowOwnWithoutActivating(QtWindow& window);
+  void KeepAbove(platform::WindowHandle foreign);
 
   std::unique_ptr<XCalls> x_;
   platform::SettingsStore* settings_ = nullptr;
@@ -92,6 +97,7 @@ class QtDesktop : public platform::Desktop {
   platform::WindowHandle next_control_handle_ = 0x100;
   bool busy_ = false;
   bool quitting_ = false;
+  platform::WindowHandle kept_above_ = 0;
   QElapsedTimer clock_;
   FrameExtents learned_[5];
   bool learned_known_[5] = {false, false, false, false, false};

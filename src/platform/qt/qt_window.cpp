@@ -381,14 +381,19 @@ void QtWindow::SetStaysOnTop(bool on) {
   // window that has a native window already keeps it from being mapped (Qt 6.4, xcb).
   // A window not on the screen yet hears of it once it is (ApplyStaysOnTop on expose).
   XCalls* x = desktop_.X();
-  if (x && x->Viewable(handle_)) x->SetState(handle_, on, "_NET_WM_STATE_ABOVE");
+  if (!x) return;
+  x->SetTransientFor(handle_, on ? desktop_.KeptAbove() : 0);
+  if (x->Viewable(handle_)) x->SetState(handle_, on, "_NET_WM_STATE_ABOVE");
 }
 
 void QtWindow::Exposed() {
   // Mapping anew clears the window manager's state; the band is the program's to keep.
+  // The xcb backend also writes WM_TRANSIENT_FOR of a tool window at each map.
   if (!stays_on_top_) return;
   XCalls* x = desktop_.X();
-  if (x && !x->HasState(handle_, "_NET_WM_STATE_ABOVE"))
+  if (!x) return;
+  if (const platform::WindowHandle owner = desktop_.KeptAbove()) x->SetTransientFor(handle_, owner);
+  if (!x->HasState(handle_, "_NET_WM_STATE_ABOVE"))
     x->SetState(handle_, true, "_NET_WM_STATE_ABOVE");
 }
 

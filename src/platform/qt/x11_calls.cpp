@@ -193,6 +193,30 @@ void XCalls::SetTransientFor(std::uint32_t window, std::uint32_t owner) {
   Sync();
 }
 
+std::uint32_t XCalls::TransientFor(std::uint32_t window) {
+  Window owner = 0;
+  if (!XGetTransientForHint(D(display_), window, &owner)) return 0;
+  return static_cast<std::uint32_t>(owner);
+}
+
+std::vector<std::uint32_t> XCalls::Stacking() {
+  Display* d = D(display_);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<std::uint32_t> windows;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), Intern(d, "_NET_CLIENT_LIST_STACKING"), 0, 1024,
+                         False, XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+      data) {
+    const auto* list = reinterpret_cast<const Window*>(data);
+    for (unsigned long i = 0; i < items; ++i)
+      windows.push_back(static_cast<std::uint32_t>(list[i]));
+  }
+  if (data) XFree(data);
+  return windows;
+}
+
 std::string XCalls::TypeKeys(const std::string& keys) {
   Display* d = D(display_);
   int event = 0, error = 0, major = 0, minor = 0;

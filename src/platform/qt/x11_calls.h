@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace jorv::qt {
 
@@ -33,6 +34,9 @@ class XCalls {
   std::uint32_t ActiveWindow();
   // WM_TRANSIENT_FOR (0 removes it).
   void SetTransientFor(std::uint32_t window, std::uint32_t owner);
+  std::uint32_t TransientFor(std::uint32_t window);
+  // The managed windows, bottom first (_NET_CLIENT_LIST_STACKING).
+  std::vector<std::uint32_t> Stacking();
   // Presses and releases keys, as "%a" (Alt+A), "^c", "+x", "{ENTER}". Empty on success,
   // else why not.
   std::string TypeKeys(const std::string& keys);

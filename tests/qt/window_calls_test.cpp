@@ -1,0 +1,176 @@
+// The window calls on a window that is not one of the program's (the browser's, in use),
+// typed keys, and the tray, on the private X desktop.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <memory>
+
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_images.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_tray.h"
+#include "platform/qt/qt_window.h"
+#include "platform/qt/x11_calls.h"
+#include "qt_environment.h"
+
+namespace jorv::qt {
+namespace {
+
+using testing::RunEventsUntil;
+
+// Another program's top-level window, as far as the desktop can tell: not made by it.
+class ForeignWindow : public QWidget {
+ public:
+  ForeignWindow() {
+    setWindowTitle(QStringLiteral("foreign"));
+    resize(300, 200);
+  }
+  std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    keys.emplace_back(event->key(), event->modifiers());
+  }
+};
+
+class WindowCallsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JORV_REQUIRE_DISPLAY();
+    desktop_ = std::make_unique<QtDesktop>();
+    ASSERT_NE(desktop_->X(), nullptr);
+  }
+  void TearDown() override {
+    foreign_.reset();
+    desktop_.reset();
+    QtPlatform::FlushDeletions();
+  }
+  platform::WindowHandle MakeForeign() {
+    foreign_ = std::make_unique<ForeignWindow>();
+    return static_cast<platform::WindowHandle>(foreign_->winId());
+  }
+
+  std::unique_ptr<QtDesktop> desktop_;
+  std::unique_ptr<ForeignWindow> foreign_;
+};
+
+TEST_F(WindowCallsTest, ShowMaximizedMapsMaximisesAndActivatesAForeignWindow) {
+  const platform::WindowHandle window = MakeForeign();
+  XCalls& x = *desktop_->X();
+  ASSERT_FALSE(x.Viewable(window));
+  ASSERT_TRUE(desktop_->ShowWindow(window, platform::kSwShowMaximized));
+  EXPECT_TRUE(RunEventsUntil([&] { return x.Viewable(window); }));
+  EXPECT_TRUE(RunEventsUntil([&] {
+    return x.HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           x.HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+  }));
+  EXPECT_TRUE(RunEventsUntil([&] { return x.ActiveWindow() == window; }));
+  // Not one of the program's windows: the program has no active window of its own.
+  EXPECT_EQ(desktop_->GetActiveWindow(), 0u);
+}
+
+TEST_F(WindowCallsTest, TopmostAndForegroundOnAForeignWindow) {
+  const platform::WindowHandle window = MakeForeign();
+  XCalls& x = *desktop_->X();
+  ASSERT_TRUE(desktop_->ShowWindow(window, platform::kSwShowNoActivate));
+  ASSERT_TRUE(RunEventsUntil([&] { return x.Viewable(window); }));
+  ASSERT_TRUE(desktop_->SetWindowPos(window, platform::kHwndTopmost, 0, 0, 0, 0, 83));
+  EXPECT_TRUE(RunEventsUntil([&] { return x.HasState(window, "_NET_WM_STATE_ABOVE"); }));
+  ASSERT_TRUE(desktop_->SetForegroundWindow(window));
+  EXPECT_TRUE(RunEventsUntil([&] { return x.ActiveWindow() == window; }));
+}
+
+TEST_F(WindowCallsTest, TopmostWindowsStayAboveTheSteeredWindowEvenInFullScreen) {
+  platform::WindowSpec spec;
+  spec.name = "frmMain";
+  spec.kind = platform::WindowKind::kToolWindow;
+  spec.place = {1500, 1500, 3000, 1500};
+  auto palette = desktop_->CreateWindow(spec);
+  ASSERT_TRUE(desktop_->SetWindowPos(palette->Handle(), platform::kHwndTopmost, 0, 0, 0, 0, 83));
+  XCalls& x = *desktop_->X();
+  ASSERT_TRUE(RunEventsUntil([&] { return x.Viewable(palette->Handle()); }));
+
+  const platform::WindowHandle browser = MakeForeign();
+  ASSERT_TRUE(desktop_->ShowWindow(browser, platform::kSwShowMaximized));
+  ASSERT_TRUE(RunEventsUntil([&] { return x.ActiveWindow() == browser; }));
+  x.SetState(browser, true, "_NET_WM_STATE_FULLSCREEN");
+  ASSERT_TRUE(RunEventsUntil([&] { return x.HasState(browser, "_NET_WM_STATE_FULLSCREEN"); }));
+  EXPECT_EQ(x.TransientFor(palette->Handle()), browser);
+  auto above = [&] {
+    const auto order = x.Stacking();
+    const auto p = std::find(order.begin(), order.end(), palette->Handle());
+    const auto b = std::find(order.begin(), order.end(), browser);
+    return p != order.end() && b != order.end() && p > b;
+  };
+  EXPECT_TRUE(RunEventsUntil(above));
+  desktop_->WaitProcessingEvents(200);
+  EXPECT_TRUE(above());
+  EXPECT_TRUE(x.Viewable(palette->Handle()));
+}
+
+TEST_F(WindowCallsTest, SendKeysTypesAltAIntoTheForegroundWindow) {
+  const platform::WindowHandle window = MakeForeign();
+  ASSERT_TRUE(desktop_->ShowWindow(window, platform::kSwShowMaximized));
+  ASSERT_TRUE(RunEventsUntil([&] { return foreign_->isActiveWindow(); }));
+  ASSERT_TRUE(desktop_->SendKeys("%a"));
+  ASSERT_TRUE(RunEventsUntil([&] {
+    for (const auto& [key, modifiers] : foreign_->keys)
+      if (key == Qt::Key_A) return true;
+    return false;
+  }));
+  bool alt_a = false;
+  for (const auto& [key, modifiers] : foreign_->keys)
+    alt_a = alt_a || (key == Qt::Key_A && modifiers == Qt::AltModifier);
+  EXPECT_TRUE(alt_a);
+  EXPECT_FALSE(desktop_->SendKeys("{NOSUCHKEY}"));
+  EXPECT_FALSE(desktop_->SendKeys("{ENTER"));
+}
+
+TEST_F(WindowCallsTest, TrayIconDeliversMouseMessagesToTheControlOfItsRecord) {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "no tray on this desktop";
+  platform::WindowSpec spec;
+  spec.name = "frmMain";
+  spec.kind = platform::WindowKind::kToolWindow;
+  spec.place = {0, 0, 3000, 1500};
+  platform::ControlSpec hook;
+  hook.name = "pichook";
+  hook.kind = platform::ControlKind::kPictureBox;
+  hook.visible = false;
+  spec.controls.push_back(hook);
+  auto window = desktop_->CreateWindow(spec);
+  std::vector<float> xs;
+  window->GetPictureBox("pichook").on_mouse_move = [&](int, int, float x, float) {
+    xs.push_back(x);
+  };
+
+  QtTray tray(*desktop_, ProgramIcon());
+  platform::NotifyIconData data;
+  data.cbSize = platform::kNotifyIconDataSize;
+  data.hWnd = window->GetPictureBox("pichook").Handle();
+  data.uID = 1;
+  data.uFlags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
+  data.uCallbackMessage = platform::kWmMouseMove;
+  data.szTip = std::string("Vantorel") + '\0' + "rest";
+  platform::NotifyIconData wrong_size = data;
+  wrong_size.cbSize = 80;
+  EXPECT_FALSE(tray.ShellNotifyIcon(platform::kNimAdd, wrong_size));
+  ASSERT_TRUE(tray.ShellNotifyIcon(platform::kNimAdd, data));
+  EXPECT_FALSE(tray.ShellNotifyIcon(platform::kNimAdd, data));  // already there
+  EXPECT_EQ(tray.IconCount(), 1u);
+
+  ASSERT_TRUE(tray.Deliver(platform::kWmLButtonDown));
+  ASSERT_TRUE(tray.Deliver(platform::kWmRButtonDown));
+  const float tppx = desktop_->TwipsPerPixelX();
+  EXPECT_EQ(xs, (std::vector<float>{513 * tppx, 516 * tppx}));
+
+  EXPECT_TRUE(tray.ShellNotifyIcon(platform::kNimDelete, data));
+  EXPECT_FALSE(tray.ShellNotifyIcon(platform::kNimDelete, data));
+  EXPECT_EQ(tray.IconCount(), 0u);
+}
+
+}  // namespace
+}  // namespace jorv::qt
