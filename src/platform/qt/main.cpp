@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   // A browser that has gone must not take the palette with it.
   signal(SIGPIPE, SIG_IGN);
-  QCoreApplication::setOrganizationName(QStringLiteral("JORV"));
+  // No organisation: the settings live in ~/.config/JORV/settings.ini.
   QCoreApplication::setApplicationName(QStringLiteral("JORV"));
   QApplication app(argc, argv);
   // Hiding to the tray must not end the program; it ends with its exit command.
