@@ -328,6 +328,17 @@ bool SimWindow::ClickBackground() {
   return true;
 }
 
+bool SimWindow::PressKey(int key_code, int shift) {
+  if (!Visible() || !IsActive()) return false;
+  SimControlBase* focus = desktop_.FocusedSimControl();
+  if (focus && &focus->OwnerWindow() == this) return focus->KeyDown(key_code, shift);
+  constexpr int kEnterKey = 13;
+  if (SimControlBase* button = DefaultButton();
+      key_code == kEnterKey && button && button->Reachable())
+    Raise(button->AsControl().on_click);
+  return true;
+}
+
 platform::WindowHandle SimWindow::HitTest(Twips x, Twips y) const {
   const Twips cx = x - ClientLeft();
   const Twips cy = y - ClientTop();

@@ -158,6 +158,10 @@ class SimWindow : public platform::Window {
   const platform::ImageListSpec* FindImageList(const std::string& name) const;
   // The user clicks the window outside every control: activates it, raises on_click.
   bool ClickBackground();
+  // A key typed while this window is active: it reaches the focused control of the
+  // window (see SimControlBase::KeyDown); with no focused control here, Enter presses
+  // the default button. False when the window is hidden or not active.
+  bool PressKey(int key_code, int shift);
   bool IsActive() const;
   bool Topmost() const;
   int PaintCount() const { return paint_count_; }
