@@ -1,7 +1,7 @@
 // A simulated top-level window built from a WindowSpec: its frame (metrics per kind),
 // its controls, popup menus and timers.
 //
-//  - Created hidden, at the spec's left and top, with the spec's client size; the outer
+//  - Created hidden, at the WindowSpec's left and top, with its client size; the outer
 //    size adds the frame of its kind (sim_metrics.h).
 //  - Show is an ordinary show: visible, front of its band, active. Hide passes the
 //    activation on and takes the focus from its controls (raising on_lost_focus).
@@ -25,7 +25,7 @@ namespace jorv::sim {
 class SimDesktop;
 struct TopLevel;
 
-// The program's icon, as IconHandle reports it for a window whose spec asks for it.
+// The program's icon, as IconHandle reports it for a window whose WindowSpec asks for it.
 inline constexpr std::uint32_t kProgramIconHandle = 0x7001;
 
 class SimTimer : public platform::Timer {
