@@ -212,3 +212,24 @@ TEST_F(WindowTest, ControlsByNameAreTypedAndUnknownNamesThrow) {
 
 }  // namespace
 }  // namespace jorv::sim
+
+namespace jorv::sim {
+namespace {
+
+// A program declared before its platform is destroyed after it: its windows and timers
+// must not reach back into the desktop that has gone.
+TEST(WindowLifetimeTest, AWindowMayOutliveItsDesktop) {
+  std::unique_ptr<platform::Window> window;
+  int unloads = 0;
+  {
+    SimPlatform sim;
+    window = sim.desktop().CreateWindow(testing::Window("frmMain"));
+    window->AddTimer("Timer3", 200).SetEnabled(true);
+    window->on_query_unload = [&] { ++unloads; };
+  }
+  window.reset();
+  EXPECT_EQ(unloads, 0);
+}
+
+}  // namespace
+}  // namespace jorv::sim

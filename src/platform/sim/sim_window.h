@@ -49,9 +49,10 @@ class SimTimer : public platform::Timer {
   std::uint64_t Order() const { return order_; }
   // Runs one tick now; the next one is due one interval later.
   void Tick(std::int64_t now);
+  void DetachFromDesktop() { desktop_ = nullptr; }
 
  private:
-  SimDesktop& desktop_;
+  SimDesktop* desktop_;  // null once the desktop has gone
   std::string name_;
   int interval_;
   bool enabled_ = false;
@@ -174,6 +175,10 @@ class SimWindow : public platform::Window {
   platform::WindowHandle HitTest(platform::Twips x, platform::Twips y) const;
   // The desktop moves or resizes the window (maximise, SetWindowPos).
   void SetOuterPlace(platform::Rect place);
+  // The desktop is going away: from now on the window may only be destroyed, which then
+  // leaves the desktop alone and raises no query-unload (the services a handler would
+  // reach have gone).
+  void DetachFromDesktop() { detached_ = true; }
 
  private:
   template <typename T>
@@ -191,6 +196,7 @@ class SimWindow : public platform::Window {
   std::vector<std::unique_ptr<SimMenu>> menus_;
   std::vector<std::unique_ptr<SimTimer>> timers_;
   int paint_count_ = 0;
+  bool detached_ = false;
 };
 
 // The simulated window behind an interface reference (std::logic_error otherwise).
