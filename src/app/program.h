@@ -3,7 +3,9 @@
 // window to another are members here, defined in the subsystem that owns the window.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "app/app_state.h"
 #include "platform/platform.h"
@@ -46,6 +48,11 @@ class Program {
   std::unique_ptr<tips::TipWindow> frmHelp;
   std::unique_ptr<help::HelpWindow> frmHelpTxt;
   std::unique_ptr<help::AboutWindow> frmAbout;
+
+  // Option texts, by key, that the settings store refused to write during this run. The
+  // options dialog keeps them so that the run goes on with the user's choices, and writes
+  // them again whenever it opens.
+  std::map<std::string, std::string> unsaved_options;
 
   // Cross-window operations (defined by the subsystem named).
   void CloseOptionsIfOpen();  // options: destroys the dialog when it exists

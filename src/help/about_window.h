@@ -1,10 +1,41 @@
-// The about window frmAbout.
+// The about window frmAbout: the logo, the title, a contact text and a notice. Opened
+// by the help window's "&About"; "&OK", the picture and the background close it, the
+// title and notice labels only hide it.
 #pragma once
 
+#include <memory>
+
 #include "app/program.h"
+#include "platform/window.h"
 
 namespace jorv::help {
 
-class AboutWindow {};
+// The picture shown in Image1 (src/help/resources/logo.svg).
+inline constexpr const char* kLogoPicture = "logo";
+extern const char* const kContactText;
+extern const char* const kNoticeText;
+
+// NOLINTBEGIN(readability-identifier-naming)
+class AboutWindow {
+ public:
+  // Creation: centred, the logo in place, shown topmost without taking the activation.
+  explicit AboutWindow(app::Program& program);
+  AboutWindow(const AboutWindow&) = delete;
+  AboutWindow& operator=(const AboutWindow&) = delete;
+
+  platform::Window& window() { return *window_; }
+
+  // "&OK", a click on the picture or on the background: destroys the window.
+  void cmdClose_Click();
+  // A click on the title or the notice: hides the window, which stays.
+  void Label_Click();
+
+ private:
+  app::Program& program_;
+  std::unique_ptr<platform::Window> window_;
+};
+// NOLINTEND(readability-identifier-naming)
+
+platform::WindowSpec AboutFormSpec();
 
 }  // namespace jorv::help

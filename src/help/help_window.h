@@ -1,10 +1,61 @@
-// The help window frmHelpTxt.
+// The help window frmHelpTxt: the user guide in a large read-only text box, the
+// program's version, and the way to the about window.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "app/program.h"
+#include "platform/window.h"
 
 namespace jorv::help {
 
-class HelpWindow {};
+inline constexpr const char* kVersion = "1.1.9";
+
+// Height of the button row above the text box, and the distance of the "E&XIT" button's
+// left edge from the right edge, in client pixels.
+inline constexpr int kButtonRowPixels = 63;
+inline constexpr int kExitFromRightPixels = 86;
+
+// Part of the screen the window takes when it is created.
+inline constexpr float kScreenShare = 0.8f;
+
+// NOLINTBEGIN(readability-identifier-naming)
+class HelpWindow {
+ public:
+  // Creation: 80 % of the screen, centred, the version shown. Hidden until shown.
+  explicit HelpWindow(app::Program& program);
+  // However the window goes, no resize rule runs for it any more.
+  ~HelpWindow();
+  HelpWindow(const HelpWindow&) = delete;
+  HelpWindow& operator=(const HelpWindow&) = delete;
+
+  platform::Window& window() { return *window_; }
+  platform::TextBox& txtHelp() { return window_->GetTextBox("txtHelp"); }
+
+  // "&Help with JORV": the guide into the text box, which takes the focus.
+  void Command1_Click();
+  // "&About": the about window, when none exists.
+  void Command5_Click();
+  // "E&XIT", and Esc in the text box: destroys the window.
+  void Command3_Click();
+  void txtHelp_KeyDown(int key_code, int shift);
+  // Fits the text box and the "E&XIT" button to the client area.
+  void Form_Resize();
+
+  // -1 from just before the window is destroyed; the resize rule then does nothing.
+  std::int16_t Closing = 0;
+
+ private:
+  app::Program& program_;
+  std::unique_ptr<platform::Window> window_;
+};
+// NOLINTEND(readability-identifier-naming)
+
+platform::WindowSpec HelpFormSpec();
+
+// Opens the help window, creating it when it does not exist, shows it topmost, sets the
+// guide again and gives the text box the focus. The busy pointer is the caller's.
+void OpenHelpWindow(app::Program& program);
 
 }  // namespace jorv::help

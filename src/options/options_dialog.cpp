@@ -1,5 +1,226 @@
 #include "options/options_dialog.h"
 
+#include "app/options.h"
+#include "app/window_utils.h"
+#include "help/help_window.h"
+#include "options/options_form.h"
+#include "options/unsaved_options.h"
+#include "palette/palette_window.h"
+
+namespace jorv::options {
+
+namespace {
+// The toolbar keeps its button arrangement under these three strings.
+constexpr const char* kToolbarKey1 = "1";
+constexpr const char* kToolbarKey2 = "JORVToolBar";
+constexpr const char* kToolbarKey3 = "Settings";
+}  // namespace
+
+OptionsDialog::OptionsDialog(app::Program& program)
+    : program_(program),
+      state_(program.state),
+      window_(program.desktop.CreateWindow(OptionsFormSpec())) {
+  WireHandlers();
+}
+
+void OptionsDialog::WireHandlers() {
+  using Handler = void (OptionsDialog::*)(std::int16_t);
+  const std::pair<const char*, Handler> boxes[] = {
+      {"chkStatusbar", &OptionsDialog::chkStatusbar_Click},
+      {"chkMenuBar", &OptionsDialog::chkMenuBar_Click},
+      {"chkMenuFull", &OptionsDialog::chkMenuFull_Click},
+      {"chkFullScreen", &OptionsDialog::chkFullScreen_Click},
+      {"chkToolTips", &OptionsDialog::chkToolTips_Click},
+      {"chkShowSplash", &OptionsDialog::chkShowSplash_Click},
+      {"chkMinBoth", &OptionsDialog::chkMinBoth_Click},
+      {"chkExitBoth", &OptionsDialog::chkExitBoth_Click},
+      {"chkLaunch", &OptionsDialog::chkLaunch_Click},
+      {"chkUseBarsShown", &OptionsDialog::chkUseBarsShown_Click},
+  };
+  for (const auto& [name, handler] : boxes)
+    Box(name).on_change = [this, handler = handler](std::int16_t value) {
+      (this->*handler)(value);
+    };
+  for (int index = 0; index < static_cast<int>(kButtonSizeOptions.size()); ++index)
+    optButtonSize(index).on_select = [this, index] { optButtonSize_Click(index); };
+  window_->GetButton("cmdClose").on_click = [this] { cmdClose_Click(); };
+  window_->GetButton("cndHelp").on_click = [this] { cndHelp_Click(); };
+}
+
+platform::OptionButton& OptionsDialog::optButtonSize(int index) {
+  return window_->GetOptionButton(kButtonSizeOptions.at(static_cast<std::size_t>(index)));
+}
+
+void OptionsDialog::Load() {
+  platform::Desktop& desktop = program_.desktop;
+  // 1.
+  app::CenterForm(desktop, *window_);
+  // 2. Every option again from the store; what the store refused earlier in this run
+  // stands in for the store's text, and is offered to the store once more.
+  RetryUnsaved(program_);
+  app::LoadOptions(state_, UnsavedOverlay(program_.platform.settings, program_.unsaved_options),
+                   desktop);
+  // 3.
+  SetInitCheckBoxes();
+  // 4.
+  app::SetTopmost(desktop, *window_, true);
+  // 5.
+  state_.OptionsReady = true;
+  // 6.
+  desktop.SetBusyPointer(false);
+  // 7.
+  static_cast<void>(window_->GetButton("cmdClose").SetFocus());
+}
+
+void OptionsDialog::SetInitCheckBoxes() {
+  // Setting a box may run its handler, which does nothing while OptionsReady is off.
+  const auto tick = [this](const char* name, const app::OptionValue& option) {
+    Box(name).SetValue(option.AsInteger());
+  };
+  tick("chkToolTips", state_.ToolTips);
+  tick("chkFullScreen", app::OptionValue::FromInteger(state_.FullScreenOn));
+  tick("chkMenuBar", state_.MenuOn);
+  tick("chkStatusbar", state_.StatusBarOn);
+  tick("chkLaunch", state_.DefaultLaunch);
+  tick("chkExitBoth", state_.ExitBoth);
+  tick("chkMinBoth", state_.MinBoth);
+  tick("chkMenuFull", state_.MenuFull);
+  tick("chkShowSplash", state_.ShowSplash);
+  tick("chkUseBarsShown", state_.UseBarsShown);
+  // A size outside 1..3 selects no button.
+  const int chosen = state_.ButtonSize - 1;
+  for (int index = 0; index < static_cast<int>(kButtonSizeOptions.size()); ++index)
+    if (index != chosen) optButtonSize(index).SetSelected(false);
+  if (chosen >= 0 && chosen < static_cast<int>(kButtonSizeOptions.size()))
+    optButtonSize(chosen).SetSelected(true);
+}
+
+void OptionsDialog::Save(const std::string& key, std::int16_t value) {
+  // The change is applied whether or not the store takes it.
+  static_cast<void>(SaveRemembering(program_, key, std::to_string(value)));
+}
+
+void OptionsDialog::chkStatusbar_Click(std::int16_t value) {
+  if (!state_.OptionsReady) return;
+  Save("StatusBarOn", value);
+  state_.StatusBarOn = app::OptionValue::FromInteger(value);
+  // A browser that has gone unnoticed fails the call; that is ignored.
+  if (state_.Launched) static_cast<void>(state_.Browser.SetStatusBar(value));
+}
+
+void OptionsDialog::chkMenuBar_Click(std::int16_t value) {
+  if (!state_.OptionsReady) return;
+  // While the menu bar is re-applied from inside the program, apply but do not save.
+  if (state_.Interactive) {
+    Save("MenuOn", value);
+    state_.MenuOn = app::OptionValue::FromInteger(value);
+  }
+  program_.frmMain->browser().ApplyMenuOn(value);
+}
+
+void OptionsDialog::chkMenuFull_Click(std::int16_t value) {
+  if (!state_.OptionsReady) return;
+  if (state_.Interactive) {
+    Save("MenuFull", value);
+    state_.MenuFull = app::OptionValue::FromInteger(value);
+  }
+  program_.frmMain->browser().ApplyMenuFull(value);
+}
+
+void OptionsDialog::chkFullScreen_Click(std::int16_t value) {
+  if (!state_.OptionsReady) return;
+  Save("FullScreenOn", value);
+  state_.FullScreenOn = value != 0 ? std::int16_t{-1} : std::int16_t{0};
+  if (state_.Launched) static_cast<void>(state_.Browser.SetFullScreen(value));
+  // The caption follows the box; FullScreenState keeps the mode as it was.
+  program_.frmMain->cmdMax().SetCaption(value == -1 ? "v" : "^");
+}
+
+void OptionsDialog::chkToolTips_Click(std::int16_t value) {
+  if (!state_.OptionsReady) return;
+  palette::PaletteWindow& palette = *program_.frmMain;
+  if (value == 0) {
+    Save("ToolTips", value);
+    palette.Timer2().SetEnabled(false);
+    program_.DestroyTipWindow();
+    palette.SetToolTips(0);
+  } else if (value == -1) {
+    Save("ToolTips", value);
+    palette.Timer2().SetEnabled(true);
+    palette.SetToolTips(-1);
+  }
+}
+
+void OptionsDialog::chkShowSplash_Click(std::int16_t value) {
+  if (!state_.OptionsReady) return;
+  // Start-up reads it back as "Showsplash": the store ignores letter case.
+  Save("ShowSplash", value);
+  state_.ShowSplash = app::OptionValue::FromInteger(value);
+}
+
+void OptionsDialog::chkMinBoth_Click(std::int16_t value) {
+  if (!state_.OptionsReady) return;
+  Save("MinBoth", value);
+  state_.MinBoth = app::OptionValue::FromInteger(value);
+}
+
+void OptionsDialog::chkExitBoth_Click(std::int16_t value) {
+  if (!state_.OptionsReady) return;
+  Save("ExitBoth", value);
+  state_.ExitBoth = app::OptionValue::FromInteger(value);
+}
+
+void OptionsDialog::chkLaunch_Click(std::int16_t value) {
+  if (!state_.OptionsReady) return;
+  // Only the store: the palette reads it at its next load.
+  Save("DefaultLaunch", value);
+}
+
+void OptionsDialog::chkUseBarsShown_Click(std::int16_t value) {
+  if (!state_.OptionsReady) return;
+  Save("UseBarsShown", value);
+  state_.UseBarsShown = app::OptionValue::FromInteger(value);
+  // Back to the full stage; the palette keeps its present layout until the next one.
+  state_.BarsShown = 4;
+}
+
+void OptionsDialog::optButtonSize_Click(int index) {
+  if (!state_.OptionsReady) return;
+  palette::PaletteWindow& palette = *program_.frmMain;
+  app::BusyPointer busy(program_.desktop);
+  state_.ButtonSize = static_cast<std::int16_t>(index + 1);
+  Save("ButtonSize", state_.ButtonSize);
+  palette.SetButtonSize(state_.ButtonSize);
+  static_cast<void>(palette.Toolbar1().RestoreToolbar(kToolbarKey1, kToolbarKey2, kToolbarKey3));
+}
+
+void OptionsDialog::cmdClose_Click() {
+  state_.OptionsReady = false;
+  // Destroys this dialog: nothing may touch it afterwards.
+  program_.frmOptions.reset();
+}
+
+void OptionsDialog::cndHelp_Click() {
+  help::OpenHelpWindow(program_);
+}
+
+}  // namespace jorv::options
+
+namespace jorv::palette {
+
+void PaletteWindow::cmdSetup_Click() {
+  // 1. (the pointer goes off on every way out)
+  app::BusyPointer busy(program_.desktop);
+  // 2. Creating the dialog runs its load step, which shows it.
+  if (!program_.frmOptions) {
+    program_.frmOptions = std::make_unique<options::OptionsDialog>(program_);
+    program_.frmOptions->Load();
+  }
+  // 3. Already open: only the pointer changes.
+}
+
+}  // namespace jorv::palette
+
 namespace jorv::app {
 
 void Program::CloseOptionsIfOpen() {

@@ -1,16 +1,59 @@
-// The options dialog frmOptions.
+// The options dialog frmOptions: edits the user's options, saves each change at once and
+// applies it to the palette or the running browser. Not modal; closed by "&Close", by
+// the menu-bar re-application and by the palette's exit.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
 #include "app/program.h"
+#include "platform/window.h"
 
 namespace jorv::options {
 
+// NOLINTBEGIN(readability-identifier-naming)
 class OptionsDialog {
  public:
-  explicit OptionsDialog(app::Program& program) : program_(program) {}
+  // Builds the window, hidden, and wires the controls to the handlers.
+  explicit OptionsDialog(app::Program& program);
+  OptionsDialog(const OptionsDialog&) = delete;
+  OptionsDialog& operator=(const OptionsDialog&) = delete;
+
+  // The load step, run once after creation: fills the dialog and shows it.
+  void Load();
+  // Sets every check box and the button-size group from the state.
+  void SetInitCheckBoxes();
+
+  platform::Window& window() { return *window_; }
+  platform::CheckBox& Box(const std::string& name) { return window_->GetCheckBox(name); }
+  platform::OptionButton& optButtonSize(int index);
+
+  // Handlers; each does nothing while OptionsReady is off.
+  void chkStatusbar_Click(std::int16_t value);
+  void chkMenuBar_Click(std::int16_t value);
+  void chkMenuFull_Click(std::int16_t value);
+  void chkFullScreen_Click(std::int16_t value);
+  void chkToolTips_Click(std::int16_t value);
+  void chkShowSplash_Click(std::int16_t value);
+  void chkMinBoth_Click(std::int16_t value);
+  void chkExitBoth_Click(std::int16_t value);
+  void chkLaunch_Click(std::int16_t value);
+  void chkUseBarsShown_Click(std::int16_t value);
+  void optButtonSize_Click(int index);
+  // "&Close" destroys the dialog; "&Help" opens the help window.
+  void cmdClose_Click();
+  void cndHelp_Click();
 
  private:
-  [[maybe_unused]] app::Program& program_;
+  // Writes the option; a write the store refuses is kept for this run (see options.cpp).
+  void Save(const std::string& key, std::int16_t value);
+  void WireHandlers();
+
+  app::Program& program_;
+  app::AppState& state_;
+  std::unique_ptr<platform::Window> window_;
 };
+// NOLINTEND(readability-identifier-naming)
 
 }  // namespace jorv::options

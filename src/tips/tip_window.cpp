@@ -1,5 +1,76 @@
 #include "tips/tip_window.h"
 
+#include "app/window_utils.h"
+
+namespace jorv::tips {
+
+namespace {
+constexpr platform::Colour kWhite = 0x00FFFFFF;
+// SetWindowPos: the front of the window's band.
+constexpr platform::WindowHandle kHwndTop = 0;
+}  // namespace
+
+platform::WindowSpec TipFormSpec() {
+  platform::WindowSpec spec;
+  spec.name = "frmHelp";
+  spec.kind = platform::WindowKind::kBorderless;
+  spec.show_in_taskbar = false;
+  spec.back = kWhite;
+  spec.place = {0, 0, 1215, 255};
+  platform::ControlSpec label;
+  label.name = "Label1";
+  label.kind = platform::ControlKind::kLabel;
+  label.place = {0, 0, 1095, 210};
+  label.font = {"Arial", 9.0f, false, false};
+  label.auto_size = true;
+  label.back = kWhite;
+  spec.controls.push_back(label);
+  return spec;
+}
+
+TipWindow::TipWindow(app::Program& program)
+    : program_(program), window_(program.desktop.CreateWindow(TipFormSpec())) {
+  auto& label = Label1();
+  label.Move(program.desktop.TwipsPerPixelX(), 0, label.Width(), label.Height());
+}
+
+void TipWindow::ShowTip(const std::string& text) {
+  platform::Desktop& desktop = program_.desktop;
+  // 1.
+  if (text.empty()) {
+    window_->Hide();
+    return;
+  }
+  // 2. The label sizes itself to the text.
+  window_->Hide();
+  auto& label = Label1();
+  label.SetCaption(text);
+  // 3.
+  const platform::Point cursor = desktop.GetCursorPos();
+  // 4.
+  const float tppx = desktop.TwipsPerPixelX();
+  const float tppy = desktop.TwipsPerPixelY();
+  const float top = static_cast<float>(cursor.y + kTipBelowCursorPixels) * tppy;
+  const float left = static_cast<float>(cursor.x - kTipLeftOfCursorPixels) * tppx;
+  // 5.
+  const float width = label.Width() + static_cast<float>(kTipExtraWidthPixels) * tppx;
+  const float height = label.Height() + static_cast<float>(kTipExtraHeightPixels) * tppy;
+  window_->Move(left, top, width, height);
+  // 6. Never activated: the palette stays the active window.
+  static_cast<void>(
+      desktop.SetWindowPos(Handle(), kHwndTop, 0, 0, 0, 0,
+                           platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate));
+  static_cast<void>(desktop.ShowWindow(Handle(), platform::kSwShowNoActivate));
+  app::SetTopmost(desktop, *window_, true);
+}
+
+TipWindow& TipWindowOf(app::Program& program) {
+  if (!program.frmHelp) program.frmHelp = std::make_unique<TipWindow>(program);
+  return *program.frmHelp;
+}
+
+}  // namespace jorv::tips
+
 namespace jorv::app {
 
 void Program::DestroyTipWindow() {

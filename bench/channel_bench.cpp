@@ -1,0 +1,198 @@
+// Round trips over the private automation channel against a live webshell with its home
+// page loaded, beside a bare socket-pair round trip between two processes measured in
+// the same run; and the time from creating the browser to its window being visible.
+//
+// Each call is timed on its own; the counters give the median and the 99th percentile
+// in microseconds (milliseconds for the start-up). Run it on the test desktop to get
+// an X window: bash scripts/with-desktop.sh build/bench/channel_bench
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/channel/channel_automation.h"
+
+// Last: Xlib defines macros (Status, Bool) that clash with ordinary names.
+#include <X11/Xlib.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using jorv::channel::ChannelAutomation;
+using jorv::channel::ChannelObject;
+using jorv::channel::ChannelOptions;
+using jorv::platform::Value;
+
+bool OnX() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+ChannelOptions Options() {
+  ChannelOptions options;
+  options.program = JORV_WEBSHELL_PROGRAM;
+  options.environment = {OnX() ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM=offscreen",
+                         "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu", "QT_QUICK_BACKEND=software"};
+  return options;
+}
+
+void Report(benchmark::State& state, std::vector<double> samples, double scale, const char* unit) {
+  if (samples.empty()) return;
+  std::sort(samples.begin(), samples.end());
+  const auto at = [&](double q) {
+    return samples[std::min(samples.size() - 1,
+                            static_cast<std::size_t>(q * double(samples.size())))] *
+           scale;
+  };
+  state.counters[std::string("median_") + unit] = at(0.5);
+  state.counters[std::string("p99_") + unit] = at(0.99);
+}
+
+double Micros(Clock::duration d) {
+  return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// A live webshell with its home page loaded, shared by the round-trip benchmarks.
+std::unique_ptr<ChannelObject>& SharedBrowser() {
+  static std::unique_ptr<ChannelObject> browser;
+  return browser;
+}
+
+ChannelObject* LiveBrowser() {
+  std::unique_ptr<ChannelObject>& browser = SharedBrowser();
+  if (browser) return browser.get();
+  browser = [] {
+    ChannelAutomation automation(Options());
+    auto started = automation.StartBrowser();
+    if (!started) return std::unique_ptr<ChannelObject>();
+    auto object = std::move(started).value();
+    (void)object->Call("GoHome", {});
+    (void)object->Set("Visible", true);
+    for (int i = 0; i < 500; ++i) {
+      auto status = object->Get("StatusText");
+      if (status && *status == Value{std::string("Done")}) break;
+      std::this_thread::sleep_for(10ms);
+    }
+    return object;
+  }();
+  return browser.get();
+}
+
+// The floor: one small message to another process and back, over a socket pair.
+void BM_BareSocketPairRoundTrip(benchmark::State& state) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return state.SkipWithError("socketpair");
+  const pid_t echo = fork();
+  if (echo == 0) {
+    close(ends[0]);
+    char buffer[256];
+    for (ssize_t got; (got = read(ends[1], buffer, sizeof buffer)) > 0;)
+      if (write(ends[1], buffer, static_cast<std::size_t>(got)) != got) break;
+    _exit(0);
+  }
+  close(ends[1]);
+  char message[25] = "LocationURL request size";
+  char reply[sizeof message];
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (write(ends[0], message, sizeof message) != sizeof message) break;
+    for (std::size_t got = 0; got < sizeof reply;) {
+      const ssize_t n = read(ends[0], reply + got, sizeof reply - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    samples.push_back(Micros(Clock::now() - start));
+  }
+  close(ends[0]);
+  waitpid(echo, nullptr, 0);
+  Report(state, std::move(samples), 1.0, "us");
+}
+BENCHMARK(BM_BareSocketPairRoundTrip);
+
+void BM_LocationURLGet(benchmark::State& state) {
+  ChannelObject* browser = LiveBrowser();
+  if (!browser) return state.SkipWithError("webshell did not start");
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    auto url = browser->Get("LocationURL");
+    samples.push_back(Micros(Clock::now() - start));
+    if (!url) return state.SkipWithError(url.error().message.c_str());
+  }
+  Report(state, std::move(samples), 1.0, "us");
+}
+BENCHMARK(BM_LocationURLGet);
+
+// The calls of one poll tick: the address and status refreshes, then the checks that
+// the browser is still there.
+void BM_PollTick(benchmark::State& state) {
+  ChannelObject* browser = LiveBrowser();
+  if (!browser) return state.SkipWithError("webshell did not start");
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const bool ok = browser->Get("LocationURL").ok() && browser->Get("StatusText").ok() &&
+                    browser->Get("LocationURL").ok() && browser->Get("Visible").ok();
+    samples.push_back(Micros(Clock::now() - start));
+    if (!ok) return state.SkipWithError("a poll call failed");
+  }
+  Report(state, std::move(samples), 1.0, "us");
+}
+BENCHMARK(BM_PollTick);
+
+// From CreateObject to the window visible: on X, mapped and viewable; offscreen, the
+// browser reporting Visible.
+void BM_CreationToVisible(benchmark::State& state) {
+  Display* display = OnX() ? XOpenDisplay(nullptr) : nullptr;
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    ChannelAutomation automation(Options());
+    auto object = automation.StartBrowser();
+    if (!object) return state.SkipWithError(object.error().message.c_str());
+    ChannelObject& browser = **object;
+    bool visible = browser.Set("Visible", true).ok();
+    if (display && visible) {
+      const auto window = static_cast<Window>(std::get<std::int32_t>(browser.Get("hwnd").value()));
+      for (visible = false; !visible && Clock::now() - start < 20s;) {
+        XWindowAttributes attributes;
+        XSync(display, False);
+        visible = XGetWindowAttributes(display, window, &attributes) &&
+                  attributes.map_state == IsViewable;
+        if (!visible) std::this_thread::sleep_for(1ms);
+      }
+    } else if (visible) {
+      visible = browser.Get("Visible").ok();
+    }
+    samples.push_back(Micros(Clock::now() - start));
+    state.PauseTiming();
+    browser.KillProcess();
+    state.ResumeTiming();
+    if (!visible) return state.SkipWithError("the window did not become visible");
+  }
+  if (display) XCloseDisplay(display);
+  Report(state, std::move(samples), 1e-3, "ms");
+}
+BENCHMARK(BM_CreationToVisible)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The shared browser is visible: dropping it would leave it open for a user.
+  if (auto& browser = SharedBrowser()) browser->KillProcess();
+  return 0;
+}

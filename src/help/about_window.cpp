@@ -1,0 +1,98 @@
+#include "help/about_window.h"
+
+#include "app/window_utils.h"
+
+namespace jorv::help {
+
+const char* const kContactText =
+    "Questions, ideas and reports of trouble are welcome through the place you "
+    "obtained this program from.";
+const char* const kNoticeText =
+    "This program is provided as it is, without warranty of any kind. You use it at "
+    "your own risk.";
+
+namespace {
+constexpr platform::Colour kTitleBlue = 0x00C00000;  // red 0, green 0, blue 192
+constexpr platform::Colour kBlack = 0x00000000;
+}  // namespace
+
+platform::WindowSpec AboutFormSpec() {
+  platform::WindowSpec w;
+  w.name = "frmAbout";
+  w.kind = platform::WindowKind::kFixedSingle;
+  w.place = {0, 0, 5625, 5235};
+  w.font = {"Arial", 9.75f, false, false};
+  w.show_in_taskbar = false;
+
+  platform::ControlSpec logo;
+  logo.name = "Image1";
+  logo.kind = platform::ControlKind::kImage;
+  logo.place = {0, 0, 5640, 3000};
+  w.controls.push_back(logo);
+
+  platform::ControlSpec title;
+  title.name = "lblAbout1";
+  title.kind = platform::ControlKind::kLabel;
+  title.place = {120, 3270, 3060, 375};
+  title.caption = "JORV for MSIE";
+  title.transparent = true;
+  title.fore = kTitleBlue;
+  title.align = platform::Align::kCenter;
+  title.font = {"Arial", 18.0f, true, true};
+  w.controls.push_back(title);
+
+  platform::ControlSpec ok;
+  ok.name = "cmdClose";
+  ok.kind = platform::ControlKind::kPushButton;
+  ok.place = {3885, 3120, 1290, 690};
+  ok.caption = "&OK";
+  ok.default_button = true;
+  ok.font = {"Arial", 11.25f, false, false};
+  w.controls.push_back(ok);
+
+  platform::ControlSpec info;
+  info.name = "txtInfo";
+  info.kind = platform::ControlKind::kTextBox;
+  info.place = {645, 3930, 4305, 570};
+  info.multiline = true;
+  info.read_only = true;
+  info.caption = kContactText;
+  info.font = w.font;
+  w.controls.push_back(info);
+
+  platform::ControlSpec notice;
+  notice.name = "lblCopyright";
+  notice.kind = platform::ControlKind::kLabel;
+  notice.place = {165, 4590, 5430, 480};
+  notice.caption = kNoticeText;
+  notice.transparent = true;
+  notice.fore = kBlack;
+  notice.auto_size = true;
+  notice.word_wrap = true;
+  notice.font = w.font;
+  w.controls.push_back(notice);
+  return w;
+}
+
+AboutWindow::AboutWindow(app::Program& program)
+    : program_(program), window_(program.desktop.CreateWindow(AboutFormSpec())) {
+  window_->GetButton("cmdClose").on_click = [this] { cmdClose_Click(); };
+  window_->GetImage("Image1").on_click = [this] { cmdClose_Click(); };
+  window_->on_click = [this] { cmdClose_Click(); };
+  window_->GetLabel("lblAbout1").on_click = [this] { Label_Click(); };
+  window_->GetLabel("lblCopyright").on_click = [this] { Label_Click(); };
+  app::CenterForm(program.desktop, *window_);
+  window_->GetImage("Image1").SetPicture(kLogoPicture);
+  app::SetTopmost(program.desktop, *window_, true);
+}
+
+void AboutWindow::cmdClose_Click() {
+  // Destroys this window: nothing may touch it afterwards.
+  program_.frmAbout.reset();
+}
+
+void AboutWindow::Label_Click() {
+  window_->Hide();
+}
+
+}  // namespace jorv::help

@@ -1,0 +1,158 @@
+#include "help/help_window.h"
+
+#include <algorithm>
+
+#include "app/window_utils.h"
+#include "help/about_window.h"
+#include "help/help_text.h"
+#include "palette/palette_window.h"
+
+namespace jorv::help {
+
+namespace {
+
+constexpr int kEscape = 27;
+constexpr platform::Colour kVersionBlue = 0x00800000;       // red 0, green 0, blue 128
+constexpr platform::Colour kDesignTextColour = 0x00404000;  // red 0, green 64, blue 64
+constexpr platform::Colour kHelpTextRed = 0x00000080;       // red 128, green 0, blue 0
+
+platform::ControlSpec Button(const char* name, platform::Rect place, const char* caption) {
+  platform::ControlSpec button;
+  button.name = name;
+  button.kind = platform::ControlKind::kPushButton;
+  button.place = place;
+  button.caption = caption;
+  return button;
+}
+
+platform::ControlSpec TextBox(const char* name, platform::Rect place) {
+  platform::ControlSpec box;
+  box.name = name;
+  box.kind = platform::ControlKind::kTextBox;
+  box.place = place;
+  box.multiline = true;
+  return box;
+}
+
+}  // namespace
+
+platform::WindowSpec HelpFormSpec() {
+  platform::WindowSpec w;
+  w.name = "frmHelpTxt";
+  w.kind = platform::WindowKind::kSizable;
+  w.caption = "Help for JORV";
+  w.place = {0, 0, 8835, 6030};
+  w.show_in_taskbar = false;
+  w.has_icon = true;
+
+  w.controls.push_back(Button("Command1", {75, 60, 1470, 495}, "&Help with JORV"));
+  w.controls.push_back(Button("Command5", {75, 600, 960, 285}, "&About"));
+  w.controls.push_back(Button("Command3", {7605, 60, 1140, 705}, "E&XIT"));
+
+  platform::ControlSpec version;
+  version.name = "lblVersion";
+  version.kind = platform::ControlKind::kLabel;
+  version.place = {3405, 615, 1095, 270};
+  version.fore = kVersionBlue;
+  version.align = platform::Align::kCenter;
+  version.auto_size = true;
+  version.font = {"Arial", 12.0f, true, true};
+  w.controls.push_back(version);
+
+  platform::ControlSpec text = TextBox("txtHelp", {30, 930, 6705, 5010});
+  text.read_only = true;
+  text.vertical_scroll = true;
+  text.font = {"Arial", 9.75f, false, false};
+  text.fore = kDesignTextColour;
+  w.controls.push_back(text);
+
+  platform::ControlSpec original = TextBox("txtHelpOrig", {795, 1635, 1425, 675});
+  original.visible = false;
+  original.caption = HelpText();
+  w.controls.push_back(original);
+  return w;
+}
+
+HelpWindow::HelpWindow(app::Program& program)
+    : program_(program), window_(program.desktop.CreateWindow(HelpFormSpec())) {
+  platform::Desktop& desktop = program.desktop;
+  window_->on_resize = [this] { Form_Resize(); };
+  window_->GetButton("Command1").on_click = [this] { Command1_Click(); };
+  window_->GetButton("Command5").on_click = [this] { Command5_Click(); };
+  window_->GetButton("Command3").on_click = [this] { Command3_Click(); };
+  txtHelp().on_key_down = [this](int key_code, int shift) { txtHelp_KeyDown(key_code, shift); };
+  // 1.
+  const platform::Rect place = window_->Place();
+  window_->Move(place.left, place.top, kScreenShare * desktop.ScreenWidth(),
+                kScreenShare * desktop.ScreenHeight());
+  // 2.
+  app::CenterForm(desktop, *window_);
+  // 3.
+  window_->GetLabel("lblVersion").SetCaption(std::string("Version ") + kVersion);
+  // 4.
+  desktop.SetBusyPointer(false);
+}
+
+HelpWindow::~HelpWindow() {
+  Closing = -1;
+  window_->on_resize = nullptr;
+}
+
+void HelpWindow::Command1_Click() {
+  auto& text = txtHelp();
+  text.SetText(window_->GetTextBox("txtHelpOrig").Text());
+  text.SetForeColour(kHelpTextRed);
+  static_cast<void>(text.SetFocus());
+}
+
+void HelpWindow::Command5_Click() {
+  // Creating the about window shows it; one that exists, shown or hidden, stays as it is.
+  if (!program_.frmAbout) program_.frmAbout = std::make_unique<AboutWindow>(program_);
+}
+
+void HelpWindow::Command3_Click() {
+  Closing = -1;
+  // Destroys this window: nothing may touch it afterwards.
+  program_.frmHelpTxt.reset();
+}
+
+void HelpWindow::txtHelp_KeyDown(int key_code, int /*shift*/) {
+  if (key_code == kEscape) Command3_Click();
+}
+
+void HelpWindow::Form_Resize() {
+  if (Closing == -1) return;
+  const platform::Desktop& desktop = program_.desktop;
+  const float tppx = desktop.TwipsPerPixelX();
+  const float tppy = desktop.TwipsPerPixelY();
+  const float client_width = window_->ClientWidth() / tppx;
+  const float client_height = window_->ClientHeight() / tppy;
+  const auto row = static_cast<float>(kButtonRowPixels);
+  // 1. The box hides its side borders outside the client area and fills what lies below
+  // the button row; a client area lower than the row leaves it zero high.
+  const float text_height = std::max(0.0f, client_height - row);
+  txtHelp().Move(-1 * tppx, row * tppy, (client_width + 2) * tppx, text_height * tppy);
+  // 2. Moves with the right edge; a window narrower than the distance pushes it out left.
+  auto& exit = window_->GetButton("Command3");
+  exit.Move((client_width - static_cast<float>(kExitFromRightPixels)) * tppx, exit.Top(),
+            exit.Width(), exit.Height());
+}
+
+void OpenHelpWindow(app::Program& program) {
+  if (!program.frmHelpTxt) program.frmHelpTxt = std::make_unique<HelpWindow>(program);
+  HelpWindow& help = *program.frmHelpTxt;
+  app::SetTopmost(program.desktop, help.window(), true);
+  help.Command1_Click();
+  static_cast<void>(help.txtHelp().SetFocus());
+}
+
+}  // namespace jorv::help
+
+namespace jorv::palette {
+
+void PaletteWindow::cmdHelp_Click() {
+  app::BusyPointer busy(program_.desktop);
+  help::OpenHelpWindow(program_);
+}
+
+}  // namespace jorv::palette

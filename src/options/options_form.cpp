@@ -1,0 +1,100 @@
+#include "options/options_form.h"
+
+#include <string>
+#include <utility>
+
+namespace jorv::options {
+
+namespace {
+
+using platform::ControlKind;
+using platform::ControlSpec;
+using platform::Font;
+using platform::Rect;
+
+Font SansSerif(float points) {
+  return Font{"MS Sans Serif", points, false, false};
+}
+Font Arial(float points) {
+  return Font{"Arial", points, false, false};
+}
+
+ControlSpec Make(const std::string& name, ControlKind kind, const std::string& container,
+                 Rect place, const std::string& caption, Font font) {
+  ControlSpec control;
+  control.name = name;
+  control.kind = kind;
+  control.container = container;
+  control.place = place;
+  control.caption = caption;
+  control.font = std::move(font);
+  return control;
+}
+
+ControlSpec Check(const std::string& name, const std::string& container, Rect place,
+                  const std::string& caption) {
+  return Make(name, ControlKind::kCheckBox, container, place, caption, Arial(9));
+}
+
+ControlSpec SizeOption(int index, Rect place, const std::string& caption, float points) {
+  ControlSpec option = Make("optButtonSize(" + std::to_string(index) + ")",
+                            ControlKind::kOptionButton, "SSFrame1", place, caption, Arial(points));
+  option.group = "optButtonSize";
+  return option;
+}
+
+}  // namespace
+
+platform::WindowSpec OptionsFormSpec() {
+  platform::WindowSpec w;
+  w.name = "frmOptions";
+  w.kind = platform::WindowKind::kFixedDialog;
+  w.caption = "JORV Options";
+  w.place = Rect{0, 0, 4110, 6615};
+  w.font = SansSerif(9.75f);
+  w.show_in_taskbar = false;
+  w.has_icon = true;
+
+  auto& c = w.controls;
+  // Browser options.
+  c.push_back(Make("Frame1", ControlKind::kFrame, "", Rect{60, 870, 4005, 1575}, "Browser options",
+                   SansSerif(8.25f)));
+  c.push_back(
+      Check("chkStatusbar", "Frame1", Rect{180, 195, 3135, 300}, "Show &Status bar on browser"));
+  c.push_back(Make("Label1", ControlKind::kLabel, "Frame1", Rect{195, 450, 3360, 240},
+                   "(avaliable only in regular browser window)", Arial(8.25f)));
+  c.push_back(Check("chkMenuBar", "Frame1", Rect{180, 630, 3705, 300},
+                    "&Menubar in regular browser window"));
+  c.push_back(
+      Check("chkMenuFull", "Frame1", Rect{180, 930, 3135, 300}, "Me&nubar in SUPER MAX window"));
+  c.push_back(
+      Check("chkFullScreen", "Frame1", Rect{180, 1200, 3135, 300}, "Show &Fullscreen by default"));
+  // The program's own options.
+  c.push_back(Make("SSFrame2", ControlKind::kFrame, "", Rect{60, 2490, 4005, 3390}, "JORV Options",
+                   SansSerif(8.25f)));
+  c.push_back(Check("chkToolTips", "SSFrame2", Rect{180, 285, 3135, 300}, "Show &ToolTips"));
+  c.push_back(Check("chkShowSplash", "SSFrame2", Rect{180, 630, 3630, 300},
+                    "Sh&ow splash screen on startup"));
+  c.push_back(Check("chkMinBoth", "SSFrame2", Rect{180, 990, 3630, 300},
+                    "M&inimize both MSIE and JORV together"));
+  c.push_back(Check("chkExitBoth", "SSFrame2", Rect{180, 1320, 3330, 300},
+                    "E&xit both MSIE && JORV when closing"));
+  c.push_back(
+      Check("chkLaunch", "SSFrame2", Rect{180, 1665, 3135, 300}, "&Launch browser on startup"));
+  c.push_back(Check("chkUseBarsShown", "SSFrame2", Rect{180, 1995, 3630, 300},
+                    "Use &Progressive shrink (see help)"));
+  // Button size: the fonts grow with the size each names.
+  c.push_back(Make("SSFrame1", ControlKind::kFrame, "SSFrame2", Rect{120, 2310, 3750, 1065},
+                   "Button Size", SansSerif(8.25f)));
+  c.push_back(SizeOption(0, Rect{1335, 180, 1365, 270}, "itsy &bitsy", 9));
+  c.push_back(SizeOption(1, Rect{1350, 450, 1365, 270}, "M&edium", 11.25f));
+  c.push_back(SizeOption(2, Rect{1335, 735, 2010, 270}, "&HUMUNGUS", 12));
+  // Buttons.
+  c.push_back(Make("cmdClose", ControlKind::kPushButton, "", Rect{525, 5970, 1335, 585}, "&Close",
+                   SansSerif(8.25f)));
+  c.push_back(Make("cndHelp", ControlKind::kPushButton, "", Rect{2415, 5970, 1335, 585}, "&Help",
+                   SansSerif(8.25f)));
+  return w;
+}
+
+}  // namespace jorv::options

@@ -1,0 +1,319 @@
+#include "platform/channel/channel_automation.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <utility>
+
+extern char** environ;  // NOLINT(readability-redundant-declaration)
+
+namespace jorv::channel {
+
+namespace {
+
+using platform::Error;
+using platform::Fail;
+using platform::Result;
+using platform::Status;
+using Clock = std::chrono::steady_clock;
+
+// The descriptor the browser finds its end of the channel on.
+constexpr int kBrowserFd = 3;
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 1'000'000));
+}
+
+// Children whose objects were dropped while the process still ran: reaped later, so
+// that a browser left open for the user does not stay a zombie once it exits.
+class Reaper {
+ public:
+  static Reaper& Instance() {
+    static Reaper reaper;
+    return reaper;
+  }
+  void Adopt(pid_t pid) {
+    std::lock_guard lock(mutex_);
+    pids_.push_back(pid);
+  }
+  void Sweep() {
+    std::lock_guard lock(mutex_);
+    std::erase_if(pids_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<pid_t> pids_;
+};
+
+std::string Errno(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+std::string FindWebshell() {
+  if (const char* path = std::getenv(kWebshellVariable); path && *path) return path;
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "webshell";
+  return (self.parent_path() / "webshell").string();
+}
+
+// ----- ChannelObject -----
+
+ChannelObject::ChannelObject(int fd, pid_t pid, std::chrono::milliseconds call_timeout)
+    : fd_(fd), pid_(pid), call_timeout_(call_timeout) {
+  const int flags = fcntl(fd_, F_GETFL);
+  if (flags >= 0) fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+}
+
+ChannelObject::~ChannelObject() {
+  // Closing our end is what tells the browser it has been dropped: a hidden browser
+  // exits, a visible one stays open for the user.
+  if (fd_ >= 0) close(fd_);
+  if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) Reaper::Instance().Adopt(pid_);
+}
+
+Error ChannelObject::Lost(State state, std::string why) {
+  if (state_ == State::kOpen) {
+    state_ = state;
+    why_ = why;
+  }
+  return Fail(std::move(why));
+}
+
+Error ChannelObject::Refused() const {
+  switch (state_) {
+    case State::kHung:
+      return Fail("browser not answering (" + why_ + ")");
+    case State::kQuit:
+      return Fail("browser has quit");
+    case State::kGone:
+    case State::kOpen:
+      break;
+  }
+  return Fail("browser has gone (" + why_ + ")");
+}
+
+Status ChannelObject::SendAll(std::span<const std::uint8_t> bytes, Clock::time_point deadline) {
+  while (!bytes.empty()) {
+    const ssize_t sent = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(sent));
+      continue;
+    }
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd_, POLLOUT, 0};
+      const int left = MillisecondsLeft(deadline);
+      if (left == 0 || poll(&p, 1, left) == 0)
+        return Lost(State::kHung,
+                    "no answer within " + std::to_string(call_timeout_.count()) + " ms");
+      continue;
+    }
+    return Lost(State::kGone, Errno("send"));
+  }
+  return {};
+}
+
+Result<BrowserMessage> ChannelObject::Receive(Clock::time_point deadline) {
+  for (;;) {
+    auto next = reader_.Next();
+    if (!next) return Lost(State::kGone, next.error().message);
+    if (next->has_value()) {
+      auto message = DecodeBrowserMessage(**next);
+      if (!message) return Lost(State::kGone, message.error().message);
+      return message;
+    }
+    std::uint8_t buffer[4096];
+    const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
+    if (got > 0) {
+      reader_.Append(std::span(buffer, static_cast<std::size_t>(got)));
+      continue;
+    }
+    if (got == 0) return Lost(State::kGone, "end of stream");
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return Lost(State::kGone, Errno("recv"));
+    pollfd p{fd_, POLLIN, 0};
+    const int left = MillisecondsLeft(deadline);
+    const int ready = left == 0 ? 0 : poll(&p, 1, left);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0)
+      return Lost(State::kHung,
+                  "no answer within " + std::to_string(call_timeout_.count()) + " ms");
+  }
+}
+
+Result<Answer> ChannelObject::Roundtrip(std::span<const std::uint8_t> frame) {
+  if (state_ != State::kOpen) return Refused();
+  const auto deadline = Clock::now() + call_timeout_;
+  if (Status sent = SendAll(frame, deadline); !sent) return sent.error();
+  auto message = Receive(deadline);
+  if (!message) return message.error();
+  if (auto* answer = std::get_if<Answer>(&*message)) return std::move(*answer);
+  return Lost(State::kGone, "malformed frame: a second hello");
+}
+
+Result<Value> ChannelObject::Exchange(Request request) {
+  request.sequence = next_sequence_++;
+  auto answer = Roundtrip(EncodeRequest(request));
+  if (!answer) return answer.error();
+  if (answer->sequence != request.sequence)
+    return Lost(State::kGone, "malformed frame: answer out of sequence");
+  if (auto* error = std::get_if<Error>(&answer->outcome)) return std::move(*error);
+  return std::get<Value>(std::move(answer.value().outcome));
+}
+
+Result<Value> ChannelObject::Get(std::string_view member) {
+  return Exchange(Request{0, Op::kGet, std::string(member), {}});
+}
+
+Status ChannelObject::Set(std::string_view member, const Value& value) {
+  auto result = Exchange(Request{0, Op::kSet, std::string(member), {value}});
+  if (!result) return result.error();
+  return {};
+}
+
+Result<Value> ChannelObject::Call(std::string_view member, std::span<const Value> args) {
+  auto result = Exchange(Request{0, Op::kCall, std::string(member), {args.begin(), args.end()}});
+  if (result && EqualsIgnoringCase(member, "Quit")) {
+    state_ = State::kQuit;
+    why_ = "quit";
+  }
+  return result;
+}
+
+Status ChannelObject::AwaitHello(std::chrono::milliseconds timeout) {
+  if (state_ != State::kOpen) return Refused();
+  auto message = Receive(Clock::now() + timeout);
+  if (!message) {
+    state_ = State::kGone;  // a browser that never said hello is of no use, hung or not
+    return message.error();
+  }
+  if (!std::holds_alternative<Hello>(*message))
+    return Lost(State::kGone, "malformed frame: expected hello");
+  return {};
+}
+
+Result<Answer> ChannelObject::ExchangeRaw(std::span<const std::uint8_t> frame) {
+  return Roundtrip(frame);
+}
+
+void ChannelObject::KillProcess() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = 0;
+}
+
+// ----- ChannelAutomation -----
+
+ChannelAutomation::ChannelAutomation(ChannelOptions options) : options_(std::move(options)) {
+  if (options_.program.empty()) options_.program = FindWebshell();
+}
+
+ChannelAutomation::~ChannelAutomation() {
+  Reaper::Instance().Sweep();
+}
+
+Result<std::unique_ptr<platform::AutomationObject>> ChannelAutomation::CreateObject(
+    std::string_view class_name) {
+  if (!EqualsIgnoringCase(class_name, kBrowserClassName))
+    return Fail("unknown class " + std::string(class_name));
+  auto object = StartBrowser();
+  if (!object) return object.error();
+  return std::unique_ptr<platform::AutomationObject>(std::move(object).value());
+}
+
+Result<std::unique_ptr<ChannelObject>> ChannelAutomation::StartBrowser() {
+  Reaper::Instance().Sweep();
+
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    return Fail(Errno("socketpair"));
+  // The browser's end is moved above the low descriptors so that the dup2 below never
+  // finds it already in place (and so keeping its close-on-exec flag).
+  const int browser_end = fcntl(ends[1], F_DUPFD_CLOEXEC, 10);
+  close(ends[1]);
+  if (browser_end < 0) {
+    close(ends[0]);
+    return Fail(Errno("fcntl"));
+  }
+
+  std::vector<std::string> arguments{options_.program,
+                                     "--automation-fd=" + std::to_string(kBrowserFd)};
+  arguments.insert(arguments.end(), options_.arguments.begin(), options_.arguments.end());
+  std::vector<std::string> environment;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const std::string_view text(*entry);
+    const auto name = text.substr(0, text.find('=') + 1);
+    const bool replaced = std::any_of(options_.environment.begin(), options_.environment.end(),
+                                      [&](const std::string& e) { return e.starts_with(name); });
+    if (!replaced) environment.emplace_back(text);
+  }
+  environment.insert(environment.end(), options_.environment.begin(), options_.environment.end());
+  auto pointers = [](std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings)
+      out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+  };
+  auto argv = pointers(arguments);
+  auto envp = pointers(environment);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, browser_end, kBrowserFd);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, options_.program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(browser_end);
+  if (spawned != 0) {
+    close(ends[0]);
+    return Fail("cannot start " + options_.program + ": " + std::strerror(spawned));
+  }
+
+  auto object = std::make_unique<ChannelObject>(ends[0], pid, options_.call_timeout);
+  if (Status hello = object->AwaitHello(options_.start_timeout); !hello) {
+    object->KillProcess();
+    return Fail("browser did not start: " + hello.error().message);
+  }
+  return object;
+}
+
+}  // namespace jorv::channel

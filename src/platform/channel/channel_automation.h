@@ -1,0 +1,105 @@
+// The palette's side of the private automation channel: "InternetExplorer.application"
+// starts a new webshell process holding one end of a socket pair, and every member call
+// is one synchronous request/answer exchange over the other end.
+//
+// Time bounds. A call waits at most call_timeout (1.5 s by default) for its answer. A
+// call that times out marks the browser as hung: every later call on that object fails
+// at once, so a poll tick of several calls against a stopped browser costs one timeout
+// in all. Once the browser has gone (end of stream, a broken pipe, a malformed answer
+// or a successful Quit) every call fails at once too.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation.h"
+#include "platform/channel/codec.h"
+
+namespace jorv::channel {
+
+using namespace std::chrono_literals;
+
+inline constexpr std::string_view kBrowserClassName = "InternetExplorer.application";
+// The environment variable naming the webshell program; by default it is the file
+// "webshell" next to the running program.
+inline constexpr const char* kWebshellVariable = "JORV_WEBSHELL";
+
+struct ChannelOptions {
+  std::string program;                   // empty: FindWebshell()
+  std::vector<std::string> arguments;    // passed after the channel's own argument
+  std::vector<std::string> environment;  // "NAME=value" entries added to the child's
+  std::chrono::milliseconds call_timeout = 1500ms;
+  // From starting the process to its Hello: start-up, not a poll, so it may be long.
+  std::chrono::milliseconds start_timeout = 20s;
+};
+
+std::string FindWebshell();
+
+// One browser object: a connected channel end and, when it started one, the process.
+class ChannelObject final : public platform::AutomationObject {
+ public:
+  enum class State { kOpen, kHung, kGone, kQuit };
+
+  // Takes ownership of fd. pid is 0 when no process belongs to the object.
+  ChannelObject(int fd, pid_t pid, std::chrono::milliseconds call_timeout);
+  ~ChannelObject() override;
+
+  platform::Result<Value> Get(std::string_view member) override;
+  platform::Status Set(std::string_view member, const Value& value) override;
+  platform::Result<Value> Call(std::string_view member, std::span<const Value> args) override;
+
+  // Waits for the browser's Hello; fails (and marks the object gone) on anything else.
+  platform::Status AwaitHello(std::chrono::milliseconds timeout);
+
+  State state() const { return state_; }
+  pid_t pid() const { return pid_; }
+
+  // Test and benchmark hooks.
+  // Sends bytes as they are and reads one answer frame back, as a call would.
+  platform::Result<Answer> ExchangeRaw(std::span<const std::uint8_t> frame);
+  // Kills the process (if any) and waits for it.
+  void KillProcess();
+
+ private:
+  platform::Result<Value> Exchange(Request request);
+  platform::Result<Answer> Roundtrip(std::span<const std::uint8_t> frame);
+  platform::Status SendAll(std::span<const std::uint8_t> bytes,
+                           std::chrono::steady_clock::time_point deadline);
+  platform::Result<BrowserMessage> Receive(std::chrono::steady_clock::time_point deadline);
+  platform::Error Lost(State state, std::string why);
+  platform::Error Refused() const;
+
+  int fd_;
+  pid_t pid_;
+  std::chrono::milliseconds call_timeout_;
+  State state_ = State::kOpen;
+  std::string why_;  // why the object stopped serving
+  std::uint32_t next_sequence_ = 1;
+  FrameReader reader_;
+};
+
+class ChannelAutomation final : public platform::Automation {
+ public:
+  explicit ChannelAutomation(ChannelOptions options = {});
+  ~ChannelAutomation() override;
+
+  // Only kBrowserClassName (letter case ignored) is known. The result is a
+  // ChannelObject that has already received its browser's Hello.
+  platform::Result<std::unique_ptr<platform::AutomationObject>> CreateObject(
+      std::string_view class_name) override;
+
+  // The same, typed, for tests and benchmarks.
+  platform::Result<std::unique_ptr<ChannelObject>> StartBrowser();
+
+ private:
+  ChannelOptions options_;
+};
+
+}  // namespace jorv::channel

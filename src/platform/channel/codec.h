@@ -1,0 +1,42 @@
+// Encoding and decoding of the channel's frames (see protocol.h). Decoding never trusts
+// its input: anything malformed is answered with an error, never a crash.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/channel/protocol.h"
+
+namespace jorv::channel {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Whole frames, length prefix included.
+Bytes EncodeRequest(const Request& request);
+Bytes EncodeHello(const Hello& hello);
+Bytes EncodeAnswer(const Answer& answer);
+
+// Payloads, length prefix excluded.
+platform::Result<Request> DecodeRequest(std::span<const std::uint8_t> payload);
+platform::Result<BrowserMessage> DecodeBrowserMessage(std::span<const std::uint8_t> payload);
+
+// Cuts a byte stream into frame payloads. A length prefix out of bounds is an error
+// that the stream cannot recover from: the reader stays failed.
+class FrameReader {
+ public:
+  void Append(std::span<const std::uint8_t> bytes);
+  // The next complete payload, nothing while a frame is still incomplete, or an error.
+  platform::Result<std::optional<Bytes>> Next();
+  bool failed() const { return failed_; }
+  std::size_t buffered() const { return buffer_.size() - start_; }
+
+ private:
+  Bytes buffer_;
+  std::size_t start_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace jorv::channel

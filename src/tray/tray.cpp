@@ -1,0 +1,87 @@
+#include "tray/tray.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "app/steps.h"
+#include "app/window_utils.h"
+#include "palette/palette_window.h"
+
+namespace jorv::tray {
+
+std::string TrayTipField() {
+  std::string field = kTrayTip;
+  field += '\0';
+  field.resize(platform::kTipChars, ' ');
+  return field;
+}
+
+}  // namespace jorv::tray
+
+namespace jorv::palette {
+
+namespace {
+// X in twips back to the pixel number it stood for, rounded half to even; a value no
+// 32-bit number can hold gives 0, which no mouse message has.
+std::int32_t MessageNumber(float x, float twips_per_pixel) {
+  const double number =
+      std::nearbyint(static_cast<double>(x) / static_cast<double>(twips_per_pixel));
+  if (!(number >= INT32_MIN && number <= INT32_MAX)) return 0;
+  return static_cast<std::int32_t>(number);
+}
+}  // namespace
+
+void PaletteWindow::cmdMin_Click() {
+  app::AppState& state = program_.state;
+  // 1. (9. on every way out)
+  app::BusyPointer busy(program_.desktop);
+  // 2.
+  TrayIcon.cbSize = platform::kNotifyIconDataSize;
+  TrayIcon.hWnd = pichook().Handle();
+  TrayIcon.uID = tray::kTrayIconId;
+  TrayIcon.uFlags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
+  TrayIcon.uCallbackMessage = platform::kWmMouseMove;
+  TrayIcon.hIcon = window_->IconHandle();
+  TrayIcon.szTip = tray::TrayTipField();
+  // 3. A shell that refuses the icon would leave no way back to a hidden palette: the
+  // palette then stays as it is.
+  if (!program_.platform.tray.ShellNotifyIcon(platform::kNimAdd, TrayIcon)) return;
+  // 4.
+  window_->Hide();
+  // 5.
+  state.InTray = true;
+  // 6. From here on the first failing step ends the routine.
+  static_cast<void>(app::UntilFirstFailure(
+      // 7.
+      [&] {
+        program_.DestroyTipWindow();
+        return platform::Status::Ok();
+      },
+      // 8.
+      [&] {
+        if (state.MinBoth.IsOff()) return platform::Status::Ok();
+        return state.Browser.SetVisible(false);
+      }));
+}
+
+void PaletteWindow::pichook_MouseMove(int /*button*/, int /*shift*/, float x, float /*y*/) {
+  app::AppState& state = program_.state;
+  // 1. The shell puts the mouse message where a move has its x position in pixels.
+  TrayMessage = MessageNumber(x, program_.desktop.TwipsPerPixelX());
+  // 2. A callback that arrives while another is handled does nothing.
+  if (InTrayEvent == 0) {
+    // 2.1
+    InTrayEvent = -1;
+    // 2.2 The press of the left button restores; every other message does nothing.
+    if (TrayMessage == platform::kWmLButtonDown) {
+      RemoveTrayIcon();
+      window_->Show();
+      static_cast<void>(cmdHelp().SetFocus());
+      state.InTray = false;
+    }
+  }
+  // 3.
+  InTrayEvent = 0;
+}
+
+}  // namespace jorv::palette

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "help/about_window.h"
+#include "help/help_text.h"
+#include "help/help_window.h"
+#include "tray/running_program.h"
+
+namespace jorv::testing {
+namespace {
+
+constexpr int kEscape = 27;
+constexpr int kEnter = 13;
+
+struct WithHelp : RunningProgram {
+  WithHelp() { Open(); }
+  void Open() {
+    palette().cmdHelp_Click();
+    ASSERT_NE(program.frmHelpTxt, nullptr);
+  }
+  help::HelpWindow& help() { return *program.frmHelpTxt; }
+  sim::SimWindow& window() { return Sim(help().window()); }
+  platform::TextBox& txtHelp() { return help().txtHelp(); }
+  // Resizes the window to a client area of the given pixels.
+  void ResizeClient(int width, int height) {
+    sim::SimWindow& w = window();
+    const float frame_w = w.Width() - w.ClientWidth();
+    const float frame_h = w.Height() - w.ClientHeight();
+    w.Move(w.Left(), w.Top(), static_cast<float>(width) * desktop().TwipsPerPixelX() + frame_w,
+           static_cast<float>(height) * desktop().TwipsPerPixelY() + frame_h);
+  }
+};
+
+TEST(HelpWindowTest, OpensAtFourFifthsOfTheScreenCentredWithTheGuide) {
+  WithHelp p;
+  sim::SimWindow& w = p.window();
+  const float screen_w = p.desktop().ScreenWidth(), screen_h = p.desktop().ScreenHeight();
+  EXPECT_EQ(w.Caption(), "Help for JORV");
+  EXPECT_FLOAT_EQ(w.Width(), 0.8f * screen_w);
+  EXPECT_FLOAT_EQ(w.Height(), 0.8f * screen_h);
+  EXPECT_FLOAT_EQ(w.Left(), std::trunc(std::nearbyint(screen_w - w.Width()) / 2));
+  EXPECT_FLOAT_EQ(w.Top(), std::trunc(std::nearbyint(screen_h - w.Height()) / 2));
+  EXPECT_TRUE(w.Visible());
+  EXPECT_TRUE(w.Topmost());
+  EXPECT_EQ(w.GetLabel("lblVersion").Caption(), "Version 1.1.9");
+  EXPECT_EQ(p.txtHelp().Text(), help::HelpText());
+  EXPECT_EQ(p.txtHelp().ForeColour(), 128u);
+  EXPECT_EQ(p.desktop().FocusedControl(), &p.txtHelp());
+  EXPECT_FALSE(p.desktop().BusyPointer());
+}
+
+TEST(HelpWindowTest, OpenedTwiceItIsOneWindowWithItsTextSetAgain) {
+  WithHelp p;
+  const platform::WindowHandle first = p.window().Handle();
+  p.window().Move(300, 450, 6000, 5000);
+  const platform::Rect place = p.window().Place();
+  p.txtHelp().SetText("scribbled over");
+  ASSERT_TRUE(p.window().Sim("Command1").Focus());
+
+  p.Open();
+  EXPECT_EQ(p.window().Handle(), first);
+  EXPECT_EQ(p.desktop().ProgramWindows().size(), 2u);  // the palette and the help window
+  EXPECT_EQ(p.txtHelp().Text(), help::HelpText());
+  EXPECT_EQ(p.desktop().FocusedControl(), &p.txtHelp());
+  EXPECT_FLOAT_EQ(p.window().Left(), place.left);
+  EXPECT_FLOAT_EQ(p.window().Width(), place.width);
+}
+
+TEST(HelpWindowTest, TheTextBoxFillsTheClientAreaBelowTheButtonRow) {
+  WithHelp p;
+  const float tx = p.desktop().TwipsPerPixelX(), ty = p.desktop().TwipsPerPixelY();
+  const struct {
+    int width, height;  // client pixels
+    float exit_left;    // pixels
+    float text_height;  // pixels
+  } cases[] = {
+      {600, 400, 514, 337},
+      {86, 63, 0, 0},
+      {50, 40, -36, 0},  // narrower than the distance: "E&XIT" partly outside, no text box
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    p.ResizeClient(c.width, c.height);
+    const platform::Rect text = p.txtHelp().Place();
+    EXPECT_FLOAT_EQ(text.left, -1 * tx);
+    EXPECT_FLOAT_EQ(text.top, 63 * ty);
+    EXPECT_FLOAT_EQ(text.width, static_cast<float>(c.width + 2) * tx);
+    EXPECT_FLOAT_EQ(text.height, c.text_height * ty);
+    const platform::Rect exit = p.window().GetButton("Command3").Place();
+    EXPECT_FLOAT_EQ(exit.left, c.exit_left * tx);
+    EXPECT_FLOAT_EQ(exit.top, 60);
+    EXPECT_FLOAT_EQ(exit.width, 1140);
+    EXPECT_FLOAT_EQ(exit.height, 705);
+  }
+}
+
+TEST(HelpWindowTest, EscClosesOnlyFromTheTextBox) {
+  WithHelp p;
+  for (const char* button : {"Command1", "Command5", "Command3"}) {
+    ASSERT_TRUE(p.window().Sim(button).KeyDown(kEscape, 0)) << button;
+    ASSERT_NE(p.program.frmHelpTxt, nullptr) << button;
+  }
+  EXPECT_EQ(p.program.frmAbout, nullptr);  // Esc pressed no button
+
+  ASSERT_TRUE(p.window().Sim("txtHelp").KeyDown(kEscape, 0));
+  EXPECT_EQ(p.program.frmHelpTxt, nullptr);
+  EXPECT_EQ(p.desktop().FindWindow("frmHelpTxt"), nullptr);
+
+  // "E&XIT" closes it the same way; a later opening makes a new window.
+  p.Open();
+  ASSERT_TRUE(p.window().Sim("Command3").Click());
+  EXPECT_EQ(p.program.frmHelpTxt, nullptr);
+}
+
+TEST(HelpWindowTest, TheGuideHasItsSectionsInOrderWithCrLfLineEnds) {
+  const std::string& text = help::HelpText();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
+    }
+    if (text[i] == '\r') {
+      ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "bare CR at " << i;
+    }
+  }
+  // The title first, then every control of the palette and every option, in order.
+  const std::vector<std::string> headings = {"HELP FOR JORV",
+                                             "SHRINK BUTTON",
+                                             "TOOLBAR",
+                                             "MINIMIZE BUTTON",
+                                             "MAXIMIZE BUTTON",
+                                             "EXIT BUTTON",
+                                             "\"?\" BUTTON",
+                                             "LOCATION BOX",
+                                             "MINI STATUS LINE",
+                                             "\"O\" BUTTON",
+                                             "SHOW STATUS BAR",
+                                             "MENUBAR IN REGULAR",
+                                             "MENUBAR IN SUPER MAX",
+                                             "SHOW FULLSCREEN",
+                                             "SHOW TOOLTIPS",
+                                             "MINIMIZE BOTH",
+                                             "EXIT BOTH",
+                                             "LAUNCH BROWSER",
+                                             "SHOW SPLASH",
+                                             "PROGRESSIVE SHRINK",
+                                             "BUTTON SIZE",
+                                             "only the browser that it started",
+                                             "BUGS",
+                                             "NO STATUS BAR IN FULL SCREEN",
+                                             "EMPTY MINI STATUS LINE",
+                                             "BOOKMARKS NEED THE MENU BAR",
+                                             "VIRTUAL SCREENS",
+                                             "LOST BROWSER",
+                                             "SERVER BUSY",
+                                             "HIDDEN TASK BAR",
+                                             "THIN STRIP"};
+  std::size_t at = 0;
+  for (const std::string& heading : headings) {
+    const std::size_t found = text.find(heading, at);
+    ASSERT_NE(found, std::string::npos) << heading << " missing or out of order";
+    at = found + heading.size();
+  }
+  // No address of any kind.
+  for (const char* address : {"@", "http", "www.", ".com"})
+    EXPECT_EQ(text.find(address), std::string::npos) << address;
+}
+
+TEST(AboutWindowTest, OpensOnceCentredOnTopWithTheLogo) {
+  WithHelp p;
+  ASSERT_TRUE(p.window().Sim("Command5").Click());
+  ASSERT_NE(p.program.frmAbout, nullptr);
+  sim::SimWindow& about = p.Sim(p.program.frmAbout->window());
+  const platform::WindowHandle first = about.Handle();
+  EXPECT_TRUE(about.Visible());
+  EXPECT_TRUE(about.Topmost());
+  EXPECT_EQ(about.GetImage("Image1").Picture(), "logo");
+  EXPECT_EQ(about.GetLabel("lblAbout1").Caption(), "JORV for MSIE");
+  const float screen_w = p.desktop().ScreenWidth();
+  EXPECT_FLOAT_EQ(about.Left(), std::trunc(std::nearbyint(screen_w - about.Width()) / 2));
+
+  ASSERT_TRUE(p.window().Sim("Command5").Click());
+  EXPECT_EQ(p.program.frmAbout->window().Handle(), first);
+  EXPECT_EQ(p.desktop().ProgramWindows().size(), 3u);
+
+  // Closing the help window leaves the about window open.
+  ASSERT_TRUE(p.window().Sim("Command3").Click());
+  EXPECT_TRUE(p.program.frmAbout->window().Visible());
+}
+
+TEST(AboutWindowTest, OkPictureBackgroundAndEnterCloseLabelsHide) {
+  const struct {
+    const char* how;
+    bool (*act)(sim::SimWindow&);
+    bool closes;
+  } cases[] = {
+      {"OK", [](sim::SimWindow& w) { return w.Sim("cmdClose").Click(); }, true},
+      {"picture", [](sim::SimWindow& w) { return w.Sim("Image1").Click(); }, true},
+      {"background", [](sim::SimWindow& w) { return w.ClickBackground(); }, true},
+      {"Enter", [](sim::SimWindow& w) { return w.Sim("cmdClose").KeyDown(kEnter, 0); }, true},
+      {"title", [](sim::SimWindow& w) { return w.Sim("lblAbout1").Click(); }, false},
+      {"notice", [](sim::SimWindow& w) { return w.Sim("lblCopyright").Click(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    WithHelp p;
+    ASSERT_TRUE(p.window().Sim("Command5").Click());
+    ASSERT_TRUE(c.act(p.Sim(p.program.frmAbout->window())));
+    if (c.closes) {
+      EXPECT_EQ(p.program.frmAbout, nullptr);
+      EXPECT_EQ(p.desktop().FindWindow("frmAbout"), nullptr);
+    } else {
+      ASSERT_NE(p.program.frmAbout, nullptr);
+      EXPECT_FALSE(p.program.frmAbout->window().Visible());
+      // "&About" creates a window only when none exists: the hidden one stays hidden.
+      ASSERT_TRUE(p.window().Sim("Command5").Click());
+      EXPECT_FALSE(p.program.frmAbout->window().Visible());
+    }
+  }
+}
+
+TEST(AboutWindowTest, TheTextsNameNoAddress) {
+  for (const std::string text : {help::kContactText, help::kNoticeText})
+    for (const char* address : {"@", "http", "www.", ".com", "(c)", "Copyright"})
+      EXPECT_EQ(text.find(address), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace jorv::testing

@@ -1,0 +1,388 @@
+// The palette's geometry for every button size and layout, and the shrink stages.
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "palette/palette_layout.h"
+#include "palette_fixture.h"
+
+namespace jorv::palette {
+namespace {
+
+namespace metrics = sim::metrics;
+
+// Per button size: the image edge, then the caption buttons, fonts and status line as
+// the layout scales them.
+struct SizeRow {
+  std::int16_t size;
+  int image_pixels;
+  float top_width, top_height;          // cmdMin, cmdMax, cmdExit
+  float min_font, max_font, exit_font;  //
+  float lower_font;                     // cmdHelp, cmdSetup
+  float location_font, status_font, status_height;
+};
+
+const SizeRow kSizes[] = {
+    {1, 16, 255, 210, 16, 12, 8, 8, 8, 8, 215},
+    {2, 32, 357, 294, 22.4f, 16.8f, 11.2f, 16, 11.2f, 11.2f, 301},
+    {3, 48, 535.5f, 441, 33.6f, 25.2f, 16.8f, 24, 16.8f, 12.6f, 451.5f},
+};
+
+void PrintTo(const SizeRow& row, std::ostream* os) {
+  *os << "ButtonSize " << row.size;
+}
+
+const SizeRow& RowOf(std::int16_t size) {
+  return kSizes[size - 1];
+}
+
+// What the simulated toolbar, combo box and tool window measure.
+float ButtonWidth(const SizeRow& row) {
+  return Px(row.image_pixels + metrics::kToolButtonExtraWidthPixels);
+}
+float ButtonHeight(const SizeRow& row) {
+  return Px(row.image_pixels + metrics::kToolButtonExtraHeightPixels);
+}
+float ComboHeight(float points) {
+  return Px(metrics::ComboHeightPixels(platform::Font{"Arial", points, false, false},
+                                       static_cast<float>(metrics::kTwipsPerPixel)));
+}
+float FrameHeight() {
+  return Px(metrics::kToolWindowFrame.top + metrics::kToolWindowFrame.bottom);
+}
+
+// The window's outer size in a layout, with the given number of visible buttons.
+platform::Rect Expected(const SizeRow& row, const std::string& layout, int visible = 8) {
+  const float full_width =
+      80 + 3 * row.top_width + 60 + ButtonWidth(row) * static_cast<float>(visible);
+  const float a = FrameHeight();
+  if (layout == kFullWidth)
+    return {0, 0, full_width,
+            a + ButtonHeight(row) + ComboHeight(row.location_font) + row.status_height -
+                50 * static_cast<float>(row.size)};
+  if (layout == kNoStatus)
+    return {0, 0, full_width, a + ButtonHeight(row) + ComboHeight(row.location_font)};
+  if (layout == kNoBars) return {0, 0, full_width, a + ButtonHeight(row)};
+  return {0, 0, ButtonWidth(row) + 80, ButtonHeight(row) + a + 80};
+}
+
+constexpr float kTolerance = 0.01f;
+
+void ExpectPlace(const platform::Rect& actual, const platform::Rect& expected,
+                 const std::string& what) {
+  EXPECT_NEAR(actual.left, expected.left, kTolerance) << what;
+  EXPECT_NEAR(actual.top, expected.top, kTolerance) << what;
+  EXPECT_NEAR(actual.width, expected.width, kTolerance) << what;
+  EXPECT_NEAR(actual.height, expected.height, kTolerance) << what;
+}
+
+class LayoutBySizeTest : public PaletteTest, public ::testing::WithParamInterface<SizeRow> {};
+
+TEST_P(LayoutBySizeTest, ControlsAndWindowForEveryLayout) {
+  const SizeRow& row = GetParam();
+  Store("ButtonSize", std::to_string(row.size));
+  Start();
+
+  // The toolbar grew its buttons to the images of the size.
+  EXPECT_EQ(bar().ImageList(), "ImageList1(" + std::to_string(row.size - 1) + ")");
+  EXPECT_FLOAT_EQ(palette().Toolbar1().ButtonWidth(), ButtonWidth(row));
+  EXPECT_FLOAT_EQ(palette().Toolbar1().ButtonHeight(), ButtonHeight(row));
+  EXPECT_EQ(state().ToolbarHeight, static_cast<std::int32_t>(ButtonHeight(row)));
+
+  // Controls, as the load placed them.
+  const float left = 45 + 8 * ButtonWidth(row);
+  const float lower = ButtonHeight(row) - row.top_height;
+  const float across = 3 * row.top_width + 60 + 8 * ButtonWidth(row);
+  const float combo = ComboHeight(row.location_font);
+  ExpectPlace(palette().cmdMin().Place(), {left, 0, row.top_width, row.top_height}, "cmdMin");
+  ExpectPlace(palette().cmdMax().Place(), {left + row.top_width, 0, row.top_width, row.top_height},
+              "cmdMax");
+  ExpectPlace(palette().cmdExit().Place(),
+              {left + 2 * row.top_width, 0, row.top_width, row.top_height}, "cmdExit");
+  ExpectPlace(palette().cmdHelp().Place(), {left, row.top_height, row.top_width * 1.5f, lower},
+              "cmdHelp");
+  ExpectPlace(palette().cmdSetup().Place(),
+              {left + row.top_width * 1.5f, row.top_height, row.top_width * 1.5f, lower},
+              "cmdSetup");
+  ExpectPlace(palette().txtLocation().Place(), {0, ButtonHeight(row), across, combo},
+              "txtLocation");
+  ExpectPlace(palette().lblStatus().Place(),
+              {0, ButtonHeight(row) + combo, across, row.status_height}, "lblStatus");
+  EXPECT_NEAR(palette().cmdMin().GetFont().size, row.min_font, kTolerance);
+  EXPECT_NEAR(palette().cmdMax().GetFont().size, row.max_font, kTolerance);
+  EXPECT_NEAR(palette().cmdExit().GetFont().size, row.exit_font, kTolerance);
+  EXPECT_NEAR(palette().cmdHelp().GetFont().size, row.lower_font, kTolerance);
+  EXPECT_NEAR(palette().cmdSetup().GetFont().size, row.lower_font, kTolerance);
+  EXPECT_NEAR(palette().txtLocation().GetFont().size, row.location_font, kTolerance);
+  EXPECT_NEAR(palette().lblStatus().GetFont().size, row.status_font, kTolerance);
+
+  // The window for each layout, in place.
+  auto& form = palette().window();
+  const float x = form.Left();
+  const float y = form.Top();
+  for (const char* layout : {kNoBars, kNarrow, kNoStatus, kFullWidth}) {
+    SCOPED_TRACE(layout);
+    palette().LayoutPalette(layout, -1);
+    const platform::Rect want = Expected(row, layout);
+    ExpectPlace(form.Place(), {x, y, want.width, want.height}, layout);
+    EXPECT_EQ(state().NarrowLayout, std::string(layout) == kNarrow);
+  }
+
+  // "FullWidth" lets the status line reach below the client area.
+  EXPECT_NEAR(palette().lblStatus().Top() + palette().lblStatus().Height() - form.ClientHeight(),
+              50 * static_cast<float>(row.size), kTolerance);
+  // "NoStatus" ends the client area at the bottom of the location box, "NoBars" at the
+  // bottom of the toolbar.
+  palette().LayoutPalette(kNoStatus, 0);
+  EXPECT_NEAR(form.ClientHeight(), ButtonHeight(row) + combo, kTolerance);
+  palette().LayoutPalette(kNoBars, 0);
+  EXPECT_NEAR(form.ClientHeight(), ButtonHeight(row), kTolerance);
+  // "Narrow" keeps the caption bar and the first button only.
+  palette().LayoutPalette(kNarrow, 0);
+  EXPECT_GT(form.Height(), form.ClientHeight());
+  EXPECT_GE(form.ClientHeight(), ButtonHeight(row));
+  EXPECT_GE(form.ClientWidth(), ButtonWidth(row) - Px(1));
+  EXPECT_LT(form.ClientWidth(), 2 * ButtonWidth(row));
+
+  // Any other name resizes nothing and leaves NarrowLayout alone.
+  const platform::Rect before = form.Place();
+  palette().LayoutPalette("narrow", -1);
+  ExpectPlace(form.Place(), before, "unknown layout");
+  EXPECT_TRUE(state().NarrowLayout);
+}
+
+INSTANTIATE_TEST_SUITE_P(ButtonSizes, LayoutBySizeTest, ::testing::ValuesIn(kSizes),
+                         [](const auto& p) { return "Size" + std::to_string(p.param.size); });
+
+// Stored sizes the program never writes still give a laid-out palette: k is 1 below 2,
+// and a size without an image list keeps the images it had.
+TEST_F(PaletteTest, ButtonSizeOutOfRangeStillLaysOut) {
+  struct Case {
+    const char* stored;
+    double k;
+  } cases[] = {{"0", 1.0}, {"-2", 1.0}, {"4", 2.8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    sim::SimPlatform sim;
+    app::Program program(sim.platform());
+    ASSERT_TRUE(sim.settings().Write("JORV", "Options", "ButtonSize", c.stored).ok());
+    ASSERT_TRUE(app::Main(program));
+    auto& form = program.frmMain->window();
+    const float top_width = static_cast<float>(255 * c.k);
+    EXPECT_NEAR(form.Width(), 80 + 3 * top_width + 60 + 8 * ButtonWidth(RowOf(1)), kTolerance);
+    EXPECT_FALSE(program.state.NarrowLayout);
+  }
+}
+
+// --- shrink stages ---
+
+enum class Event { kShrink, kGrow, kCustomize, kButtonSize2 };
+
+const char* Name(Event event) {
+  switch (event) {
+    case Event::kShrink:
+      return "shrink button";
+    case Event::kGrow:
+      return "Grow";
+    case Event::kCustomize:
+      return "toolbar change";
+    case Event::kButtonSize2:
+      return "button size 2";
+  }
+  return "?";
+}
+
+class ShrinkTest : public PaletteTest {
+ protected:
+  void Do(Event event) {
+    switch (event) {
+      case Event::kShrink:
+        ASSERT_TRUE(bar().ClickButton("shrink"));
+        break;
+      case Event::kGrow:
+        // Reached only through the popup, which the right button opens while collapsed.
+        ASSERT_TRUE(bar().MouseDown(platform::kRightButton, 0, 30, 30));
+        ASSERT_TRUE(popup().Shown());
+        ASSERT_TRUE(popup().Choose("mnuShrink"));
+        break;
+      case Event::kCustomize:
+        // Taking a button off and putting it back: two change notifications. The dialog
+        // is opened from code where the right button would show the popup instead.
+        if (!bar().CustomizeOpen()) palette().Toolbar1().Customize();
+        ASSERT_TRUE(bar().CustomizeHide("Back"));
+        ASSERT_TRUE(bar().CustomizeShow("Back"));
+        break;
+      case Event::kButtonSize2:
+        // As the options dialog applies a new size.
+        state().ButtonSize = 2;
+        palette().SetButtonSize(state().ButtonSize);
+        break;
+    }
+  }
+
+  // The layout whose size the window has, for the current button size.
+  std::string Shown() {
+    const auto place = palette().window().Place();
+    for (const char* layout : {kFullWidth, kNoStatus, kNoBars, kNarrow}) {
+      const auto want = Expected(RowOf(state().ButtonSize), layout);
+      if (std::abs(place.width - want.width) < kTolerance &&
+          std::abs(place.height - want.height) < kTolerance)
+        return layout;
+    }
+    return "(none: " + std::to_string(place.width) + " x " + std::to_string(place.height) + ")";
+  }
+};
+
+TEST_F(ShrinkTest, WithoutProgressiveShrinkTheLayoutFollowsNarrowForm) {
+  Start();
+  ASSERT_EQ(Shown(), kFullWidth);
+  struct Row {
+    Event event;
+    bool narrow_form_after;
+    std::int16_t bars_after;
+    const char* layout_after;
+  } rows[] = {
+      {Event::kShrink, true, 4, kNarrow},
+      {Event::kShrink, false, 4, kFullWidth},
+      {Event::kShrink, true, 4, kNarrow},
+      {Event::kGrow, false, 3, kFullWidth},  // "Grow" counts down even here
+      {Event::kShrink, true, 3, kNarrow},
+      {Event::kGrow, false, 2, kFullWidth},
+      {Event::kShrink, true, 2, kNarrow},
+      {Event::kGrow, false, 1, kFullWidth},
+      {Event::kShrink, true, 1, kNarrow},
+      {Event::kGrow, false, 4, kFullWidth},  // 1 wraps to 4
+      {Event::kShrink, true, 4, kNarrow},
+      {Event::kCustomize, true, 4, kFullWidth},
+      {Event::kShrink, false, 4, kFullWidth},  // NarrowForm was still true
+      {Event::kShrink, true, 4, kNarrow},
+      {Event::kButtonSize2, true, 4, kFullWidth},
+      {Event::kShrink, false, 4, kFullWidth},
+      {Event::kShrink, true, 4, kNarrow},
+  };
+  int step = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE("row " + std::to_string(++step) + ": " + Name(row.event));
+    Do(row.event);
+    EXPECT_EQ(palette().NarrowForm, row.narrow_form_after);
+    EXPECT_EQ(state().BarsShown, row.bars_after);
+    EXPECT_EQ(Shown(), row.layout_after);
+    EXPECT_EQ(state().NarrowLayout, std::string(row.layout_after) == kNarrow);
+    EXPECT_EQ(ButtonValue(1), 0) << "the shrink button stays up";
+  }
+  // The size change placed the controls for size 2.
+  EXPECT_NEAR(palette().cmdMin().Width(), 357, kTolerance);
+}
+
+TEST_F(ShrinkTest, WithProgressiveShrinkTheLayoutFollowsBarsShown) {
+  Store("UseBarsShown", "-1");
+  Store("BarsShown", "4");
+  Start();
+  ASSERT_EQ(Shown(), kFullWidth);
+  struct Row {
+    Event event;
+    std::int16_t bars_after;
+    const char* layout_after;
+  } rows[] = {
+      {Event::kShrink, 3, kNoStatus},       {Event::kShrink, 2, kNoBars},
+      {Event::kShrink, 1, kNarrow},         {Event::kShrink, 4, kFullWidth},
+      {Event::kShrink, 3, kNoStatus},       {Event::kShrink, 2, kNoBars},
+      {Event::kShrink, 1, kNarrow},         {Event::kGrow, 4, kFullWidth},
+      {Event::kShrink, 3, kNoStatus},       {Event::kCustomize, 3, kNoStatus},
+      {Event::kShrink, 2, kNoBars},         {Event::kCustomize, 2, kNoBars},
+      {Event::kButtonSize2, 2, kFullWidth},
+  };
+  bool narrow_form = false;
+  int step = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE("row " + std::to_string(++step) + ": " + Name(row.event));
+    Do(row.event);
+    if (row.event == Event::kShrink || row.event == Event::kGrow) narrow_form = !narrow_form;
+    EXPECT_EQ(palette().NarrowForm, narrow_form);
+    EXPECT_EQ(state().BarsShown, row.bars_after);
+    EXPECT_EQ(Shown(), row.layout_after);
+    EXPECT_EQ(ButtonValue(1), 0) << "the shrink button stays up";
+  }
+}
+
+TEST_F(ShrinkTest, LoadsAtTheStageLeftAtTheLastExit) {
+  Store("UseBarsShown", "True");
+  Store("BarsShown", "2");
+  Start();
+  EXPECT_EQ(Shown(), kNoBars);
+  EXPECT_FALSE(palette().NarrowForm);
+}
+
+// A stage the program never writes applies nothing until the count reaches 1 to 4.
+TEST_F(ShrinkTest, StageOutsideOneToFourAppliesNothing) {
+  Store("UseBarsShown", "-1");
+  Store("BarsShown", "6");
+  Start();
+  auto& form = palette().window();
+  // The design size and places; NarrowLayout keeps the preset of button size 1.
+  EXPECT_NEAR(form.ClientWidth(), 7215, kTolerance);
+  EXPECT_NEAR(form.ClientHeight(), 2190, kTolerance);
+  ExpectPlace(palette().cmdMin().Place(), {3315, 0, 255, 210}, "cmdMin");
+  ExpectPlace(palette().cmdHelp().Place(), {3330, 210, 390, 240}, "cmdHelp");
+  EXPECT_NEAR(palette().txtLocation().Top(), 435, kTolerance);
+  EXPECT_NEAR(palette().lblStatus().Top(), 750, kTolerance);
+  EXPECT_TRUE(state().NarrowLayout);
+
+  Do(Event::kShrink);  // 5: still nothing
+  EXPECT_EQ(state().BarsShown, 5);
+  EXPECT_NEAR(form.ClientWidth(), 7215, kTolerance);
+  Do(Event::kShrink);  // 4: the full palette, resized only
+  EXPECT_EQ(state().BarsShown, 4);
+  EXPECT_FALSE(state().NarrowLayout);
+  ExpectPlace(palette().cmdMin().Place(), {3315, 0, 255, 210}, "cmdMin stays");
+  // The controls were never placed: the height counts the status line's design height.
+  const SizeRow& row = RowOf(1);
+  EXPECT_NEAR(form.Width(), Expected(row, kFullWidth).width, kTolerance);
+  EXPECT_NEAR(form.Height(),
+              FrameHeight() + ButtonHeight(row) + palette().txtLocation().Height() + 315 - 50,
+              kTolerance);
+}
+
+TEST_F(ShrinkTest, StageBelowOneKeepsFalling) {
+  Store("UseBarsShown", "-1");
+  Store("BarsShown", "0");
+  Start();
+  Do(Event::kShrink);
+  Do(Event::kShrink);
+  EXPECT_EQ(state().BarsShown, -2);
+  EXPECT_NEAR(palette().window().ClientWidth(), 7215, kTolerance);
+}
+
+// --- the toolbar's right button and its customise dialog ---
+
+TEST_F(ShrinkTest, HidingAButtonResizesAtOnceAndKeepsTheArrangement) {
+  Start();
+  const SizeRow& row = RowOf(1);
+  ASSERT_TRUE(bar().MouseDown(platform::kRightButton, 0, 30, 30));
+  ASSERT_TRUE(bar().CustomizeOpen());
+  EXPECT_FALSE(popup().Shown());
+
+  ASSERT_TRUE(bar().CustomizeHide("Home"));
+  EXPECT_EQ(state().VisibleButtons, 7);
+  EXPECT_NEAR(palette().window().Width(), Expected(row, kFullWidth, 7).width, kTolerance);
+  EXPECT_NEAR(palette().cmdMin().Left(), 45 + 7 * ButtonWidth(row), kTolerance);
+  // The arrangement is kept under the toolbar's three strings.
+  const auto saved = desktop().ToolbarStore().find({"1", "JORVToolBar", "Settings"});
+  ASSERT_NE(saved, desktop().ToolbarStore().end());
+  bool home_hidden = false;
+  for (const auto& [key, visible] : saved->second)
+    if (key == "Home") home_hidden = !visible;
+  EXPECT_TRUE(home_hidden);
+
+  // Other mouse buttons do nothing.
+  bar().CloseCustomize();
+  const int opened = bar().CustomizeCount();
+  ASSERT_TRUE(bar().MouseDown(platform::kLeftButton, 0, 30, 30));
+  ASSERT_TRUE(bar().MouseDown(platform::kMiddleButton, 0, 30, 30));
+  EXPECT_EQ(bar().CustomizeCount(), opened);
+  EXPECT_EQ(popup().PopupCount(), 0);
+}
+
+}  // namespace
+}  // namespace jorv::palette

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "tips/tip_window.h"
+#include "tray/running_program.h"
+
+namespace jorv::testing {
+namespace {
+
+using platform::kWmLButtonDown;
+
+// Started with the browser launched in its normal window; minimise-both as stored.
+struct InTray : RunningProgram {
+  explicit InTray(const char* min_both = "-1")
+      : RunningProgram({{"DefaultLaunch", "-1"}, {"FullScreenOn", "0"}, {"MinBoth", min_both}}) {}
+  sim::SimBrowser& browser() { return *sim.browser(); }
+  bool PaletteShown() { return palette().window().Visible(); }
+  // Lets the browser poll run a few times.
+  void Poll() { desktop().AdvanceMs(600); }
+};
+
+TEST(TrayTest, MinimiseAddsTheIconAndHidesPaletteAndBrowser) {
+  InTray p;
+  ASSERT_TRUE(p.browser().WindowVisible());
+  p.palette().cmdMin_Click();
+
+  ASSERT_EQ(p.sim.tray().Icons().size(), 1u);
+  const platform::NotifyIconData& icon = p.sim.tray().Icons()[0];
+  EXPECT_EQ(icon.cbSize, 88u);
+  EXPECT_EQ(icon.hWnd, p.palette().pichook().Handle());
+  EXPECT_EQ(icon.uID, 1u);
+  EXPECT_EQ(icon.uFlags, 7u);
+  EXPECT_EQ(icon.uCallbackMessage, 512u);
+  EXPECT_EQ(icon.hIcon, p.palette().window().IconHandle());
+  EXPECT_NE(icon.hIcon, 0u);
+  EXPECT_EQ(icon.szTip, std::string("Vantorel") + '\0' + std::string(55, ' '));
+  EXPECT_EQ(sim::SimTray::ShownTip(icon), "Vantorel");
+
+  EXPECT_FALSE(p.PaletteShown());
+  EXPECT_TRUE(p.state().InTray);
+  EXPECT_FALSE(p.browser().WindowVisible());
+  EXPECT_FALSE(p.desktop().BusyPointer());
+  EXPECT_EQ(p.desktop().BusyLog(), (std::vector<bool>{true, false}));
+
+  // In the tray the poll leaves the browser hidden.
+  p.Poll();
+  EXPECT_FALSE(p.browser().WindowVisible());
+}
+
+TEST(TrayTest, OnlyThePressOfTheLeftButtonRestores) {
+  InTray p;
+  p.palette().cmdMin_Click();
+  // Moving over the icon, the release, a double-click and the right button do nothing.
+  for (std::int32_t message : {512, 514, 515, 516, 517, 518}) {
+    SCOPED_TRACE(message);
+    ASSERT_TRUE(p.sim.tray().Press(message));
+    EXPECT_EQ(p.palette().TrayMessage, message);
+    EXPECT_FALSE(p.PaletteShown());
+    EXPECT_TRUE(p.state().InTray);
+    EXPECT_EQ(p.sim.tray().Icons().size(), 1u);
+  }
+
+  ASSERT_TRUE(p.sim.tray().Press(kWmLButtonDown));
+  EXPECT_TRUE(p.PaletteShown());
+  EXPECT_TRUE(p.desktop().IsTopmost(p.palette().window().Handle()));
+  EXPECT_FALSE(p.state().InTray);
+  EXPECT_TRUE(p.sim.tray().Icons().empty());
+  EXPECT_EQ(p.desktop().FocusedControl(), &p.palette().cmdHelp());
+  EXPECT_EQ(p.palette().InTrayEvent, 0);
+
+  // The poll brings the browser back at its next tick.
+  p.Poll();
+  EXPECT_TRUE(p.browser().WindowVisible());
+}
+
+TEST(TrayTest, MinimiseBothOffLeavesTheBrowserAlone) {
+  InTray p("0");
+  p.browser().ClearLog();
+  p.palette().cmdMin_Click();
+  EXPECT_FALSE(p.PaletteShown());
+  EXPECT_TRUE(p.browser().WindowVisible());
+  EXPECT_EQ(p.browser().ValuesSet("Visible").size(), 0u);
+}
+
+TEST(TrayTest, MinimiseBothSwitchedOffInTheTrayLeavesTheBrowserHiddenAfterTheRestore) {
+  InTray p;
+  p.palette().cmdMin_Click();
+  ASSERT_FALSE(p.browser().WindowVisible());
+  p.state().MinBoth = app::OptionValue::FromInteger(0);  // as the options dialog sets it
+
+  ASSERT_TRUE(p.sim.tray().Press(kWmLButtonDown));
+  p.Poll();
+  EXPECT_TRUE(p.PaletteShown());
+  EXPECT_FALSE(p.browser().WindowVisible());
+}
+
+TEST(TrayTest, WithoutABrowserThePaletteStillGoesToTheTray) {
+  RunningProgram p;
+  ASSERT_EQ(p.sim.browser(), nullptr);
+  p.palette().cmdMin_Click();
+  EXPECT_FALSE(p.palette().window().Visible());
+  EXPECT_TRUE(p.state().InTray);
+  EXPECT_EQ(p.sim.tray().Icons().size(), 1u);
+  EXPECT_FALSE(p.desktop().BusyPointer());
+}
+
+TEST(TrayTest, AShownTipGoesWithThePalette) {
+  RunningProgram p;
+  tips::TipWindowOf(p.program).ShowTip("Help");
+  ASSERT_TRUE(p.program.frmHelp->window().Visible());
+  p.palette().cmdMin_Click();
+  EXPECT_EQ(p.program.frmHelp, nullptr);
+}
+
+TEST(TrayTest, ARefusedIconKeepsThePaletteOnTheScreen) {
+  InTray p;
+  p.sim.tray().SetRefuse(true);
+  p.palette().cmdMin_Click();
+  EXPECT_TRUE(p.PaletteShown());
+  EXPECT_FALSE(p.state().InTray);
+  EXPECT_TRUE(p.browser().WindowVisible());
+  EXPECT_FALSE(p.desktop().BusyPointer());
+
+  // Once the shell takes the icon again, minimising works as usual.
+  p.sim.tray().SetRefuse(false);
+  p.palette().cmdMin_Click();
+  EXPECT_FALSE(p.PaletteShown());
+  EXPECT_EQ(p.sim.tray().Icons().size(), 1u);
+}
+
+TEST(TrayTest, ACallbackWhileAnotherIsHandledDoesNothing) {
+  InTray p;
+  p.palette().cmdMin_Click();
+  p.palette().InTrayEvent = -1;  // an earlier callback is still being handled
+  ASSERT_TRUE(p.sim.tray().Press(kWmLButtonDown));
+  EXPECT_FALSE(p.PaletteShown());
+  EXPECT_EQ(p.palette().InTrayEvent, 0);  // cleared on the way out
+
+  ASSERT_TRUE(p.sim.tray().Press(kWmLButtonDown));
+  EXPECT_TRUE(p.PaletteShown());
+}
+
+TEST(TrayTest, TheMessageNumberIsXInPixelsRounded) {
+  RunningProgram p;
+  const float tppx = p.desktop().TwipsPerPixelX();
+  const struct {
+    float x;
+    std::int32_t message;
+  } cases[] = {{513 * tppx, 513},
+               {513 * tppx + 0.4f * tppx, 513},
+               {512.6f * tppx, 513},
+               {514.5f * tppx, 514},
+               {0, 0},
+               {-3 * tppx, -3}};
+  for (const auto& c : cases) {
+    p.palette().pichook_MouseMove(0, 0, c.x, 0);
+    EXPECT_EQ(p.palette().TrayMessage, c.message) << c.x;
+  }
+}
+
+}  // namespace
+}  // namespace jorv::testing

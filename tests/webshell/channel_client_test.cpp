@@ -1,0 +1,184 @@
+// The palette's side of the channel against a scripted peer on a socket pair.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "platform/channel/channel_automation.h"
+
+namespace jorv::channel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The browser's end of a socket pair, driven by a script run on its own thread. The
+// script is given each request in turn and returns the bytes to send back.
+class ScriptedPeer {
+ public:
+  using Script = std::function<Bytes(const Request&)>;
+
+  explicit ScriptedPeer(Script script) {
+    int ends[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    client_fd_ = ends[0];
+    peer_fd_ = ends[1];
+    thread_ = std::thread([this, script = std::move(script)] { Serve(script); });
+  }
+  ~ScriptedPeer() {
+    shutdown(peer_fd_, SHUT_RDWR);
+    thread_.join();
+    close(peer_fd_);
+  }
+  // The client's end, handed to the object under test.
+  int TakeClientFd() { return std::exchange(client_fd_, -1); }
+  // Ends the peer's side: the client sees the end of the stream.
+  void Hangup() { shutdown(peer_fd_, SHUT_RDWR); }
+
+ private:
+  void Serve(const Script& script) {
+    FrameReader reader;
+    std::uint8_t buffer[512];
+    for (;;) {
+      const ssize_t got = read(peer_fd_, buffer, sizeof buffer);
+      if (got <= 0) return;
+      reader.Append(std::span(buffer, static_cast<std::size_t>(got)));
+      for (auto next = reader.Next(); next.ok() && next->has_value(); next = reader.Next()) {
+        const Bytes reply = script(*DecodeRequest(**next));
+        if (!reply.empty() && write(peer_fd_, reply.data(), reply.size()) < 0) return;
+      }
+    }
+  }
+
+  int client_fd_ = -1;
+  int peer_fd_ = -1;
+  std::thread thread_;
+};
+
+// Answers built out of line: GCC's optimiser otherwise warns about the variant inside.
+[[gnu::noinline]] Bytes ValueAnswer(std::uint32_t sequence, const Value& value) {
+  Answer answer;
+  answer.sequence = sequence;
+  answer.outcome = value;
+  return EncodeAnswer(answer);
+}
+[[gnu::noinline]] Bytes ErrorAnswer(std::uint32_t sequence, std::string message) {
+  Answer answer;
+  answer.sequence = sequence;
+  answer.outcome = platform::Error{std::move(message)};
+  return EncodeAnswer(answer);
+}
+
+Bytes Echo(const Request& r) {
+  return ValueAnswer(r.sequence, r.member);
+}
+
+TEST(ChannelObjectTest, AnswersComeBackTypedAndErrorsAsFailures) {
+  ScriptedPeer peer([](const Request& r) {
+    if (r.member == "hwnd") return ValueAnswer(r.sequence, std::int32_t{77});
+    if (r.member == "Navigate" && r.args.size() == 1) return ValueAnswer(r.sequence, Value{});
+    return ErrorAnswer(r.sequence, "unknown member " + r.member);
+  });
+  ChannelObject object(peer.TakeClientFd(), 0, 1500ms);
+  auto hwnd = object.Get("hwnd");
+  ASSERT_TRUE(hwnd.ok());
+  EXPECT_EQ(*hwnd, Value{std::int32_t{77}});
+  const Value location{std::string("x")};
+  EXPECT_TRUE(object.Call("Navigate", std::span(&location, 1)).ok());
+  auto refused = object.Get("Frob");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message, "unknown member Frob");
+  EXPECT_EQ(object.state(), ChannelObject::State::kOpen) << "an error answer keeps the channel";
+}
+
+TEST(ChannelObjectTest, ACallWithoutAnswerMarksTheBrowserHungAndLaterCallsFailAtOnce) {
+  ScriptedPeer peer([](const Request&) { return Bytes(); });  // never answers
+  ChannelObject object(peer.TakeClientFd(), 0, 100ms);
+  EXPECT_FALSE(object.Get("LocationURL").ok());
+  EXPECT_EQ(object.state(), ChannelObject::State::kHung);
+  auto later = object.Set("Visible", true);
+  ASSERT_FALSE(later.ok());
+  EXPECT_NE(later.error().message.find("not answering"), std::string::npos);
+}
+
+TEST(ChannelObjectTest, BrokenAnswersEndTheObject) {
+  struct Case {
+    const char* what;
+    ScriptedPeer::Script script;
+  } cases[] = {
+      {"garbage payload", [](const Request&) { return Bytes{6, 0, 0, 0, 1, 0x11, 0, 0, 0, 0}; }},
+      {"length out of bounds",
+       [](const Request&) {
+         return Bytes{1, 0, 0, 0, 0};
+       }},
+      {"wrong sequence", [](const Request& r) { return ValueAnswer(r.sequence + 1, true); }},
+      {"a second hello", [](const Request&) { return EncodeHello({1}); }},
+  };
+  for (auto& c : cases) {
+    ScriptedPeer peer(c.script);
+    ChannelObject object(peer.TakeClientFd(), 0, 1500ms);
+    auto first = object.Get("Visible");
+    ASSERT_FALSE(first.ok()) << c.what;
+    EXPECT_NE(first.error().message.find("malformed frame"), std::string::npos) << c.what;
+    EXPECT_EQ(object.state(), ChannelObject::State::kGone) << c.what;
+    EXPECT_FALSE(object.Get("Visible").ok()) << c.what;
+  }
+}
+
+TEST(ChannelObjectTest, APeerThatHangsUpFailsEveryCall) {
+  ScriptedPeer peer(Echo);
+  ChannelObject object(peer.TakeClientFd(), 0, 1500ms);
+  ASSERT_TRUE(object.Get("LocationURL").ok());
+  peer.Hangup();
+  EXPECT_FALSE(object.Get("LocationURL").ok());
+  EXPECT_EQ(object.state(), ChannelObject::State::kGone);
+  EXPECT_FALSE(object.Call("GoHome", {}).ok());
+}
+
+TEST(ChannelObjectTest, AfterASuccessfulQuitNothingIsSent) {
+  int requests = 0;
+  ScriptedPeer peer([&](const Request& r) {
+    ++requests;
+    return Echo(r);
+  });
+  ChannelObject object(peer.TakeClientFd(), 0, 1500ms);
+  ASSERT_TRUE(object.Call("Quit", {}).ok());
+  auto after = object.Get("LocationURL");
+  ASSERT_FALSE(after.ok());
+  EXPECT_EQ(after.error().message, "browser has quit");
+  EXPECT_EQ(object.state(), ChannelObject::State::kQuit);
+  peer.Hangup();
+  EXPECT_EQ(requests, 1);
+}
+
+TEST(ChannelAutomationTest, CreationFailsCleanlyWithoutABrowser) {
+  struct Case {
+    const char* what;
+    std::string program;
+    std::string class_name;
+  } cases[] = {
+      {"unknown class", "/bin/true", "Word.Application"},
+      {"no such program", "/nonexistent/webshell", "InternetExplorer.application"},
+      {"exits without hello", "/bin/true", "internetexplorer.Application"},
+  };
+  for (const auto& c : cases) {
+    ChannelOptions options;
+    options.program = c.program;
+    options.start_timeout = 5s;
+    ChannelAutomation automation(options);
+    EXPECT_FALSE(automation.CreateObject(c.class_name).ok()) << c.what;
+  }
+}
+
+TEST(ChannelAutomationTest, FindsWebshellThroughTheEnvironmentOrBesideTheProgram) {
+  setenv(kWebshellVariable, "/opt/somewhere/webshell", 1);
+  EXPECT_EQ(FindWebshell(), "/opt/somewhere/webshell");
+  unsetenv(kWebshellVariable);
+  EXPECT_TRUE(FindWebshell().ends_with("/webshell"));
+  EXPECT_NE(FindWebshell(), "/opt/somewhere/webshell");
+}
+
+}  // namespace
+}  // namespace jorv::channel

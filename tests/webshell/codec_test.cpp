@@ -1,0 +1,155 @@
+#include "platform/channel/codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+namespace jorv::channel {
+namespace {
+
+using platform::Describe;
+
+Bytes PayloadOf(const Bytes& frame) {
+  return Bytes(frame.begin() + 4, frame.end());
+}
+
+TEST(CodecTest, RequestsSurviveTheRoundTrip) {
+  const Request requests[] = {
+      {1, Op::kGet, "LocationURL", {}},
+      {2, Op::kSet, "FullScreen", {true}},
+      {3, Op::kSet, "MenuBar", {std::int16_t{-1}}},
+      {4, Op::kSet, "StatusBar", {std::string("True")}},
+      {5, Op::kSet, "OleServerBusyTimeout", {std::int32_t{20000}}},
+      {6, Op::kCall, "Refresh2", {std::int16_t{0}}},
+      {7, Op::kCall, "Navigate", {std::string(" \xC3\xA9t\xC3\xA9 ")}},
+      {8, Op::kCall, "Odd", {std::monostate{}, 1.5f, false, std::int32_t{-7}, std::string()}},
+      {0xFFFFFFFF, Op::kCall, "GoHome", {}},
+  };
+  for (const Request& request : requests) {
+    auto decoded = DecodeRequest(PayloadOf(EncodeRequest(request)));
+    ASSERT_TRUE(decoded.ok()) << request.member << ": " << decoded.error().message;
+    EXPECT_EQ(*decoded, request) << request.member;
+  }
+}
+
+TEST(CodecTest, BrowserMessagesSurviveTheRoundTrip) {
+  auto hello = DecodeBrowserMessage(PayloadOf(EncodeHello({4242})));
+  ASSERT_TRUE(hello.ok());
+  EXPECT_EQ(std::get<Hello>(*hello).pid, 4242u);
+
+  const Answer answers[] = {
+      {9, Value{}},
+      {10, Value{true}},
+      {11, Value{std::int32_t{0x1C00007}}},
+      {12, Value{std::string("qrc:/pages/home.html")}},
+      {13, platform::Error{"unknown member Frob"}},
+  };
+  for (const Answer& answer : answers) {
+    auto decoded = DecodeBrowserMessage(PayloadOf(EncodeAnswer(answer)));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    const auto& got = std::get<Answer>(*decoded);
+    EXPECT_EQ(got.sequence, answer.sequence);
+    ASSERT_EQ(got.ok(), answer.ok());
+    if (answer.ok())
+      EXPECT_EQ(std::get<Value>(got.outcome), std::get<Value>(answer.outcome))
+          << Describe(std::get<Value>(answer.outcome));
+    else
+      EXPECT_EQ(std::get<platform::Error>(got.outcome).message, "unknown member Frob");
+  }
+}
+
+// Payloads (length prefix excluded) that a decoder must refuse with an error.
+struct BadPayload {
+  const char* what;
+  Bytes payload;
+};
+
+const BadPayload kBadRequests[] = {
+    {"empty", {}},
+    {"header cut short", {1, 1, 0, 0}},
+    {"other version", {2, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"unknown kind", {1, 9, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"an answer sent as a request", {1, 0x11, 0, 0, 0, 0, 0}},
+    {"member longer than the payload", {1, 1, 0, 0, 0, 0, 50, 0, 0, 0, 'a'}},
+    {"member over the name limit", {1, 1, 0, 0, 0, 0, 0, 2, 0, 0}},
+    {"set without a value", {1, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}},
+    {"boolean byte 2", {1, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 1, 2}},
+    {"unknown value tag", {1, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 77}},
+    {"int32 cut short", {1, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 3, 1, 2}},
+    {"more arguments than sent", {1, 3, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 2, 0}},
+    {"too many arguments", {1, 3, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 200}},
+    {"trailing bytes", {1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 0}},
+    {"text length near 4 GiB", {1, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 5, 0xFF, 0xFF, 0xFF, 0xFF}},
+};
+
+TEST(CodecTest, MalformedRequestsAreRefusedWithAnError) {
+  for (const auto& bad : kBadRequests) {
+    auto decoded = DecodeRequest(bad.payload);
+    ASSERT_FALSE(decoded.ok()) << bad.what;
+    EXPECT_NE(decoded.error().message.find("malformed frame"), std::string::npos) << bad.what;
+  }
+}
+
+TEST(CodecTest, MalformedBrowserMessagesAreRefusedWithAnError) {
+  const BadPayload bad_messages[] = {
+      {"a request sent as an answer", PayloadOf(EncodeRequest({1, Op::kGet, "hwnd", {}}))},
+      {"hello cut short", {1, 0x10, 0, 0, 0, 0, 1, 2}},
+      {"value without a value", {1, 0x11, 0, 0, 0, 0}},
+      {"error text cut short", {1, 0x12, 0, 0, 0, 0, 9, 0, 0, 0, 'n', 'o'}},
+      {"trailing bytes", {1, 0x11, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& bad : bad_messages)
+    EXPECT_FALSE(DecodeBrowserMessage(bad.payload).ok()) << bad.what;
+}
+
+TEST(FrameReaderTest, ReassemblesFramesDeliveredByteByByte) {
+  Bytes stream = EncodeRequest({1, Op::kGet, "LocationURL", {}});
+  const Bytes second = EncodeRequest({2, Op::kCall, "Navigate", {std::string("x")}});
+  stream.insert(stream.end(), second.begin(), second.end());
+
+  FrameReader reader;
+  std::vector<Request> got;
+  for (std::uint8_t byte : stream) {
+    reader.Append(std::span(&byte, 1));
+    auto next = reader.Next();
+    ASSERT_TRUE(next.ok());
+    if (next->has_value()) got.push_back(*DecodeRequest(**next));
+  }
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].member, "LocationURL");
+  EXPECT_EQ(got[1].args, std::vector<Value>{std::string("x")});
+  EXPECT_EQ(reader.buffered(), 0u);
+}
+
+TEST(FrameReaderTest, ALengthOutOfBoundsFailsTheStreamForGood) {
+  const Bytes lengths[] = {
+      {0, 0, 0, 0}, {5, 0, 0, 0}, {0x01, 0x00, 0x10, 0x00}, {255, 255, 255, 255}};
+  for (const Bytes& prefix : lengths) {
+    FrameReader reader;
+    reader.Append(prefix);
+    EXPECT_FALSE(reader.Next().ok());
+    reader.Append(EncodeRequest({1, Op::kGet, "hwnd", {}}));
+    EXPECT_FALSE(reader.Next().ok()) << "a failed stream never resumes";
+  }
+}
+
+// Random payloads behind a valid header: whatever decodes must encode back to itself.
+TEST(CodecTest, RandomPayloadsDecodeOrFailButNeverCrash) {
+  std::mt19937 random(20261213);
+  int decoded = 0;
+  for (int i = 0; i < 20000; ++i) {
+    Bytes payload{kProtocolVersion, static_cast<std::uint8_t>(1 + random() % 3), 0, 0, 0, 0};
+    const std::size_t size = random() % 24;
+    for (std::size_t k = 0; k < size; ++k)
+      payload.push_back(static_cast<std::uint8_t>(random() % 8));
+    auto request = DecodeRequest(payload);
+    if (!request.ok()) continue;
+    ++decoded;
+    EXPECT_EQ(PayloadOf(EncodeRequest(*request)), payload);
+  }
+  EXPECT_GT(decoded, 0);
+}
+
+}  // namespace
+}  // namespace jorv::channel

@@ -1,0 +1,59 @@
+#include "sim_harness.h"
+
+#include "platform/sim/sim_browser.h"
+#include "platform/sim/sim_desktop.h"
+
+namespace jorv::testing {
+namespace {
+
+class SimHarness final : public BrowserHarness {
+ public:
+  SimHarness()
+      : browser_(std::make_shared<sim::SimBrowser>(desktop_)),
+        object_(std::make_unique<sim::SimBrowserObject>(browser_)) {}
+
+  platform::AutomationObject& object() override { return *object_; }
+  Pages pages() const override {
+    return {sim::SimBrowser::kDefaultHomePage, "http://jorv.test/first", "http://jorv.test/second"};
+  }
+  // The simulated browser reports no load messages: its status text stays as a test
+  // sets it, empty here.
+  std::string DoneText() const override { return ""; }
+  // Everything happens at once.
+  bool RunUntil(const std::function<bool()>& done) override { return done(); }
+
+  std::optional<bool> Shown(std::string_view property) override {
+    if (property == "FullScreen") return browser_->FullScreen();
+    if (property == "Toolbar") return browser_->ToolbarShown();
+    if (property == "StatusBar") return browser_->StatusBarShown();
+    if (property == "MenuBar") return browser_->MenuBarShown();
+    if (property == "Visible") return browser_->WindowVisible();
+    return std::nullopt;
+  }
+
+  bool HoverFirstLink() override { return false; }  // it has no pages to point at
+
+  std::optional<bool> AltAOpensFavorites() override {
+    if (!object_->Set("Visible", true)) return false;
+    const int before = browser_->FavouritesOpened();
+    desktop_.SetForegroundWindow(browser_->Hwnd());
+    if (!desktop_.SendKeys("%a")) return false;
+    return browser_->FavouritesOpened() > before;
+  }
+
+  void Kill() override { browser_->CloseByUser(); }
+  bool Freeze() override { return false; }
+
+ private:
+  sim::SimDesktop desktop_;
+  std::shared_ptr<sim::SimBrowser> browser_;
+  std::unique_ptr<sim::SimBrowserObject> object_;
+};
+
+}  // namespace
+
+BrowserEntry SimBrowserEntry() {
+  return {"SimBrowser", [] { return std::make_unique<SimHarness>(); }};
+}
+
+}  // namespace jorv::testing

@@ -1,0 +1,136 @@
+#include "webshell_harness.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace jorv::testing {
+
+using namespace std::chrono_literals;
+
+channel::ChannelOptions WebshellOptions(Screen screen) {
+  channel::ChannelOptions options;
+  options.program = JORV_WEBSHELL_PROGRAM;
+  options.environment = {
+      screen == Screen::kOffscreen ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb",
+      "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu",
+      "QT_QUICK_BACKEND=software",
+      "JORV_WEBSHELL_TEST_HOOKS=1",
+      // In the sanitizer build webshell is sanitized too, but the browser engine it links
+      // is not ours: its leaks, and a sized delete of the wrong size inside it, are let be.
+      "ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0",
+  };
+  return options;
+}
+
+std::unique_ptr<WebshellHarness> WebshellHarness::Start(Screen screen) {
+  std::unique_ptr<XDesktop> desktop;
+  if (screen == Screen::kX11) {
+    desktop = XDesktop::Open();
+    if (!desktop) return nullptr;  // not available here: the caller skips
+  }
+  channel::ChannelAutomation automation(WebshellOptions(screen));
+  auto object = automation.StartBrowser();
+  if (!object) {
+    ADD_FAILURE() << object.error().message;
+    return nullptr;
+  }
+  return std::unique_ptr<WebshellHarness>(
+      new WebshellHarness(std::move(object).value(), std::move(desktop)));
+}
+
+WebshellHarness::~WebshellHarness() {
+  if (object_) object_->KillProcess();
+}
+
+pid_t WebshellHarness::Drop() {
+  const pid_t pid = object_->pid();
+  object_.reset();
+  return pid;
+}
+
+Pages WebshellHarness::pages() const {
+  return {"qrc:/pages/home.html", "qrc:/pages/guide.html", "qrc:/pages/about.html"};
+}
+
+bool WebshellHarness::RunUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::optional<bool> WebshellHarness::Shown(std::string_view property) {
+  auto value = object_->Get(property);
+  if (!value) return std::nullopt;
+  if (const bool* b = std::get_if<bool>(&*value)) return *b;
+  return std::nullopt;
+}
+
+std::optional<ScreenRect> WebshellHarness::ViewableWindow() {
+  if (!desktop_) return std::nullopt;
+  auto hwnd = object_->Get("hwnd");
+  if (!hwnd || !std::holds_alternative<std::int32_t>(*hwnd)) return std::nullopt;
+  const auto window = static_cast<std::uint32_t>(std::get<std::int32_t>(*hwnd));
+  std::optional<ScreenRect> place;
+  RunUntil([&] { return (place = desktop_->Viewable(window)).has_value(); });
+  return place;
+}
+
+bool WebshellHarness::HoverFirstLink() {
+  if (!desktop_) return false;
+  if (!object_->Set("Visible", true)) return false;
+  const auto place = ViewableWindow();
+  if (!place) return false;
+  // The home page's first link fills the upper half of the page, so the middle of the
+  // window lies on it. Two moves make sure the page sees the pointer arrive.
+  const int x = place->x + place->width / 2;
+  const int y = place->y + place->height / 2;
+  desktop_->MovePointer(x - 20, y - 20);
+  std::this_thread::sleep_for(50ms);
+  desktop_->MovePointer(x, y);
+  return true;
+}
+
+std::optional<bool> WebshellHarness::AltAOpensFavorites() {
+  if (!desktop_) return std::nullopt;
+  const auto popup = [&] {
+    auto title = object_->Get("TestActivePopup");
+    return title ? std::get<std::string>(*title) : std::string("<failed>");
+  };
+  if (!object_->Set("Visible", true) || !ViewableWindow()) return false;
+  auto hwnd = object_->Get("hwnd");
+  if (!hwnd) return false;
+  desktop_->Focus(static_cast<std::uint32_t>(std::get<std::int32_t>(*hwnd)));
+  std::this_thread::sleep_for(100ms);
+  desktop_->AltKey("a");
+  // A menu opens within moments of the key; one that has not after a few seconds never
+  // will.
+  const auto deadline = std::chrono::steady_clock::now() + 4s;
+  std::string opened;
+  while ((opened = popup()).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  if (opened.empty()) return false;
+  desktop_->AltKey("Escape");  // Escape closes the menu; Alt is ignored by it
+  RunUntil([&] { return popup().empty(); });
+  return opened == "F&avorites";
+}
+
+bool WebshellHarness::Freeze() {
+  return kill(object_->pid(), SIGSTOP) == 0;
+}
+
+BrowserEntry WebshellOffscreenEntry() {
+  return {"WebshellOffscreen", [] { return WebshellHarness::Start(Screen::kOffscreen); }};
+}
+
+BrowserEntry WebshellX11Entry() {
+  return {"WebshellX11", [] { return WebshellHarness::Start(Screen::kX11); }};
+}
+
+}  // namespace jorv::testing

@@ -1,0 +1,55 @@
+// The real browser under test: a webshell process started over the private channel,
+// on the offscreen platform or on the test desktop's X server.
+#pragma once
+
+#include <memory>
+
+#include "browser_harness.h"
+#include "platform/channel/channel_automation.h"
+#include "x_desktop.h"
+
+namespace jorv::testing {
+
+enum class Screen { kOffscreen, kX11 };
+
+channel::ChannelOptions WebshellOptions(Screen screen);
+
+class WebshellHarness final : public BrowserHarness {
+ public:
+  // Starts a webshell; nothing if it does not start (a test failure) or if kX11 is asked
+  // for where there is no X display with a window manager (not a failure).
+  static std::unique_ptr<WebshellHarness> Start(Screen screen);
+  ~WebshellHarness() override;
+
+  platform::AutomationObject& object() override { return *object_; }
+  channel::ChannelObject& channel() { return *object_; }
+  // Drops the object, as the palette does, and hands back the process id.
+  pid_t Drop();
+
+  Pages pages() const override;
+  std::string DoneText() const override { return "Done"; }
+  bool RunUntil(const std::function<bool()>& done) override;
+  std::optional<bool> Shown(std::string_view property) override;
+  bool HoverFirstLink() override;
+  std::optional<bool> AltAOpensFavorites() override;
+  void Kill() override { object_->KillProcess(); }
+  bool Freeze() override;
+
+  XDesktop* desktop() { return desktop_.get(); }
+  // The window's place once it is viewable on the X desktop.
+  std::optional<ScreenRect> ViewableWindow();
+
+ private:
+  WebshellHarness(std::unique_ptr<channel::ChannelObject> object, std::unique_ptr<XDesktop> desktop)
+      : object_(std::move(object)), desktop_(std::move(desktop)) {}
+
+  std::unique_ptr<channel::ChannelObject> object_;
+  std::unique_ptr<XDesktop> desktop_;
+};
+
+// The two webshell entries of the conformance suite. The X11 one is skipped where there
+// is no display with a window manager.
+BrowserEntry WebshellOffscreenEntry();
+BrowserEntry WebshellX11Entry();
+
+}  // namespace jorv::testing

@@ -1,0 +1,142 @@
+// What webshell does beyond the shared contract: its side of the channel, its life when
+// the palette lets go, and the window members that need a real window manager.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/channel/codec.h"
+#include "webshell_harness.h"
+#include "x_desktop.h"
+
+namespace jorv::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using channel::Bytes;
+using platform::Value;
+
+// Waits for our child pid to end; true if it did.
+bool Exits(pid_t pid, std::chrono::milliseconds within = 20s) {
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+Bytes Frame(Bytes payload) {
+  const auto size = static_cast<std::uint32_t>(payload.size());
+  Bytes frame{static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+              static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
+  frame.insert(frame.end(), payload.begin(), payload.end());
+  return frame;
+}
+
+TEST(WebshellChannelTest, AMalformedFrameIsAnsweredWithAnErrorAndServingGoesOn) {
+  auto browser = WebshellHarness::Start(Screen::kOffscreen);
+  ASSERT_NE(browser, nullptr);
+  const struct {
+    const char* what;
+    Bytes payload;
+  } frames[] = {
+      {"other version", {9, 1, 1, 0, 0, 0, 1, 0, 0, 0, 'x'}},
+      {"unknown kind", {1, 0x44, 1, 0, 0, 0}},
+      {"member cut short", {1, 1, 1, 0, 0, 0, 40, 0, 0, 0, 'h', 'w'}},
+      {"bad boolean", {1, 2, 1, 0, 0, 0, 7, 0, 0, 0, 'V', 'i', 's', 'i', 'b', 'l', 'e', 1, 9}},
+      {"trailing bytes", {1, 1, 1, 0, 0, 0, 4, 0, 0, 0, 'h', 'w', 'n', 'd', 0}},
+  };
+  for (const auto& frame : frames) {
+    auto answer = browser->channel().ExchangeRaw(Frame(frame.payload));
+    ASSERT_TRUE(answer.ok()) << frame.what << ": " << answer.error().message;
+    ASSERT_FALSE(answer->ok()) << frame.what;
+    EXPECT_NE(std::get<platform::Error>(answer->outcome).message.find("malformed frame"),
+              std::string::npos)
+        << frame.what;
+    EXPECT_TRUE(browser->object().Get("LocationURL").ok()) << "still serving after " << frame.what;
+  }
+}
+
+TEST(WebshellChannelTest, ALengthOutOfBoundsEndsTheChannelAndAHiddenBrowser) {
+  auto browser = WebshellHarness::Start(Screen::kOffscreen);
+  ASSERT_NE(browser, nullptr);
+  auto answer = browser->channel().ExchangeRaw(Bytes{0xFF, 0xFF, 0xFF, 0x7F, 1, 1});
+  ASSERT_TRUE(answer.ok()) << answer.error().message;
+  EXPECT_FALSE(answer->ok());
+  EXPECT_FALSE(browser->object().Get("LocationURL").ok());
+  EXPECT_TRUE(Exits(browser->Drop()));
+}
+
+TEST(WebshellLifeTest, QuitEndsTheProcess) {
+  auto browser = WebshellHarness::Start(Screen::kOffscreen);
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(browser->object().Set("Visible", true).ok());
+  ASSERT_TRUE(browser->object().Call("Quit", {}).ok());
+  EXPECT_TRUE(Exits(browser->channel().pid()));
+}
+
+TEST(WebshellLifeTest, DroppedHiddenBrowserExitsAndDroppedVisibleOneStaysOpen) {
+  auto hidden = WebshellHarness::Start(Screen::kOffscreen);
+  auto shown = WebshellHarness::Start(Screen::kOffscreen);
+  ASSERT_NE(hidden, nullptr);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shown->object().Set("Visible", true).ok());
+  const pid_t hidden_pid = hidden->Drop();
+  const pid_t shown_pid = shown->Drop();
+  EXPECT_TRUE(Exits(hidden_pid));
+  EXPECT_FALSE(Exits(shown_pid, 2s)) << "a visible browser is the user's now";
+  kill(shown_pid, SIGKILL);
+  EXPECT_TRUE(Exits(shown_pid));
+}
+
+// ----- The window members, on the test desktop's X server and window manager -----
+
+class WebshellWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XDesktop::Open()) GTEST_SKIP() << "no X display with a window manager";
+    browser_ = WebshellHarness::Start(Screen::kX11);
+    ASSERT_NE(browser_, nullptr);
+  }
+  platform::AutomationObject& b() { return browser_->object(); }
+  std::uint32_t Hwnd() {
+    return static_cast<std::uint32_t>(std::get<std::int32_t>(b().Get("hwnd").value()));
+  }
+  std::unique_ptr<WebshellHarness> browser_;
+};
+
+TEST_F(WebshellWindowTest, HwndIsTheTopLevelWindowTheUserSees) {
+  ASSERT_TRUE(b().Call("GoHome", {}).ok());
+  ASSERT_TRUE(b().Set("Visible", true).ok());
+  ASSERT_TRUE(browser_->ViewableWindow().has_value());
+  EXPECT_TRUE(browser_->RunUntil([&] {
+    return browser_->desktop()->Name(Hwnd()).find("webshell") != std::string::npos;
+  })) << browser_->desktop()->Name(Hwnd());
+  ASSERT_TRUE(b().Set("Visible", false).ok());
+  EXPECT_TRUE(browser_->RunUntil([&] { return !browser_->desktop()->Viewable(Hwnd()); }));
+}
+
+TEST_F(WebshellWindowTest, FullScreenCoversTheScreenAndLeavesIt) {
+  ASSERT_TRUE(b().Set("FullScreen", std::string("-1")).ok());  // set while hidden
+  ASSERT_TRUE(b().Set("Visible", true).ok());
+  XDesktop& desktop = *browser_->desktop();
+  const ScreenRect screen = desktop.Screen();
+  EXPECT_TRUE(browser_->RunUntil([&] {
+    const auto place = desktop.Viewable(Hwnd());
+    return desktop.HasNetWmState(Hwnd(), "_NET_WM_STATE_FULLSCREEN") && place &&
+           place->width == screen.width && place->height == screen.height;
+  }));
+  ASSERT_TRUE(b().Set("FullScreen", std::int16_t{0}).ok());
+  EXPECT_TRUE(browser_->RunUntil([&] {
+    const auto place = desktop.Viewable(Hwnd());
+    return !desktop.HasNetWmState(Hwnd(), "_NET_WM_STATE_FULLSCREEN") && place &&
+           place->width < screen.width;
+  }));
+}
+
+}  // namespace
+}  // namespace jorv::testing

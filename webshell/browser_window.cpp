@@ -1,0 +1,274 @@
+#include "browser_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "favorites_dialog.h"
+#include "user_data.h"
+
+namespace webshell {
+
+BrowserWindow::BrowserWindow(UserData& user_data, QWebEnginePage* page)
+    : data_(user_data), view_(new QWebEngineView(this)) {
+  page->setParent(view_);
+  view_->setPage(page);
+  setCentralWidget(view_);
+  setWindowTitle(QStringLiteral("webshell"));
+  resize(1024, 768);
+  buildMenus();
+  buildToolbar();
+  statusBar()->setSizeGripEnabled(true);
+  connectPage();
+  setLoadMessage(QStringLiteral("Done"));
+}
+
+void BrowserWindow::buildMenus() {
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addAction(tr("&Open Location..."), QKeySequence(Qt::CTRL | Qt::Key_L), this, [this] {
+    address_->setFocus();
+    address_->selectAll();
+  });
+  file->addSeparator();
+  file->addAction(tr("&Close"), QKeySequence::Quit, this, &QWidget::close);
+
+  QMenu* view = menuBar()->addMenu(tr("&View"));
+  toolbar_action_ = view->addAction(tr("&Toolbar"), this, [this](bool on) { setToolbarShown(on); });
+  toolbar_action_->setCheckable(true);
+  toolbar_action_->setChecked(true);
+  status_bar_action_ =
+      view->addAction(tr("&Status Bar"), this, [this](bool on) { setStatusBarShown(on); });
+  status_bar_action_->setCheckable(true);
+  status_bar_action_->setChecked(true);
+  full_screen_action_ = view->addAction(tr("&Full Screen"), QKeySequence(Qt::Key_F11), this,
+                                        [this](bool on) { setFullScreen(on); });
+  full_screen_action_->setCheckable(true);
+  view->addSeparator();
+  view->addAction(tr("S&top"), QKeySequence(Qt::Key_Escape), this, &BrowserWindow::stop);
+  view->addAction(tr("&Reload"), QKeySequence::Refresh, this, &BrowserWindow::reload);
+  view->addSeparator();
+  view->addAction(tr("Use This Page as &Home Page"), this,
+                  [this] { data_.SetHomePage(view_->url()); });
+  view->addAction(tr("Use the &Default Home Page"), this,
+                  [this] { data_.SetHomePage(UserData::DefaultHomePage()); });
+
+  favorites_menu_ = menuBar()->addMenu(tr("F&avorites"));
+  rebuildFavorites();
+
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(tr("&Reading Guide"), this,
+                  [this] { open(QUrl(QStringLiteral("qrc:/pages/guide.html"))); });
+  help->addAction(tr("&About webshell"), this, [this] {
+    QMessageBox::about(this, tr("About webshell"),
+                       tr("webshell, the browser JORV steers. Favourites and the home page "
+                          "are kept per user."));
+  });
+}
+
+void BrowserWindow::buildToolbar() {
+  toolbar_ = addToolBar(tr("Navigation"));
+  toolbar_->setObjectName(QStringLiteral("navigation"));
+  toolbar_->setMovable(false);
+  toolbar_->toggleViewAction()->setVisible(false);
+  QStyle* s = style();
+  toolbar_
+      ->addAction(s->standardIcon(QStyle::SP_ArrowBack), tr("Back"), this, &BrowserWindow::goBack)
+      ->setShortcut(QKeySequence::Back);
+  toolbar_
+      ->addAction(s->standardIcon(QStyle::SP_ArrowForward), tr("Forward"), this,
+                  &BrowserWindow::goForward)
+      ->setShortcut(QKeySequence::Forward);
+  toolbar_->addAction(s->standardIcon(QStyle::SP_BrowserStop), tr("Stop"), this,
+                      &BrowserWindow::stop);
+  toolbar_->addAction(s->standardIcon(QStyle::SP_BrowserReload), tr("Reload"), this,
+                      &BrowserWindow::reload);
+  toolbar_
+      ->addAction(s->standardIcon(QStyle::SP_DirHomeIcon), tr("Home"), this, &BrowserWindow::goHome)
+      ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
+  address_ = new QLineEdit(toolbar_);
+  address_->setPlaceholderText(tr("Address"));
+  address_->setClearButtonEnabled(true);
+  toolbar_->addWidget(address_);
+  connect(address_, &QLineEdit::returnPressed, this, [this] {
+    navigate(address_->text());
+    view_->setFocus();
+  });
+}
+
+void BrowserWindow::connectPage() {
+  QWebEnginePage* page = view_->page();
+  connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+    location_ = url.toString();
+    address_->setText(url.toDisplayString());
+  });
+  connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+    setWindowTitle(title.isEmpty() ? QStringLiteral("webshell") : title + " - webshell");
+  });
+  connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+    hovered_link_ = url;
+    showStatus();
+  });
+  connect(page, &QWebEnginePage::loadStarted, this, [this] {
+    stopping_ = false;
+    hovered_link_.clear();  // the link belonged to the page being left
+    setLoadMessage(tr("Opening page %1...").arg(view_->url().toDisplayString()));
+  });
+  connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
+    if (percent > 0 && percent < 100)
+      setLoadMessage(tr("Opening page %1... %2%").arg(view_->url().toDisplayString()).arg(percent));
+  });
+  connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    if (ok)
+      setLoadMessage(tr("Done"));
+    else if (stopping_)
+      setLoadMessage(tr("Stopped"));
+    else
+      setLoadMessage(tr("Cannot open %1").arg(view_->url().toDisplayString()));
+  });
+}
+
+void BrowserWindow::setLoadMessage(const QString& text) {
+  load_message_ = text;
+  showStatus();
+}
+
+void BrowserWindow::showStatus() {
+  status_text_ = hovered_link_.isEmpty() ? load_message_ : hovered_link_;
+  statusBar()->showMessage(status_text_);
+}
+
+void BrowserWindow::rebuildFavorites() {
+  favorites_menu_->clear();
+  favorites_menu_->addAction(tr("&Add to Favorites..."), QKeySequence(Qt::CTRL | Qt::Key_D), this,
+                             &BrowserWindow::addFavorite);
+  favorites_menu_->addAction(tr("&Organize Favorites..."), this, &BrowserWindow::organizeFavorites);
+  if (!data_.favorites().isEmpty()) favorites_menu_->addSeparator();
+  for (const Favorite& f : data_.favorites()) {
+    QString caption = f.title;
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const QUrl url = f.url;
+    favorites_menu_->addAction(caption, this, [this, url] { open(url); });
+  }
+}
+
+void BrowserWindow::addFavorite() {
+  bool ok = false;
+  const QString title =
+      QInputDialog::getText(this, tr("Add to Favorites"), tr("Name:"), QLineEdit::Normal,
+                            view_->title().isEmpty() ? location_ : view_->title(), &ok);
+  if (!ok) return;
+  data_.AddFavorite({title, view_->url()});
+  rebuildFavorites();
+}
+
+void BrowserWindow::organizeFavorites() {
+  FavoritesDialog dialog(data_.favorites(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  data_.SetFavorites(dialog.favorites());
+  rebuildFavorites();
+}
+
+bool BrowserWindow::fullScreen() const {
+  return windowState().testFlag(Qt::WindowFullScreen);
+}
+
+void BrowserWindow::setFullScreen(bool on) {
+  setWindowState(windowState().setFlag(Qt::WindowFullScreen, on));
+  full_screen_action_->setChecked(on);
+}
+
+bool BrowserWindow::toolbarShown() const {
+  return !toolbar_->isHidden();
+}
+void BrowserWindow::setToolbarShown(bool on) {
+  toolbar_->setVisible(on);
+  toolbar_action_->setChecked(on);
+}
+
+bool BrowserWindow::statusBarShown() const {
+  return !statusBar()->isHidden();
+}
+void BrowserWindow::setStatusBarShown(bool on) {
+  statusBar()->setVisible(on);
+  status_bar_action_->setChecked(on);
+}
+
+bool BrowserWindow::menuBarShown() const {
+  return !menuBar()->isHidden();
+}
+void BrowserWindow::setMenuBarShown(bool on) {
+  // Alt+A opens the favourites through the menu bar's mnemonic, so only while it shows.
+  menuBar()->setVisible(on);
+}
+
+void BrowserWindow::setShown(bool on) {
+  if (!on) {
+    hide();
+    return;
+  }
+  // The state set while hidden (full screen, maximised) is applied by show().
+  show();
+  raise();
+  activateWindow();
+}
+
+void BrowserWindow::beginNavigation(const QString& target) {
+  // The status never shows what belonged to the page being left, not even before the
+  // engine reports that loading has started.
+  hovered_link_.clear();
+  setLoadMessage(tr("Opening page %1...").arg(target));
+}
+
+void BrowserWindow::open(const QUrl& url) {
+  beginNavigation(url.toDisplayString());
+  view_->setUrl(url);
+}
+
+void BrowserWindow::goHome() {
+  open(data_.homePage());
+}
+
+void BrowserWindow::stop() {
+  stopping_ = true;
+  view_->stop();
+}
+
+bool BrowserWindow::goBack() {
+  const QWebEngineHistory* history = view_->history();
+  if (!history->canGoBack()) return false;
+  beginNavigation(history->backItem().url().toDisplayString());
+  view_->back();
+  return true;
+}
+
+bool BrowserWindow::goForward() {
+  const QWebEngineHistory* history = view_->history();
+  if (!history->canGoForward()) return false;
+  beginNavigation(history->forwardItem().url().toDisplayString());
+  view_->forward();
+  return true;
+}
+
+void BrowserWindow::reload() {
+  beginNavigation(view_->url().toDisplayString());
+  view_->reload();
+}
+
+void BrowserWindow::navigate(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return;
+  open(QUrl::fromUserInput(trimmed));
+}
+
+}  // namespace webshell
