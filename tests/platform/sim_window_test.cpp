@@ -233,3 +233,36 @@ TEST(WindowLifetimeTest, AWindowMayOutliveItsDesktop) {
 
 }  // namespace
 }  // namespace jorv::sim
+
+namespace jorv::sim {
+namespace {
+
+TEST(PopupMenuTest, ChosenItemsRunOnlyFromAShownMenuAndWhenEnabled) {
+  SimPlatform sim;
+  auto spec = testing::Window("frmMain");
+  spec.menus = {
+      {"mnuPOP", "popMenu", {{"mnuShrink", "Grow"}, {"mnuMSIE", "MSIE"}, {"mnusep", "-"}}}};
+  auto window = sim.desktop().CreateWindow(spec);
+  auto& menu = window->GetMenu("mnuPOP");
+  auto& sim_menu = AsSim(*window).SimPopup("mnuPOP");
+  std::vector<std::string> chosen;
+  menu.Item("mnuShrink").on_click = [&] { chosen.push_back("grow"); };
+  menu.Item("mnuMSIE").on_click = [&] { chosen.push_back("msie"); };
+  EXPECT_THROW(menu.Item("mnuNone"), std::logic_error);
+  EXPECT_EQ(menu.Item("mnusep").Caption(), "-");
+
+  EXPECT_FALSE(sim_menu.Choose("mnuShrink")) << "not shown";
+  sim.desktop().SetCursorPos({300, 200});
+  menu.Popup();
+  EXPECT_TRUE(sim_menu.Shown());
+  EXPECT_EQ(sim_menu.PopupPosition().x, 300);
+  menu.Item("mnuMSIE").SetEnabled(false);
+  EXPECT_FALSE(sim_menu.Choose("mnuMSIE"));
+  EXPECT_FALSE(sim_menu.Choose("mnusep"));
+  EXPECT_TRUE(sim_menu.Choose("mnuShrink"));
+  EXPECT_FALSE(sim_menu.Shown());
+  EXPECT_EQ(chosen, std::vector<std::string>{"grow"});
+}
+
+}  // namespace
+}  // namespace jorv::sim
