@@ -192,12 +192,20 @@ TEST_F(ControlsTest, TypingReplacesTheSelectionAndEnterGoesToTheDefaultButton) {
   EXPECT_EQ(keys, std::vector<int>{65});
   EXPECT_EQ(ok_clicks, 1);
 
+  // Keys typed into the active window reach its focused control; without one, Enter
+  // presses the default button.
+  EXPECT_TRUE(sim_window->PressKey(66, 0));
+  EXPECT_EQ(keys, (std::vector<int>{65, 66}));
+  desktop.MoveFocus(nullptr);
+  EXPECT_TRUE(sim_window->PressKey(13, 0));
+  EXPECT_EQ(ok_clicks, 2);
+
   // Enter on another focused button presses that one.
   int help_clicks = 0;
   window->GetControl("cmdHelp").on_click = [&] { ++help_clicks; };
   EXPECT_TRUE(sim_window->Sim("cmdHelp").KeyDown(13, 0));
   EXPECT_EQ(help_clicks, 1);
-  EXPECT_EQ(ok_clicks, 1);
+  EXPECT_EQ(ok_clicks, 2);
 }
 
 TEST_F(ControlsTest, AutoSizedLabelTakesTheSizeOfItsCaption) {

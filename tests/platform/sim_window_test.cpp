@@ -212,3 +212,57 @@ TEST_F(WindowTest, ControlsByNameAreTypedAndUnknownNamesThrow) {
 
 }  // namespace
 }  // namespace jorv::sim
+
+namespace jorv::sim {
+namespace {
+
+// A program declared before its platform is destroyed after it: its windows and timers
+// must not reach back into the desktop that has gone.
+TEST(WindowLifetimeTest, AWindowMayOutliveItsDesktop) {
+  std::unique_ptr<platform::Window> window;
+  int unloads = 0;
+  {
+    SimPlatform sim;
+    window = sim.desktop().CreateWindow(testing::Window("frmMain"));
+    window->AddTimer("Timer3", 200).SetEnabled(true);
+    window->on_query_unload = [&] { ++unloads; };
+  }
+  window.reset();
+  EXPECT_EQ(unloads, 0);
+}
+
+}  // namespace
+}  // namespace jorv::sim
+
+namespace jorv::sim {
+namespace {
+
+TEST(PopupMenuTest, ChosenItemsRunOnlyFromAShownMenuAndWhenEnabled) {
+  SimPlatform sim;
+  auto spec = testing::Window("frmMain");
+  spec.menus = {
+      {"mnuPOP", "popMenu", {{"mnuShrink", "Grow"}, {"mnuMSIE", "MSIE"}, {"mnusep", "-"}}}};
+  auto window = sim.desktop().CreateWindow(spec);
+  auto& menu = window->GetMenu("mnuPOP");
+  auto& sim_menu = AsSim(*window).SimPopup("mnuPOP");
+  std::vector<std::string> chosen;
+  menu.Item("mnuShrink").on_click = [&] { chosen.push_back("grow"); };
+  menu.Item("mnuMSIE").on_click = [&] { chosen.push_back("msie"); };
+  EXPECT_THROW(menu.Item("mnuNone"), std::logic_error);
+  EXPECT_EQ(menu.Item("mnusep").Caption(), "-");
+
+  EXPECT_FALSE(sim_menu.Choose("mnuShrink")) << "not shown";
+  sim.desktop().SetCursorPos({300, 200});
+  menu.Popup();
+  EXPECT_TRUE(sim_menu.Shown());
+  EXPECT_EQ(sim_menu.PopupPosition().x, 300);
+  menu.Item("mnuMSIE").SetEnabled(false);
+  EXPECT_FALSE(sim_menu.Choose("mnuMSIE"));
+  EXPECT_FALSE(sim_menu.Choose("mnusep"));
+  EXPECT_TRUE(sim_menu.Choose("mnuShrink"));
+  EXPECT_FALSE(sim_menu.Shown());
+  EXPECT_EQ(chosen, std::vector<std::string>{"grow"});
+}
+
+}  // namespace
+}  // namespace jorv::sim

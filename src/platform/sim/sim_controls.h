@@ -170,7 +170,7 @@ class SimLabel : public SimControl<platform::Label> {
 
 class SimImageBox : public SimControl<platform::ImageBox> {
  public:
-  // The spec's caption names the picture shown at creation.
+  // The ControlSpec's caption names the picture shown at creation.
   SimImageBox(SimWindow& window, const platform::ControlSpec& spec, platform::WindowHandle handle)
       : SimControl(window, spec, handle), picture_(spec.caption) {}
   void SetPicture(const std::string& picture_name) override { picture_ = picture_name; }

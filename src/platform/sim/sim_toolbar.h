@@ -52,7 +52,7 @@ class SimToolbarButton : public platform::ToolbarButton {
 
 class SimToolbar : public SimControl<platform::Toolbar> {
  public:
-  // spec may be null: a toolbar with no buttons and no image list.
+  // The ToolbarSpec may be null: a toolbar with no buttons and no image list.
   SimToolbar(SimWindow& window, const platform::ControlSpec& control,
              const platform::ToolbarSpec* spec, platform::WindowHandle handle);
 

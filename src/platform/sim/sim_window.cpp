@@ -15,24 +15,24 @@ using platform::Twips;
 // --- timers -----------------------------------------------------------------------
 
 SimTimer::SimTimer(SimDesktop& desktop, std::string name, int interval_ms)
-    : desktop_(desktop),
+    : desktop_(&desktop),
       name_(std::move(name)),
       interval_(interval_ms),
       order_(desktop.NextTimerOrder()) {
-  desktop_.AddTimer(*this);
+  desktop_->AddTimer(*this);
 }
 
 SimTimer::~SimTimer() {
-  desktop_.RemoveTimer(*this);
+  if (desktop_) desktop_->RemoveTimer(*this);
 }
 
 void SimTimer::SetInterval(int milliseconds) {
   interval_ = milliseconds;
-  due_ = desktop_.NowMs() + interval_;
+  if (desktop_) due_ = desktop_->NowMs() + interval_;
 }
 
 void SimTimer::SetEnabled(bool enabled) {
-  if (enabled && !enabled_) due_ = desktop_.NowMs() + interval_;
+  if (enabled && !enabled_ && desktop_) due_ = desktop_->NowMs() + interval_;
   enabled_ = enabled;
 }
 
@@ -130,6 +130,7 @@ SimWindow::SimWindow(SimDesktop& desktop, const platform::WindowSpec& spec)
 }
 
 SimWindow::~SimWindow() {
+  if (detached_) return;
   Raise(on_query_unload);
   timers_.clear();
   for (auto& control : controls_)
@@ -325,6 +326,17 @@ bool SimWindow::ClickBackground() {
   if (!Visible()) return false;
   desktop_.ActivateWindow(handle_);
   Raise(on_click);
+  return true;
+}
+
+bool SimWindow::PressKey(int key_code, int shift) {
+  if (!Visible() || !IsActive()) return false;
+  SimControlBase* focus = desktop_.FocusedSimControl();
+  if (focus && &focus->OwnerWindow() == this) return focus->KeyDown(key_code, shift);
+  constexpr int kEnterKey = 13;
+  if (SimControlBase* button = DefaultButton();
+      key_code == kEnterKey && button && button->Reachable())
+    Raise(button->AsControl().on_click);
   return true;
 }
 
