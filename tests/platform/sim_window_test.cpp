@@ -125,7 +125,7 @@ TEST_F(WindowTest, HidingOrDestroyingTheActiveWindowPassesActivationOn) {
 
 TEST_F(WindowTest, WindowFromPointFindsTheFrontWindowAndItsControls) {
   platform::Rect button{100, 100, 600, 300};
-  auto spec =
+  auto form =
       testing::Window("frmMain", WindowKind::kBorderless,
                       {testing::Control("cmdHelp", ControlKind::kPushButton, button),
                        testing::Control("fraBox", ControlKind::kFrame, {900, 0, 900, 900}),
@@ -133,9 +133,9 @@ TEST_F(WindowTest, WindowFromPointFindsTheFrontWindowAndItsControls) {
                        testing::Control("pichook", ControlKind::kPictureBox, {0, 900, 600, 600}),
                        testing::Control("Label1", ControlKind::kLabel, {900, 900, 900, 600}),
                        testing::Control("cmdOff", ControlKind::kPushButton, {0, 1500, 900, 300})});
-  spec.controls[2].container = "fraBox";
-  spec.controls[3].visible = false;
-  auto window = desktop.CreateWindow(spec);
+  form.controls[2].container = "fraBox";
+  form.controls[3].visible = false;
+  auto window = desktop.CreateWindow(form);
   auto& sim_window = AsSim(*window);
   window->GetControl("cmdOff").SetEnabled(false);
   const auto below = desktop.CreateForeignWindow("browser", {0, 0, 15000, 15000});
@@ -159,7 +159,7 @@ TEST_F(WindowTest, WindowFromPointFindsTheFrontWindowAndItsControls) {
   for (const auto& c : cases) {
     EXPECT_EQ(desktop.WindowFromPoint(c.pixels), c.expected) << c.pixels.x << "," << c.pixels.y;
   }
-  EXPECT_EQ(sim_window.ControlByHandle(cases[0].expected)->Spec().name, "cmdHelp");
+  EXPECT_EQ(sim_window.ControlByHandle(cases[0].expected)->Form().name, "cmdHelp");
   // Pointing at a control puts the cursor where WindowFromPoint finds it.
   for (const char* name : {"cmdHelp", "chkIn", "fraBox"}) {
     desktop.PointAt(window->GetControl(name).Handle());
@@ -239,10 +239,10 @@ namespace {
 
 TEST(PopupMenuTest, ChosenItemsRunOnlyFromAShownMenuAndWhenEnabled) {
   SimPlatform sim;
-  auto spec = testing::Window("frmMain");
-  spec.menus = {
+  auto form = testing::Window("frmMain");
+  form.menus = {
       {"mnuPOP", "popMenu", {{"mnuShrink", "Grow"}, {"mnuMSIE", "MSIE"}, {"mnusep", "-"}}}};
-  auto window = sim.desktop().CreateWindow(spec);
+  auto window = sim.desktop().CreateWindow(form);
   auto& menu = window->GetMenu("mnuPOP");
   auto& sim_menu = AsSim(*window).SimPopup("mnuPOP");
   std::vector<std::string> chosen;

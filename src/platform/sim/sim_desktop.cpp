@@ -30,8 +30,8 @@ SimDesktop::~SimDesktop() {
     timer->DetachFromDesktop();
 }
 
-std::unique_ptr<platform::Window> SimDesktop::CreateWindow(const platform::WindowSpec& spec) {
-  return std::make_unique<SimWindow>(*this, spec);
+std::unique_ptr<platform::Window> SimDesktop::CreateWindow(const platform::WindowSpec& form) {
+  return std::make_unique<SimWindow>(*this, form);
 }
 
 Twips SimDesktop::ScreenWidth() const {

@@ -63,7 +63,7 @@ class SimTimer : public platform::Timer {
 
 class SimMenuItem : public platform::MenuItem {
  public:
-  explicit SimMenuItem(const platform::MenuItemSpec& spec) : spec_(spec) {}
+  explicit SimMenuItem(const platform::MenuItemSpec& form) : spec_(form) {}
   const std::string& Name() const override { return spec_.name; }
   std::string Caption() const override { return spec_.caption; }
   bool Enabled() const override { return enabled_; }
@@ -77,7 +77,7 @@ class SimMenuItem : public platform::MenuItem {
 
 class SimMenu : public platform::PopupMenu {
  public:
-  SimMenu(SimDesktop& desktop, const platform::MenuSpec& spec);
+  SimMenu(SimDesktop& desktop, const platform::MenuSpec& form);
   platform::MenuItem& Item(const std::string& name) override;
   void Popup() override;
 
@@ -105,7 +105,7 @@ class SimMenu : public platform::PopupMenu {
 
 class SimWindow : public platform::Window {
  public:
-  SimWindow(SimDesktop& desktop, const platform::WindowSpec& spec);
+  SimWindow(SimDesktop& desktop, const platform::WindowSpec& form);
   ~SimWindow() override;
 
   // --- platform::Window ---
@@ -138,7 +138,7 @@ class SimWindow : public platform::Window {
   platform::Timer& AddTimer(const std::string& name, int interval_ms) override;
 
   // --- test hooks ---
-  const platform::WindowSpec& Spec() const { return spec_; }
+  const platform::WindowSpec& Form() const { return spec_; }
   platform::WindowKind Kind() const { return spec_.kind; }
   SimDesktop& Desktop() const { return desktop_; }
   // Controls by name (std::logic_error for an unknown name or another kind).
