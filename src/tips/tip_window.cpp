@@ -17,11 +17,8 @@ platform::WindowSpec TipFormSpec() {
   form.show_in_taskbar = false;
   form.back = kWhite;
   form.place = {0, 0, 1215, 255};
-  platform::ControlSpec label;
-  label.name = "Label1";
-  label.kind = platform::ControlKind::kLabel;
-  label.place = {0, 0, 1095, 210};
-  label.font = {"Arial", 9.0f, false, false};
+  platform::ControlSpec label = platform::MakeControl("Label1", platform::ControlKind::kLabel,
+                                                      {0, 0, 1095, 210}, "", platform::Arial(9));
   label.auto_size = true;
   label.back = kWhite;
   form.controls.push_back(label);
