@@ -15,4 +15,5 @@ run_build() {
 }
 
 run_build build
-run_build build-asan -DJORV_SANITIZE=ON -DJORV_BENCH=OFF
+# The sanitizer build at -O1: quicker to build, and what the sanitizers are tuned for.
+run_build build-asan -DJORV_SANITIZE=ON -DJORV_BENCH=OFF -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g"

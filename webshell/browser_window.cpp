@@ -163,6 +163,7 @@ void BrowserWindow::rebuildFavorites() {
 }
 
 void BrowserWindow::addFavorite() {
+  if (view_->url().isEmpty()) return;  // nothing to remember yet
   bool ok = false;
   const QString title =
       QInputDialog::getText(this, tr("Add to Favorites"), tr("Name:"), QLineEdit::Normal,

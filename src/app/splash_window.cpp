@@ -6,20 +6,17 @@ namespace jorv::app {
 
 namespace {
 platform::WindowSpec SplashSpec() {
-  platform::WindowSpec spec;
-  spec.name = "frmSplash";
-  spec.kind = platform::WindowKind::kBorderless;
-  spec.show_in_taskbar = false;
-  spec.place = {0, 0, 3615, 495};
-  platform::ControlSpec panel;
-  panel.name = "label1";
-  panel.kind = platform::ControlKind::kLabel;
-  panel.place = {0, 0, 3615, 495};
-  panel.caption = " Loading JORV for MSIE  ";
-  panel.font = {"Arial", 14.25f, true, true};
+  platform::WindowSpec form;
+  form.name = "frmSplash";
+  form.kind = platform::WindowKind::kBorderless;
+  form.show_in_taskbar = false;
+  form.place = {0, 0, 3615, 495};
+  platform::ControlSpec panel =
+      platform::MakeControl("label1", platform::ControlKind::kLabel, {0, 0, 3615, 495},
+                            " Loading JORV for MSIE  ", platform::Arial(14.25f, true, true));
   panel.align = platform::Align::kCenter;
-  spec.controls.push_back(panel);
-  return spec;
+  form.controls.push_back(panel);
+  return form;
 }
 }  // namespace
 

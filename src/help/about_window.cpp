@@ -21,55 +21,38 @@ platform::WindowSpec AboutFormSpec() {
   w.name = "frmAbout";
   w.kind = platform::WindowKind::kFixedSingle;
   w.place = {0, 0, 5625, 5235};
-  w.font = {"Arial", 9.75f, false, false};
+  w.font = platform::Arial(9.75f);
   w.show_in_taskbar = false;
 
-  platform::ControlSpec logo;
-  logo.name = "Image1";
-  logo.kind = platform::ControlKind::kImage;
-  logo.place = {0, 0, 5640, 3000};
-  w.controls.push_back(logo);
+  using platform::ControlKind;
+  using platform::MakeControl;
+  w.controls.push_back(MakeControl("Image1", ControlKind::kImage, {0, 0, 5640, 3000}));
 
-  platform::ControlSpec title;
-  title.name = "lblAbout1";
-  title.kind = platform::ControlKind::kLabel;
-  title.place = {120, 3270, 3060, 375};
-  title.caption = "JORV for MSIE";
+  platform::ControlSpec title =
+      MakeControl("lblAbout1", ControlKind::kLabel, {120, 3270, 3060, 375}, "JORV for MSIE",
+                  platform::Arial(18, true, true));
   title.transparent = true;
   title.fore = kTitleBlue;
   title.align = platform::Align::kCenter;
-  title.font = {"Arial", 18.0f, true, true};
   w.controls.push_back(title);
 
-  platform::ControlSpec ok;
-  ok.name = "cmdClose";
-  ok.kind = platform::ControlKind::kPushButton;
-  ok.place = {3885, 3120, 1290, 690};
-  ok.caption = "&OK";
+  platform::ControlSpec ok = MakeControl("cmdClose", ControlKind::kPushButton,
+                                         {3885, 3120, 1290, 690}, "&OK", platform::Arial(11.25f));
   ok.default_button = true;
-  ok.font = {"Arial", 11.25f, false, false};
   w.controls.push_back(ok);
 
-  platform::ControlSpec info;
-  info.name = "txtInfo";
-  info.kind = platform::ControlKind::kTextBox;
-  info.place = {645, 3930, 4305, 570};
+  platform::ControlSpec info =
+      MakeControl("txtInfo", ControlKind::kTextBox, {645, 3930, 4305, 570}, kContactText, w.font);
   info.multiline = true;
   info.read_only = true;
-  info.caption = kContactText;
-  info.font = w.font;
   w.controls.push_back(info);
 
-  platform::ControlSpec notice;
-  notice.name = "lblCopyright";
-  notice.kind = platform::ControlKind::kLabel;
-  notice.place = {165, 4590, 5430, 480};
-  notice.caption = kNoticeText;
+  platform::ControlSpec notice =
+      MakeControl("lblCopyright", ControlKind::kLabel, {165, 4590, 5430, 480}, kNoticeText, w.font);
   notice.transparent = true;
   notice.fore = kBlack;
   notice.auto_size = true;
   notice.word_wrap = true;
-  notice.font = w.font;
   w.controls.push_back(notice);
   return w;
 }

@@ -17,19 +17,11 @@ constexpr platform::Colour kDesignTextColour = 0x00404000;  // red 0, green 64, 
 constexpr platform::Colour kHelpTextRed = 0x00000080;       // red 128, green 0, blue 0
 
 platform::ControlSpec Button(const char* name, platform::Rect place, const char* caption) {
-  platform::ControlSpec button;
-  button.name = name;
-  button.kind = platform::ControlKind::kPushButton;
-  button.place = place;
-  button.caption = caption;
-  return button;
+  return platform::MakeControl(name, platform::ControlKind::kPushButton, place, caption);
 }
 
 platform::ControlSpec TextBox(const char* name, platform::Rect place) {
-  platform::ControlSpec box;
-  box.name = name;
-  box.kind = platform::ControlKind::kTextBox;
-  box.place = place;
+  platform::ControlSpec box = platform::MakeControl(name, platform::ControlKind::kTextBox, place);
   box.multiline = true;
   return box;
 }

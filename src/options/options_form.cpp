@@ -12,22 +12,13 @@ using platform::ControlSpec;
 using platform::Font;
 using platform::Rect;
 
-Font SansSerif(float points) {
-  return Font{"MS Sans Serif", points, false, false};
-}
-Font Arial(float points) {
-  return Font{"Arial", points, false, false};
-}
+using platform::Arial;
+using platform::SansSerif;
 
 ControlSpec Make(const std::string& name, ControlKind kind, const std::string& container,
                  Rect place, const std::string& caption, Font font) {
-  ControlSpec control;
-  control.name = name;
-  control.kind = kind;
+  ControlSpec control = platform::MakeControl(name, kind, place, caption, std::move(font));
   control.container = container;
-  control.place = place;
-  control.caption = caption;
-  control.font = std::move(font);
   return control;
 }
 

@@ -12,18 +12,10 @@ using platform::ControlSpec;
 using platform::Font;
 using platform::Rect;
 
-Font Arial(float size, bool bold) {
-  return Font{"Arial", size, bold, false};
-}
+using platform::Arial;
 
 ControlSpec CaptionButton(const char* name, Rect place, const char* caption, Font font) {
-  ControlSpec c;
-  c.name = name;
-  c.kind = ControlKind::kPushButton;
-  c.place = place;
-  c.caption = caption;
-  c.font = std::move(font);
-  return c;
+  return platform::MakeControl(name, ControlKind::kPushButton, place, caption, std::move(font));
 }
 
 }  // namespace

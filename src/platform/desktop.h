@@ -33,8 +33,8 @@ class Desktop {
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
-  // Builds a window, hidden, at the spec's place.
-  virtual std::unique_ptr<Window> CreateWindow(const WindowSpec& spec) = 0;
+  // Builds a window, hidden, at the form's place.
+  virtual std::unique_ptr<Window> CreateWindow(const WindowSpec& form) = 0;
 
   // The screen in twips, and the twips of one pixel.
   virtual Twips ScreenWidth() const = 0;

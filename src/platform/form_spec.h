@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -52,6 +53,26 @@ struct ControlSpec {
   Colour fore = kDefaultColour;
   Colour back = kDefaultColour;
 };
+
+// A font by name and points.
+inline Font Arial(float points, bool bold = false, bool italic = false) {
+  return Font{"Arial", points, bold, italic};
+}
+inline Font SansSerif(float points) {
+  return Font{"MS Sans Serif", points, false, false};
+}
+
+// A control of the given kind at its design place; every other setting keeps its default.
+inline ControlSpec MakeControl(std::string name, ControlKind kind, Rect place,
+                               std::string caption = {}, Font font = {}) {
+  ControlSpec control;
+  control.name = std::move(name);
+  control.kind = kind;
+  control.place = place;
+  control.caption = std::move(caption);
+  control.font = std::move(font);
+  return control;
+}
 
 struct ToolbarButtonSpec {
   std::string key;           // "shrink", "Back", ...

@@ -67,7 +67,7 @@ class Window {
 
   virtual std::string Caption() const = 0;
   virtual void SetCaption(const std::string& caption) = 0;
-  // Handle of the window's icon (the program's icon when the spec asks for it), or 0.
+  // Handle of the window's icon (the program's icon when the form asks for it), or 0.
   virtual std::uint32_t IconHandle() const = 0;
 
   virtual bool Visible() const = 0;
@@ -77,7 +77,7 @@ class Window {
   // Paints the window now, without waiting for events.
   virtual void PaintNow() = 0;
 
-  // Controls by name, typed. A name that is not in the spec, or a control of another
+  // Controls by name, typed. A name that is not in the form, or a control of another
   // kind, is a programming error and throws std::logic_error.
   virtual Control& GetControl(const std::string& name) = 0;
   virtual PushButton& GetButton(const std::string& name) = 0;

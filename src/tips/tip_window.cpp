@@ -11,21 +11,18 @@ constexpr platform::WindowHandle kHwndTop = 0;
 }  // namespace
 
 platform::WindowSpec TipFormSpec() {
-  platform::WindowSpec spec;
-  spec.name = "frmHelp";
-  spec.kind = platform::WindowKind::kBorderless;
-  spec.show_in_taskbar = false;
-  spec.back = kWhite;
-  spec.place = {0, 0, 1215, 255};
-  platform::ControlSpec label;
-  label.name = "Label1";
-  label.kind = platform::ControlKind::kLabel;
-  label.place = {0, 0, 1095, 210};
-  label.font = {"Arial", 9.0f, false, false};
+  platform::WindowSpec form;
+  form.name = "frmHelp";
+  form.kind = platform::WindowKind::kBorderless;
+  form.show_in_taskbar = false;
+  form.back = kWhite;
+  form.place = {0, 0, 1215, 255};
+  platform::ControlSpec label = platform::MakeControl("Label1", platform::ControlKind::kLabel,
+                                                      {0, 0, 1095, 210}, "", platform::Arial(9));
   label.auto_size = true;
   label.back = kWhite;
-  spec.controls.push_back(label);
-  return spec;
+  form.controls.push_back(label);
+  return form;
 }
 
 TipWindow::TipWindow(app::Program& program)

@@ -141,11 +141,11 @@ TEST_F(OptionStoreTest, SaveOptionWritesTheTextForm) {
 
 TEST(WindowUtilsTest, CenterFormRoundsThenHalvesTowardZero) {
   sim::SimPlatform sim;
-  platform::WindowSpec spec;
-  spec.name = "w";
-  spec.kind = platform::WindowKind::kBorderless;
-  spec.place = {0, 0, 19200 + 301, 1000};
-  auto window = sim.desktop().CreateWindow(spec);
+  platform::WindowSpec form;
+  form.name = "w";
+  form.kind = platform::WindowKind::kBorderless;
+  form.place = {0, 0, 19200 + 301, 1000};
+  auto window = sim.desktop().CreateWindow(form);
   CenterForm(sim.desktop(), *window);
   EXPECT_EQ(window->Left(), -150);
   EXPECT_EQ(window->Top(), (15360 - 1000) / 2);
@@ -154,13 +154,13 @@ TEST(WindowUtilsTest, CenterFormRoundsThenHalvesTowardZero) {
 
 TEST(WindowUtilsTest, SetTopmostShowsWithoutTakingTheActivation) {
   sim::SimPlatform sim;
-  platform::WindowSpec spec;
-  spec.name = "other";
-  spec.place = {0, 0, 1000, 1000};
-  auto other = sim.desktop().CreateWindow(spec);
+  platform::WindowSpec form;
+  form.name = "other";
+  form.place = {0, 0, 1000, 1000};
+  auto other = sim.desktop().CreateWindow(form);
   other->Show();
-  spec.name = "hidden";
-  auto hidden = sim.desktop().CreateWindow(spec);
+  form.name = "hidden";
+  auto hidden = sim.desktop().CreateWindow(form);
   ASSERT_FALSE(hidden->Visible());
   SetTopmost(sim.desktop(), *hidden, true);
   EXPECT_TRUE(hidden->Visible());

@@ -18,10 +18,10 @@ namespace jorv::testing {
 
 inline platform::WindowSpec SurfaceSpec() {
   using platform::ControlKind;
-  platform::WindowSpec spec;
-  spec.name = "frmMain";
-  spec.kind = platform::WindowKind::kToolWindow;
-  spec.place = {1635, 1695, 7215, 2190};
+  platform::WindowSpec form;
+  form.name = "frmMain";
+  form.kind = platform::WindowKind::kToolWindow;
+  form.place = {1635, 1695, 7215, 2190};
   auto control = [&](std::string name, ControlKind kind, platform::Rect place,
                      std::string caption = "") {
     platform::ControlSpec c;
@@ -29,22 +29,22 @@ inline platform::WindowSpec SurfaceSpec() {
     c.kind = kind;
     c.place = place;
     c.caption = std::move(caption);
-    spec.controls.push_back(c);
+    form.controls.push_back(c);
   };
   control("Toolbar1", ControlKind::kToolbar, {0, 0, 3285, 405});
   control("txtLocation", ControlKind::kComboBox, {0, 435, 4020, 330});
   control("lblStatus", ControlKind::kTextBox, {0, 750, 4020, 315});
   control("cmdMax", ControlKind::kPushButton, {3555, 0, 255, 210}, "^");
   control("cmdHelp", ControlKind::kPushButton, {3330, 210, 390, 240}, "?");
-  spec.controls.back().font = {"Arial", 11.25f, true, false};
+  form.controls.back().font = {"Arial", 11.25f, true, false};
   platform::ToolbarSpec bar;
   bar.control = "Toolbar1";
   for (const char* key :
        {"shrink", "Back", "Forward", "Stop", "Home", "Reload", "BookMark", "MSIE"})
     bar.buttons.push_back({key, std::string(key) == "shrink", "", key});
-  spec.toolbars.push_back(bar);
-  spec.menus.push_back({"mnuPOP", "popMenu", {{"mnuMSIE", "MSIE"}}});
-  return spec;
+  form.toolbars.push_back(bar);
+  form.menus.push_back({"mnuPOP", "popMenu", {{"mnuMSIE", "MSIE"}}});
+  return form;
 }
 
 class BrowserTest : public ::testing::Test {

@@ -8,10 +8,10 @@ namespace {
 
 TEST_F(PaletteTest, FormTableBuildsThePalette) {
   Start();
-  const auto& spec = win().Spec();
+  const auto& form = win().Form();
   EXPECT_EQ(palette().window().Caption(), "    JORV");
-  EXPECT_EQ(spec.kind, platform::WindowKind::kToolWindow);
-  EXPECT_FALSE(spec.show_in_taskbar);
+  EXPECT_EQ(form.kind, platform::WindowKind::kToolWindow);
+  EXPECT_FALSE(form.show_in_taskbar);
   EXPECT_NE(palette().window().IconHandle(), 0u);
 
   // Buttons by index: key, style, image, description.

@@ -15,7 +15,7 @@ using platform::ControlKind;
 class ControlsTest : public ::testing::Test {
  protected:
   ControlsTest() {
-    auto spec = testing::Window(
+    auto form = testing::Window(
         "frmOptions", platform::WindowKind::kFixedDialog,
         {testing::Control("cmdHelp", ControlKind::kPushButton, {0, 0, 400, 300}),
          testing::Control("txtLocation", ControlKind::kComboBox, {0, 435, 4020, 330}),
@@ -27,13 +27,13 @@ class ControlsTest : public ::testing::Test {
          testing::Control("txtNote", ControlKind::kTextBox, {0, 2200, 900, 300}),
          testing::Control("cmdOK", ControlKind::kPushButton, {1000, 0, 400, 300}),
          testing::Control("Label2", ControlKind::kLabel, {0, 0, 600, 100})});
-    spec.controls[3].container = spec.controls[4].container = "fraSize";
-    spec.controls[3].group = spec.controls[4].group = "size";
-    spec.controls[6].auto_size = true;
-    spec.controls[6].caption = "Help";
-    spec.controls[8].default_button = true;
-    spec.controls[9].auto_size = spec.controls[9].word_wrap = true;
-    window = desktop.CreateWindow(spec);
+    form.controls[3].container = form.controls[4].container = "fraSize";
+    form.controls[3].group = form.controls[4].group = "size";
+    form.controls[6].auto_size = true;
+    form.controls[6].caption = "Help";
+    form.controls[8].default_button = true;
+    form.controls[9].auto_size = form.controls[9].word_wrap = true;
+    window = desktop.CreateWindow(form);
     sim_window = &AsSim(*window);
     for (const char* name : {"cmdHelp", "txtLocation", "chkTips", "txtNote", "optSize(1)"}) {
       auto& control = window->GetControl(name);
@@ -192,12 +192,20 @@ TEST_F(ControlsTest, TypingReplacesTheSelectionAndEnterGoesToTheDefaultButton) {
   EXPECT_EQ(keys, std::vector<int>{65});
   EXPECT_EQ(ok_clicks, 1);
 
+  // Keys typed into the active window reach its focused control; without one, Enter
+  // presses the default button.
+  EXPECT_TRUE(sim_window->PressKey(66, 0));
+  EXPECT_EQ(keys, (std::vector<int>{65, 66}));
+  desktop.MoveFocus(nullptr);
+  EXPECT_TRUE(sim_window->PressKey(13, 0));
+  EXPECT_EQ(ok_clicks, 2);
+
   // Enter on another focused button presses that one.
   int help_clicks = 0;
   window->GetControl("cmdHelp").on_click = [&] { ++help_clicks; };
   EXPECT_TRUE(sim_window->Sim("cmdHelp").KeyDown(13, 0));
   EXPECT_EQ(help_clicks, 1);
-  EXPECT_EQ(ok_clicks, 1);
+  EXPECT_EQ(ok_clicks, 2);
 }
 
 TEST_F(ControlsTest, AutoSizedLabelTakesTheSizeOfItsCaption) {

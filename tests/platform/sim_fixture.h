@@ -11,22 +11,22 @@ namespace jorv::sim::testing {
 
 inline platform::ControlSpec Control(std::string name, platform::ControlKind kind,
                                      platform::Rect place) {
-  platform::ControlSpec spec;
-  spec.name = std::move(name);
-  spec.kind = kind;
-  spec.place = place;
-  return spec;
+  platform::ControlSpec form;
+  form.name = std::move(name);
+  form.kind = kind;
+  form.place = place;
+  return form;
 }
 
 inline platform::WindowSpec Window(std::string name,
                                    platform::WindowKind kind = platform::WindowKind::kFixedDialog,
                                    std::vector<platform::ControlSpec> controls = {}) {
-  platform::WindowSpec spec;
-  spec.name = std::move(name);
-  spec.kind = kind;
-  spec.place = {1500, 1500, 3000, 2000};
-  spec.controls = std::move(controls);
-  return spec;
+  platform::WindowSpec form;
+  form.name = std::move(name);
+  form.kind = kind;
+  form.place = {1500, 1500, 3000, 2000};
+  form.controls = std::move(controls);
+  return form;
 }
 
 }  // namespace jorv::sim::testing

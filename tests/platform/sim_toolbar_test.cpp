@@ -12,11 +12,11 @@ namespace {
 using platform::ControlKind;
 
 platform::WindowSpec PaletteLike() {
-  auto spec =
+  auto form =
       testing::Window("frmMain", platform::WindowKind::kToolWindow,
                       {testing::Control("Toolbar1", ControlKind::kToolbar, {0, 0, 3285, 405})});
   const std::vector<std::string> keys = {"back", "shrink"};
-  spec.image_lists = {{"ImageList1(0)", 16, keys},
+  form.image_lists = {{"ImageList1(0)", 16, keys},
                       {"ImageList1(1)", 32, keys},
                       {"ImageList1(2)", 48, keys},
                       {"Empty", 16, {}}};
@@ -26,8 +26,8 @@ platform::WindowSpec PaletteLike() {
   toolbar.buttons = {{"shrink", true, "shrink", "shrink"},
                      {"Back", false, "back", ""},
                      {"MSIE", false, "msie", "MSIE"}};
-  spec.toolbars = {toolbar};
-  return spec;
+  form.toolbars = {toolbar};
+  return form;
 }
 
 class ToolbarTest : public ::testing::Test {

@@ -13,12 +13,12 @@ using platform::ControlKind;
 class TrayTest : public ::testing::Test {
  protected:
   TrayTest() {
-    auto spec =
+    auto form =
         testing::Window("frmMain", platform::WindowKind::kToolWindow,
                         {testing::Control("pichook", ControlKind::kPictureBox, {0, 0, 855, 555})});
-    spec.controls[0].visible = false;
-    spec.has_icon = true;
-    window = sim.desktop().CreateWindow(spec);
+    form.controls[0].visible = false;
+    form.has_icon = true;
+    window = sim.desktop().CreateWindow(form);
     record.cbSize = platform::kNotifyIconDataSize;
     record.hWnd = window->GetControl("pichook").Handle();
     record.uID = 1;

@@ -125,7 +125,7 @@ TEST_F(WindowTest, HidingOrDestroyingTheActiveWindowPassesActivationOn) {
 
 TEST_F(WindowTest, WindowFromPointFindsTheFrontWindowAndItsControls) {
   platform::Rect button{100, 100, 600, 300};
-  auto spec =
+  auto form =
       testing::Window("frmMain", WindowKind::kBorderless,
                       {testing::Control("cmdHelp", ControlKind::kPushButton, button),
                        testing::Control("fraBox", ControlKind::kFrame, {900, 0, 900, 900}),
@@ -133,9 +133,9 @@ TEST_F(WindowTest, WindowFromPointFindsTheFrontWindowAndItsControls) {
                        testing::Control("pichook", ControlKind::kPictureBox, {0, 900, 600, 600}),
                        testing::Control("Label1", ControlKind::kLabel, {900, 900, 900, 600}),
                        testing::Control("cmdOff", ControlKind::kPushButton, {0, 1500, 900, 300})});
-  spec.controls[2].container = "fraBox";
-  spec.controls[3].visible = false;
-  auto window = desktop.CreateWindow(spec);
+  form.controls[2].container = "fraBox";
+  form.controls[3].visible = false;
+  auto window = desktop.CreateWindow(form);
   auto& sim_window = AsSim(*window);
   window->GetControl("cmdOff").SetEnabled(false);
   const auto below = desktop.CreateForeignWindow("browser", {0, 0, 15000, 15000});
@@ -159,7 +159,7 @@ TEST_F(WindowTest, WindowFromPointFindsTheFrontWindowAndItsControls) {
   for (const auto& c : cases) {
     EXPECT_EQ(desktop.WindowFromPoint(c.pixels), c.expected) << c.pixels.x << "," << c.pixels.y;
   }
-  EXPECT_EQ(sim_window.ControlByHandle(cases[0].expected)->Spec().name, "cmdHelp");
+  EXPECT_EQ(sim_window.ControlByHandle(cases[0].expected)->Form().name, "cmdHelp");
   // Pointing at a control puts the cursor where WindowFromPoint finds it.
   for (const char* name : {"cmdHelp", "chkIn", "fraBox"}) {
     desktop.PointAt(window->GetControl(name).Handle());
@@ -208,6 +208,60 @@ TEST_F(WindowTest, ControlsByNameAreTypedAndUnknownNamesThrow) {
   EXPECT_THROW(window->GetCheckBox("cmdHelp"), std::logic_error);
   EXPECT_THROW(window->GetControl("cmdNone"), std::logic_error);
   EXPECT_THROW(window->GetMenu("mnuPOP"), std::logic_error);
+}
+
+}  // namespace
+}  // namespace jorv::sim
+
+namespace jorv::sim {
+namespace {
+
+// A program declared before its platform is destroyed after it: its windows and timers
+// must not reach back into the desktop that has gone.
+TEST(WindowLifetimeTest, AWindowMayOutliveItsDesktop) {
+  std::unique_ptr<platform::Window> window;
+  int unloads = 0;
+  {
+    SimPlatform sim;
+    window = sim.desktop().CreateWindow(testing::Window("frmMain"));
+    window->AddTimer("Timer3", 200).SetEnabled(true);
+    window->on_query_unload = [&] { ++unloads; };
+  }
+  window.reset();
+  EXPECT_EQ(unloads, 0);
+}
+
+}  // namespace
+}  // namespace jorv::sim
+
+namespace jorv::sim {
+namespace {
+
+TEST(PopupMenuTest, ChosenItemsRunOnlyFromAShownMenuAndWhenEnabled) {
+  SimPlatform sim;
+  auto form = testing::Window("frmMain");
+  form.menus = {
+      {"mnuPOP", "popMenu", {{"mnuShrink", "Grow"}, {"mnuMSIE", "MSIE"}, {"mnusep", "-"}}}};
+  auto window = sim.desktop().CreateWindow(form);
+  auto& menu = window->GetMenu("mnuPOP");
+  auto& sim_menu = AsSim(*window).SimPopup("mnuPOP");
+  std::vector<std::string> chosen;
+  menu.Item("mnuShrink").on_click = [&] { chosen.push_back("grow"); };
+  menu.Item("mnuMSIE").on_click = [&] { chosen.push_back("msie"); };
+  EXPECT_THROW(menu.Item("mnuNone"), std::logic_error);
+  EXPECT_EQ(menu.Item("mnusep").Caption(), "-");
+
+  EXPECT_FALSE(sim_menu.Choose("mnuShrink")) << "not shown";
+  sim.desktop().SetCursorPos({300, 200});
+  menu.Popup();
+  EXPECT_TRUE(sim_menu.Shown());
+  EXPECT_EQ(sim_menu.PopupPosition().x, 300);
+  menu.Item("mnuMSIE").SetEnabled(false);
+  EXPECT_FALSE(sim_menu.Choose("mnuMSIE"));
+  EXPECT_FALSE(sim_menu.Choose("mnusep"));
+  EXPECT_TRUE(sim_menu.Choose("mnuShrink"));
+  EXPECT_FALSE(sim_menu.Shown());
+  EXPECT_EQ(chosen, std::vector<std::string>{"grow"});
 }
 
 }  // namespace

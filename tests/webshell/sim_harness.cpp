@@ -10,15 +10,16 @@ class SimHarness final : public BrowserHarness {
  public:
   SimHarness()
       : browser_(std::make_shared<sim::SimBrowser>(desktop_)),
-        object_(std::make_unique<sim::SimBrowserObject>(browser_)) {}
+        object_(std::make_unique<sim::SimBrowserObject>(browser_)) {
+    browser_->SetDoneText(DoneText());
+  }
 
   platform::AutomationObject& object() override { return *object_; }
   Pages pages() const override {
     return {sim::SimBrowser::kDefaultHomePage, "http://jorv.test/first", "http://jorv.test/second"};
   }
-  // The simulated browser reports no load messages: its status text stays as a test
-  // sets it, empty here.
-  std::string DoneText() const override { return ""; }
+  // What webshell shows once a page has loaded; the simulated browser is told to match.
+  std::string DoneText() const override { return "Done"; }
   // Everything happens at once.
   bool RunUntil(const std::function<bool()>& done) override { return done(); }
 
@@ -42,7 +43,10 @@ class SimHarness final : public BrowserHarness {
   }
 
   void Kill() override { browser_->CloseByUser(); }
-  bool Freeze() override { return false; }
+  bool Freeze() override {
+    browser_->Freeze();
+    return true;
+  }
 
  private:
   sim::SimDesktop desktop_;

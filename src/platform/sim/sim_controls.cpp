@@ -37,16 +37,16 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 }  // namespace
 
-SimControlBase::SimControlBase(SimWindow& window, const platform::ControlSpec& spec,
+SimControlBase::SimControlBase(SimWindow& window, const platform::ControlSpec& form,
                                platform::WindowHandle handle)
     : window_(window),
-      spec_(spec),
+      spec_(form),
       handle_(handle),
-      place_(spec.place),
-      font_(spec.font),
-      visible_(spec.visible),
-      caption_(spec.caption),
-      fore_(spec.fore) {
+      place_(form.place),
+      font_(form.font),
+      visible_(form.visible),
+      caption_(form.caption),
+      fore_(form.fore) {
   place_.width = NonNegative(place_.width);
   place_.height = NonNegative(place_.height);
 }
@@ -200,9 +200,9 @@ SimControlBase& AsSim(platform::Control& control) {
 
 // --- labels -----------------------------------------------------------------------
 
-SimLabel::SimLabel(SimWindow& window, const platform::ControlSpec& spec,
+SimLabel::SimLabel(SimWindow& window, const platform::ControlSpec& form,
                    platform::WindowHandle handle)
-    : SimControl(window, spec, handle) {
+    : SimControl(window, form, handle) {
   FitToCaption();
 }
 
@@ -316,9 +316,9 @@ bool SimTextControl<Interface>::TypeText(const std::string& text) {
 template class SimTextControl<platform::TextBox>;
 template class SimTextControl<platform::ComboBox>;
 
-SimComboBox::SimComboBox(SimWindow& window, const platform::ControlSpec& spec,
+SimComboBox::SimComboBox(SimWindow& window, const platform::ControlSpec& form,
                          platform::WindowHandle handle)
-    : SimTextControl(window, spec, handle) {
+    : SimTextControl(window, form, handle) {
   FitToFont();
 }
 

@@ -20,10 +20,18 @@ SimDesktop::SimDesktop()
       twips_per_pixel_x_(static_cast<Twips>(metrics::kTwipsPerPixel)),
       twips_per_pixel_y_(static_cast<Twips>(metrics::kTwipsPerPixel)) {}
 
-SimDesktop::~SimDesktop() = default;
+// Windows and timers that outlive the desktop (a program declared after its platform is
+// destroyed first, but one declared before it is not) forget it, so their destruction
+// later touches nothing that is gone.
+SimDesktop::~SimDesktop() {
+  for (SimWindow* window : program_windows_)
+    window->DetachFromDesktop();
+  for (SimTimer* timer : timers_)
+    timer->DetachFromDesktop();
+}
 
-std::unique_ptr<platform::Window> SimDesktop::CreateWindow(const platform::WindowSpec& spec) {
-  return std::make_unique<SimWindow>(*this, spec);
+std::unique_ptr<platform::Window> SimDesktop::CreateWindow(const platform::WindowSpec& form) {
+  return std::make_unique<SimWindow>(*this, form);
 }
 
 Twips SimDesktop::ScreenWidth() const {

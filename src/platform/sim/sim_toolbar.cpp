@@ -12,8 +12,8 @@ namespace jorv::sim {
 using platform::Status;
 using platform::Twips;
 
-SimToolbarButton::SimToolbarButton(SimToolbar& toolbar, const platform::ToolbarButtonSpec& spec)
-    : toolbar_(toolbar), spec_(spec), image_(spec.image) {}
+SimToolbarButton::SimToolbarButton(SimToolbar& toolbar, const platform::ToolbarButtonSpec& form)
+    : toolbar_(toolbar), spec_(form), image_(form.image) {}
 
 Status SimToolbarButton::SetImage(const std::string& image_key) {
   const platform::ImageListSpec* list = toolbar_.CurrentImageList();
@@ -25,16 +25,16 @@ Status SimToolbarButton::SetImage(const std::string& image_key) {
 }
 
 SimToolbar::SimToolbar(SimWindow& window, const platform::ControlSpec& control,
-                       const platform::ToolbarSpec* spec, platform::WindowHandle handle)
+                       const platform::ToolbarSpec* form, platform::WindowHandle handle)
     : SimControl(window, control, handle),
       asked_width_px_(metrics::kDesignToolButtonWidthPixels),
       asked_height_px_(metrics::kDesignToolButtonHeightPixels),
       button_width_px_(metrics::kDesignToolButtonWidthPixels),
       button_height_px_(metrics::kDesignToolButtonHeightPixels) {
-  if (spec) {
-    for (const auto& button : spec->buttons)
+  if (form) {
+    for (const auto& button : form->buttons)
       buttons_.push_back(std::make_unique<SimToolbarButton>(*this, button));
-    if (window.FindImageList(spec->image_list)) image_list_ = spec->image_list;
+    if (window.FindImageList(form->image_list)) image_list_ = form->image_list;
   }
 }
 

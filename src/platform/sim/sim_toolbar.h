@@ -28,7 +28,7 @@ class SimToolbar;
 
 class SimToolbarButton : public platform::ToolbarButton {
  public:
-  SimToolbarButton(SimToolbar& toolbar, const platform::ToolbarButtonSpec& spec);
+  SimToolbarButton(SimToolbar& toolbar, const platform::ToolbarButtonSpec& form);
   const std::string& Key() const override { return spec_.key; }
   bool Visible() const override { return visible_; }
   void SetVisible(bool visible) override { visible_ = visible; }
@@ -52,9 +52,9 @@ class SimToolbarButton : public platform::ToolbarButton {
 
 class SimToolbar : public SimControl<platform::Toolbar> {
  public:
-  // spec may be null: a toolbar with no buttons and no image list.
+  // The ToolbarSpec may be null: a toolbar with no buttons and no image list.
   SimToolbar(SimWindow& window, const platform::ControlSpec& control,
-             const platform::ToolbarSpec* spec, platform::WindowHandle handle);
+             const platform::ToolbarSpec* form, platform::WindowHandle handle);
 
   int ButtonCount() const override { return static_cast<int>(buttons_.size()); }
   platform::Result<platform::ToolbarButton*> Button(int index) override;

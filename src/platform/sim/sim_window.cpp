@@ -15,24 +15,24 @@ using platform::Twips;
 // --- timers -----------------------------------------------------------------------
 
 SimTimer::SimTimer(SimDesktop& desktop, std::string name, int interval_ms)
-    : desktop_(desktop),
+    : desktop_(&desktop),
       name_(std::move(name)),
       interval_(interval_ms),
       order_(desktop.NextTimerOrder()) {
-  desktop_.AddTimer(*this);
+  desktop_->AddTimer(*this);
 }
 
 SimTimer::~SimTimer() {
-  desktop_.RemoveTimer(*this);
+  if (desktop_) desktop_->RemoveTimer(*this);
 }
 
 void SimTimer::SetInterval(int milliseconds) {
   interval_ = milliseconds;
-  due_ = desktop_.NowMs() + interval_;
+  if (desktop_) due_ = desktop_->NowMs() + interval_;
 }
 
 void SimTimer::SetEnabled(bool enabled) {
-  if (enabled && !enabled_) due_ = desktop_.NowMs() + interval_;
+  if (enabled && !enabled_ && desktop_) due_ = desktop_->NowMs() + interval_;
   enabled_ = enabled;
 }
 
@@ -44,9 +44,9 @@ void SimTimer::Tick(std::int64_t now) {
 
 // --- menus ------------------------------------------------------------------------
 
-SimMenu::SimMenu(SimDesktop& desktop, const platform::MenuSpec& spec)
-    : desktop_(desktop), spec_(spec) {
-  for (const auto& item : spec.items)
+SimMenu::SimMenu(SimDesktop& desktop, const platform::MenuSpec& form)
+    : desktop_(desktop), spec_(form) {
+  for (const auto& item : form.items)
     items_.push_back(std::make_unique<SimMenuItem>(item));
 }
 
@@ -73,17 +73,17 @@ bool SimMenu::Choose(const std::string& name) {
 
 // --- windows ----------------------------------------------------------------------
 
-SimWindow::SimWindow(SimDesktop& desktop, const platform::WindowSpec& spec)
-    : desktop_(desktop), spec_(spec), handle_(desktop.NewHandle()), caption_(spec.caption) {
-  for (const auto& control : spec.controls)
+SimWindow::SimWindow(SimDesktop& desktop, const platform::WindowSpec& form)
+    : desktop_(desktop), spec_(form), handle_(desktop.NewHandle()), caption_(form.caption) {
+  for (const auto& control : form.controls)
     if (!by_name_.emplace(control.name, nullptr).second)
-      throw std::logic_error(spec.name + ": two controls named " + control.name);
-  Rect outer = spec.place;
+      throw std::logic_error(form.name + ": two controls named " + control.name);
+  Rect outer = form.place;
   outer.width = std::max(outer.width, Twips{0}) + FrameWidth();
   outer.height = std::max(outer.height, Twips{0}) + FrameHeight();
-  record_ = &desktop_.AddProgramWindow(*this, spec.name, outer);
+  record_ = &desktop_.AddProgramWindow(*this, form.name, outer);
 
-  for (const auto& control : spec.controls) {
+  for (const auto& control : form.controls) {
     const platform::WindowHandle handle = desktop.NewHandle();
     std::unique_ptr<SimControlBase> made;
     switch (control.kind) {
@@ -116,7 +116,7 @@ SimWindow::SimWindow(SimDesktop& desktop, const platform::WindowSpec& spec)
         break;
       case ControlKind::kToolbar: {
         const platform::ToolbarSpec* toolbar = nullptr;
-        for (const auto& t : spec.toolbars)
+        for (const auto& t : form.toolbars)
           if (t.control == control.name) toolbar = &t;
         made = std::make_unique<SimToolbar>(*this, control, toolbar, handle);
         break;
@@ -125,11 +125,12 @@ SimWindow::SimWindow(SimDesktop& desktop, const platform::WindowSpec& spec)
     by_name_[control.name] = made.get();
     controls_.push_back(std::move(made));
   }
-  for (const auto& menu : spec.menus)
+  for (const auto& menu : form.menus)
     menus_.push_back(std::make_unique<SimMenu>(desktop, menu));
 }
 
 SimWindow::~SimWindow() {
+  if (detached_) return;
   Raise(on_query_unload);
   timers_.clear();
   for (auto& control : controls_)
@@ -303,14 +304,14 @@ SimTimer* SimWindow::FindTimer(const std::string& name) const {
 std::vector<SimOptionButton*> SimWindow::OptionGroup(const std::string& group) const {
   std::vector<SimOptionButton*> result;
   for (const auto& control : controls_)
-    if (control->Kind() == ControlKind::kOptionButton && control->Spec().group == group)
+    if (control->Kind() == ControlKind::kOptionButton && control->Form().group == group)
       result.push_back(dynamic_cast<SimOptionButton*>(control.get()));
   return result;
 }
 
 SimControlBase* SimWindow::DefaultButton() const {
   for (const auto& control : controls_)
-    if (control->Kind() == ControlKind::kPushButton && control->Spec().default_button)
+    if (control->Kind() == ControlKind::kPushButton && control->Form().default_button)
       return control.get();
   return nullptr;
 }
@@ -325,6 +326,17 @@ bool SimWindow::ClickBackground() {
   if (!Visible()) return false;
   desktop_.ActivateWindow(handle_);
   Raise(on_click);
+  return true;
+}
+
+bool SimWindow::PressKey(int key_code, int shift) {
+  if (!Visible() || !IsActive()) return false;
+  SimControlBase* focus = desktop_.FocusedSimControl();
+  if (focus && &focus->OwnerWindow() == this) return focus->KeyDown(key_code, shift);
+  constexpr int kEnterKey = 13;
+  if (SimControlBase* button = DefaultButton();
+      key_code == kEnterKey && button && button->Reachable())
+    Raise(button->AsControl().on_click);
   return true;
 }
 

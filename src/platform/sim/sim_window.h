@@ -1,7 +1,7 @@
 // A simulated top-level window built from a WindowSpec: its frame (metrics per kind),
 // its controls, popup menus and timers.
 //
-//  - Created hidden, at the spec's left and top, with the spec's client size; the outer
+//  - Created hidden, at the WindowSpec's left and top, with its client size; the outer
 //    size adds the frame of its kind (sim_metrics.h).
 //  - Show is an ordinary show: visible, front of its band, active. Hide passes the
 //    activation on and takes the focus from its controls (raising on_lost_focus).
@@ -25,7 +25,7 @@ namespace jorv::sim {
 class SimDesktop;
 struct TopLevel;
 
-// The program's icon, as IconHandle reports it for a window whose spec asks for it.
+// The program's icon, as IconHandle reports it for a window whose WindowSpec asks for it.
 inline constexpr std::uint32_t kProgramIconHandle = 0x7001;
 
 class SimTimer : public platform::Timer {
@@ -49,9 +49,10 @@ class SimTimer : public platform::Timer {
   std::uint64_t Order() const { return order_; }
   // Runs one tick now; the next one is due one interval later.
   void Tick(std::int64_t now);
+  void DetachFromDesktop() { desktop_ = nullptr; }
 
  private:
-  SimDesktop& desktop_;
+  SimDesktop* desktop_;  // null once the desktop has gone
   std::string name_;
   int interval_;
   bool enabled_ = false;
@@ -62,7 +63,7 @@ class SimTimer : public platform::Timer {
 
 class SimMenuItem : public platform::MenuItem {
  public:
-  explicit SimMenuItem(const platform::MenuItemSpec& spec) : spec_(spec) {}
+  explicit SimMenuItem(const platform::MenuItemSpec& form) : spec_(form) {}
   const std::string& Name() const override { return spec_.name; }
   std::string Caption() const override { return spec_.caption; }
   bool Enabled() const override { return enabled_; }
@@ -76,7 +77,7 @@ class SimMenuItem : public platform::MenuItem {
 
 class SimMenu : public platform::PopupMenu {
  public:
-  SimMenu(SimDesktop& desktop, const platform::MenuSpec& spec);
+  SimMenu(SimDesktop& desktop, const platform::MenuSpec& form);
   platform::MenuItem& Item(const std::string& name) override;
   void Popup() override;
 
@@ -104,7 +105,7 @@ class SimMenu : public platform::PopupMenu {
 
 class SimWindow : public platform::Window {
  public:
-  SimWindow(SimDesktop& desktop, const platform::WindowSpec& spec);
+  SimWindow(SimDesktop& desktop, const platform::WindowSpec& form);
   ~SimWindow() override;
 
   // --- platform::Window ---
@@ -137,7 +138,7 @@ class SimWindow : public platform::Window {
   platform::Timer& AddTimer(const std::string& name, int interval_ms) override;
 
   // --- test hooks ---
-  const platform::WindowSpec& Spec() const { return spec_; }
+  const platform::WindowSpec& Form() const { return spec_; }
   platform::WindowKind Kind() const { return spec_.kind; }
   SimDesktop& Desktop() const { return desktop_; }
   // Controls by name (std::logic_error for an unknown name or another kind).
@@ -158,6 +159,10 @@ class SimWindow : public platform::Window {
   const platform::ImageListSpec* FindImageList(const std::string& name) const;
   // The user clicks the window outside every control: activates it, raises on_click.
   bool ClickBackground();
+  // A key typed while this window is active: it reaches the focused control of the
+  // window (see SimControlBase::KeyDown); with no focused control here, Enter presses
+  // the default button. False when the window is hidden or not active.
+  bool PressKey(int key_code, int shift);
   bool IsActive() const;
   bool Topmost() const;
   int PaintCount() const { return paint_count_; }
@@ -170,6 +175,10 @@ class SimWindow : public platform::Window {
   platform::WindowHandle HitTest(platform::Twips x, platform::Twips y) const;
   // The desktop moves or resizes the window (maximise, SetWindowPos).
   void SetOuterPlace(platform::Rect place);
+  // The desktop is going away: from now on the window may only be destroyed, which then
+  // leaves the desktop alone and raises no query-unload (the services a handler would
+  // reach have gone).
+  void DetachFromDesktop() { detached_ = true; }
 
  private:
   template <typename T>
@@ -187,6 +196,7 @@ class SimWindow : public platform::Window {
   std::vector<std::unique_ptr<SimMenu>> menus_;
   std::vector<std::unique_ptr<SimTimer>> timers_;
   int paint_count_ = 0;
+  bool detached_ = false;
 };
 
 // The simulated window behind an interface reference (std::logic_error otherwise).
