@@ -85,11 +85,11 @@ TEST_F(WindowCallsTest, TopmostAndForegroundOnAForeignWindow) {
 }
 
 TEST_F(WindowCallsTest, TopmostWindowsStayAboveTheSteeredWindowEvenInFullScreen) {
-  platform::WindowSpec spec;
-  spec.name = "frmMain";
-  spec.kind = platform::WindowKind::kToolWindow;
-  spec.place = {1500, 1500, 3000, 1500};
-  auto palette = desktop_->CreateWindow(spec);
+  platform::WindowSpec form;
+  form.name = "frmMain";
+  form.kind = platform::WindowKind::kToolWindow;
+  form.place = {1500, 1500, 3000, 1500};
+  auto palette = desktop_->CreateWindow(form);
   ASSERT_TRUE(desktop_->SetWindowPos(palette->Handle(), platform::kHwndTopmost, 0, 0, 0, 0, 83));
   XCalls& x = *desktop_->X();
   ASSERT_TRUE(RunEventsUntil([&] { return x.Viewable(palette->Handle()); }));
@@ -132,16 +132,16 @@ TEST_F(WindowCallsTest, SendKeysTypesAltAIntoTheForegroundWindow) {
 
 TEST_F(WindowCallsTest, TrayIconDeliversMouseMessagesToTheControlOfItsRecord) {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "no tray on this desktop";
-  platform::WindowSpec spec;
-  spec.name = "frmMain";
-  spec.kind = platform::WindowKind::kToolWindow;
-  spec.place = {0, 0, 3000, 1500};
+  platform::WindowSpec form;
+  form.name = "frmMain";
+  form.kind = platform::WindowKind::kToolWindow;
+  form.place = {0, 0, 3000, 1500};
   platform::ControlSpec hook;
   hook.name = "pichook";
   hook.kind = platform::ControlKind::kPictureBox;
   hook.visible = false;
-  spec.controls.push_back(hook);
-  auto window = desktop_->CreateWindow(spec);
+  form.controls.push_back(hook);
+  auto window = desktop_->CreateWindow(form);
   std::vector<float> xs;
   window->GetPictureBox("pichook").on_mouse_move = [&](int, int, float x, float) {
     xs.push_back(x);

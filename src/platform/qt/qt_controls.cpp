@@ -103,15 +103,15 @@ bool Relay::eventFilter(QObject* watched, QEvent* event) {
 
 // --- base -------------------------------------------------------------------------
 
-QtControlBase::QtControlBase(QtWindow& window, const platform::ControlSpec& spec,
+QtControlBase::QtControlBase(QtWindow& window, const platform::ControlSpec& form,
                              platform::WindowHandle handle)
     : window_(window),
-      spec_(spec),
+      spec_(form),
       handle_(handle),
-      place_(spec.place),
-      font_(spec.font),
-      caption_(spec.caption),
-      fore_(spec.fore) {
+      place_(form.place),
+      font_(form.font),
+      caption_(form.caption),
+      fore_(form.fore) {
   place_.width = std::max(place_.width, Twips{0});
   place_.height = std::max(place_.height, Twips{0});
 }
@@ -319,9 +319,9 @@ bool QtControlBase::HandleEvent(QWidget* source, QEvent* event) {
 
 // --- push buttons, check boxes, option buttons, frames ----------------------------
 
-QtPushButton::QtPushButton(QtWindow& window, const platform::ControlSpec& spec,
+QtPushButton::QtPushButton(QtWindow& window, const platform::ControlSpec& form,
                            platform::WindowHandle h)
-    : QtControl(window, spec, h) {
+    : QtControl(window, form, h) {
   auto* button = new QPushButton();
   button->setAutoDefault(false);
   Attach(button);
@@ -339,9 +339,9 @@ void QtPushButton::ShowCaption() {
   static_cast<QPushButton*>(widget_)->setText(ToQ(caption_));
 }
 
-QtCheckBox::QtCheckBox(QtWindow& window, const platform::ControlSpec& spec,
+QtCheckBox::QtCheckBox(QtWindow& window, const platform::ControlSpec& form,
                        platform::WindowHandle h)
-    : QtControl(window, spec, h), box_(new QCheckBox()) {
+    : QtControl(window, form, h), box_(new QCheckBox()) {
   Attach(box_);
   auto* relay = relays_.front().data();
   QObject::connect(box_, &QCheckBox::toggled, relay, [relay](bool on) {
@@ -365,11 +365,11 @@ void QtCheckBox::ShowCaption() {
   box_->setText(ToQ(caption_));
 }
 
-QtOptionButton::QtOptionButton(QtWindow& window, const platform::ControlSpec& spec,
+QtOptionButton::QtOptionButton(QtWindow& window, const platform::ControlSpec& form,
                                platform::WindowHandle h)
-    : QtControl(window, spec, h), button_(new QRadioButton()) {
+    : QtControl(window, form, h), button_(new QRadioButton()) {
   Attach(button_);
-  window.OptionGroup(spec.group)->addButton(button_);
+  window.OptionGroup(form.group)->addButton(button_);
   auto* relay = relays_.front().data();
   QObject::connect(button_, &QRadioButton::toggled, relay, [relay](bool on) {
     if (!on) return;
@@ -400,8 +400,8 @@ void QtOptionButton::ShowCaption() {
   button_->setText(ToQ(caption_));
 }
 
-QtFrame::QtFrame(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h)
-    : QtControl(window, spec, h) {
+QtFrame::QtFrame(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h)
+    : QtControl(window, form, h) {
   Attach(new QGroupBox());
 }
 
@@ -411,11 +411,11 @@ void QtFrame::ShowCaption() {
 
 // --- labels, pictures, images -----------------------------------------------------
 
-QtLabel::QtLabel(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h)
-    : QtControl(window, spec, h), label_(new QLabel()) {
+QtLabel::QtLabel(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h)
+    : QtControl(window, form, h), label_(new QLabel()) {
   label_->setTextFormat(Qt::PlainText);
-  label_->setWordWrap(spec.word_wrap);
-  switch (spec.align) {
+  label_->setWordWrap(form.word_wrap);
+  switch (form.align) {
     case platform::Align::kLeft:
       label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       break;
@@ -449,17 +449,17 @@ void QtLabel::ApplyPlace() {
   QtControlBase::ApplyPlace();
 }
 
-QtPictureBox::QtPictureBox(QtWindow& window, const platform::ControlSpec& spec,
+QtPictureBox::QtPictureBox(QtWindow& window, const platform::ControlSpec& form,
                            platform::WindowHandle h)
-    : QtControl(window, spec, h) {
+    : QtControl(window, form, h) {
   auto* area = new QWidget();
   area->setMouseTracking(true);
   Attach(area);
 }
 
-QtImageBox::QtImageBox(QtWindow& window, const platform::ControlSpec& spec,
+QtImageBox::QtImageBox(QtWindow& window, const platform::ControlSpec& form,
                        platform::WindowHandle h)
-    : QtControl(window, spec, h), label_(new QLabel()) {
+    : QtControl(window, form, h), label_(new QLabel()) {
   label_->setScaledContents(true);
   Attach(label_);
 }
@@ -475,20 +475,20 @@ void QtImageBox::ApplyPlace() {
 
 // --- text boxes and combo boxes ---------------------------------------------------
 
-QtTextBox::QtTextBox(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h)
-    : QtControl(window, spec, h) {
-  if (spec.multiline) {
+QtTextBox::QtTextBox(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h)
+    : QtControl(window, form, h) {
+  if (form.multiline) {
     lines_ = new QPlainTextEdit();
-    lines_->setReadOnly(spec.read_only);
-    lines_->setVerticalScrollBarPolicy(spec.vertical_scroll ? Qt::ScrollBarAsNeeded
+    lines_->setReadOnly(form.read_only);
+    lines_->setVerticalScrollBarPolicy(form.vertical_scroll ? Qt::ScrollBarAsNeeded
                                                             : Qt::ScrollBarAlwaysOff);
     lines_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Attach(lines_);
     Watch(lines_->viewport());
   } else {
     line_ = new QLineEdit();
-    line_->setReadOnly(spec.read_only);
-    switch (spec.align) {
+    line_->setReadOnly(form.read_only);
+    switch (form.align) {
       case platform::Align::kLeft:
         line_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         break;
@@ -547,9 +547,9 @@ void QtTextBox::Select(int start, int length) {
   lines_->setTextCursor(cursor);
 }
 
-QtComboBox::QtComboBox(QtWindow& window, const platform::ControlSpec& spec,
+QtComboBox::QtComboBox(QtWindow& window, const platform::ControlSpec& form,
                        platform::WindowHandle h)
-    : QtControl(window, spec, h), combo_(new QComboBox()) {
+    : QtControl(window, form, h), combo_(new QComboBox()) {
   combo_->setEditable(true);
   // The program keeps the list itself: Enter neither adds to it nor completes from it.
   combo_->setInsertPolicy(QComboBox::NoInsert);

@@ -52,7 +52,7 @@ int VirtualKey(int qt_key);
 
 class QtControlBase {
  public:
-  QtControlBase(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle handle);
+  QtControlBase(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle handle);
   virtual ~QtControlBase();
   QtControlBase(const QtControlBase&) = delete;
   QtControlBase& operator=(const QtControlBase&) = delete;
@@ -60,7 +60,7 @@ class QtControlBase {
   virtual platform::Control& AsControl() = 0;
   QWidget* Widget() const { return widget_; }
   platform::ControlKind Kind() const { return spec_.kind; }
-  const platform::ControlSpec& Spec() const { return spec_; }
+  const platform::ControlSpec& Form() const { return spec_; }
   platform::WindowHandle ControlHandle() const { return handle_; }
   QtWindow& OwnerWindow() const { return window_; }
   // Labels and images are part of their window's surface, as far as the window under a
@@ -143,7 +143,7 @@ class QtControl : public Interface, public QtControlBase {
 
 class QtPushButton : public QtControl<platform::PushButton> {
  public:
-  QtPushButton(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  QtPushButton(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
   // Presses the button as Enter or a click does.
   void Press();
 
@@ -153,7 +153,7 @@ class QtPushButton : public QtControl<platform::PushButton> {
 
 class QtCheckBox : public QtControl<platform::CheckBox> {
  public:
-  QtCheckBox(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  QtCheckBox(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
   std::int16_t Value() const override;
   void SetValue(std::int16_t value) override;
 
@@ -166,7 +166,7 @@ class QtCheckBox : public QtControl<platform::CheckBox> {
 
 class QtOptionButton : public QtControl<platform::OptionButton> {
  public:
-  QtOptionButton(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  QtOptionButton(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
   bool Selected() const override;
   void SetSelected(bool selected) override;
 
@@ -179,7 +179,7 @@ class QtOptionButton : public QtControl<platform::OptionButton> {
 
 class QtFrame : public QtControl<platform::Frame> {
  public:
-  QtFrame(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  QtFrame(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
 
  protected:
   void ShowCaption() override;
@@ -187,7 +187,7 @@ class QtFrame : public QtControl<platform::Frame> {
 
 class QtLabel : public QtControl<platform::Label> {
  public:
-  QtLabel(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  QtLabel(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
 
  protected:
   void ShowCaption() override;
@@ -199,12 +199,12 @@ class QtLabel : public QtControl<platform::Label> {
 
 class QtPictureBox : public QtControl<platform::PictureBox> {
  public:
-  QtPictureBox(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  QtPictureBox(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
 };
 
 class QtImageBox : public QtControl<platform::ImageBox> {
  public:
-  QtImageBox(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  QtImageBox(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
   void SetPicture(const std::string& picture_name) override;
   std::string Picture() const override { return picture_; }
 
@@ -218,7 +218,7 @@ class QtImageBox : public QtControl<platform::ImageBox> {
 
 class QtTextBox : public QtControl<platform::TextBox> {
  public:
-  QtTextBox(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  QtTextBox(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
   std::string Text() const override;
   void SetText(const std::string& text) override;
   int SelStart() const override;
@@ -235,7 +235,7 @@ class QtTextBox : public QtControl<platform::TextBox> {
 
 class QtComboBox : public QtControl<platform::ComboBox> {
  public:
-  QtComboBox(QtWindow& window, const platform::ControlSpec& spec, platform::WindowHandle h);
+  QtComboBox(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
   std::string Text() const override;
   void SetText(const std::string& text) override;
   int SelStart() const override;

@@ -64,8 +64,8 @@ QtDesktop::~QtDesktop() {
   if (busy_) QApplication::restoreOverrideCursor();
 }
 
-std::unique_ptr<platform::Window> QtDesktop::CreateWindow(const platform::WindowSpec& spec) {
-  return std::make_unique<QtWindow>(*this, spec);
+std::unique_ptr<platform::Window> QtDesktop::CreateWindow(const platform::WindowSpec& form) {
+  return std::make_unique<QtWindow>(*this, form);
 }
 
 // --- screen and units -------------------------------------------------------------

@@ -30,10 +30,10 @@ constexpr int kDesignHeightPixels = 22;
 
 // --- buttons ----------------------------------------------------------------------
 
-QtToolbarButton::QtToolbarButton(QtToolbar& toolbar, const platform::ToolbarButtonSpec& spec,
+QtToolbarButton::QtToolbarButton(QtToolbar& toolbar, const platform::ToolbarButtonSpec& form,
                                  QToolButton* button)
-    : toolbar_(toolbar), spec_(spec), button_(button), image_(spec.image) {
-  button_->setCheckable(spec.check_style);
+    : toolbar_(toolbar), spec_(form), button_(button), image_(form.image) {
+  button_->setCheckable(form.check_style);
   button_->setAutoRaise(true);
   button_->setFocusPolicy(Qt::NoFocus);
   button_->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -80,7 +80,7 @@ void QtToolbarButton::SetToolTipText(const std::string& text) {
 // --- the toolbar ------------------------------------------------------------------
 
 QtToolbar::QtToolbar(QtWindow& window, const platform::ControlSpec& control,
-                     const platform::ToolbarSpec* spec, platform::WindowHandle h)
+                     const platform::ToolbarSpec* form, platform::WindowHandle h)
     : QtControl(window, control, h),
       asked_width_px_(kDesignWidthPixels),
       asked_height_px_(kDesignHeightPixels),
@@ -88,10 +88,10 @@ QtToolbar::QtToolbar(QtWindow& window, const platform::ControlSpec& control,
       button_height_px_(kDesignHeightPixels) {
   auto* bar = new QWidget();
   Attach(bar);
-  if (spec) {
-    if (window.FindImageList(spec->image_list)) image_list_ = spec->image_list;
+  if (form) {
+    if (window.FindImageList(form->image_list)) image_list_ = form->image_list;
     auto* relay = relays_.front().data();
-    for (const auto& button_spec : spec->buttons) {
+    for (const auto& button_spec : form->buttons) {
       auto* tool = new QToolButton(bar);
       buttons_.push_back(std::make_unique<QtToolbarButton>(*this, button_spec, tool));
       QtToolbarButton* button = buttons_.back().get();

@@ -18,7 +18,7 @@ class QtToolbar;
 
 class QtToolbarButton : public platform::ToolbarButton {
  public:
-  QtToolbarButton(QtToolbar& toolbar, const platform::ToolbarButtonSpec& spec, QToolButton* button);
+  QtToolbarButton(QtToolbar& toolbar, const platform::ToolbarButtonSpec& form, QToolButton* button);
   const std::string& Key() const override { return spec_.key; }
   bool Visible() const override { return visible_; }
   void SetVisible(bool visible) override;
@@ -45,7 +45,7 @@ class QtToolbarButton : public platform::ToolbarButton {
 class QtToolbar : public QtControl<platform::Toolbar> {
  public:
   QtToolbar(QtWindow& window, const platform::ControlSpec& control,
-            const platform::ToolbarSpec* spec, platform::WindowHandle h);
+            const platform::ToolbarSpec* form, platform::WindowHandle h);
 
   int ButtonCount() const override { return static_cast<int>(buttons_.size()); }
   platform::Result<platform::ToolbarButton*> Button(int index) override;

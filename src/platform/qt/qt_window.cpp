@@ -142,8 +142,8 @@ void QtTimer::SetEnabled(bool enabled) {
 
 // --- menus ------------------------------------------------------------------------
 
-QtMenuItem::QtMenuItem(const platform::MenuItemSpec& spec, QAction* action)
-    : spec_(spec), action_(action), self_(std::make_shared<QtMenuItem*>(this)) {
+QtMenuItem::QtMenuItem(const platform::MenuItemSpec& form, QAction* action)
+    : spec_(form), action_(action), self_(std::make_shared<QtMenuItem*>(this)) {
   QObject::connect(action, &QAction::triggered, [weak = std::weak_ptr<QtMenuItem*>(self_)] {
     auto self = weak.lock();
     if (!self || !*self) return;
@@ -163,8 +163,8 @@ void QtMenuItem::SetEnabled(bool enabled) {
   if (action_) action_->setEnabled(enabled);
 }
 
-QtMenu::QtMenu(const platform::MenuSpec& spec) : spec_(spec), menu_(new QMenu()) {
-  for (const auto& item : spec.items) {
+QtMenu::QtMenu(const platform::MenuSpec& form) : spec_(form), menu_(new QMenu()) {
+  for (const auto& item : form.items) {
     QAction* action =
         item.caption == "-" ? menu_->addSeparator() : menu_->addAction(ToQ(item.caption));
     items_.push_back(std::make_unique<QtMenuItem>(item, action));
@@ -189,32 +189,32 @@ void QtMenu::Popup() {
 
 // --- windows ----------------------------------------------------------------------
 
-QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowSpec& spec)
+QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowSpec& form)
     : desktop_(desktop),
-      spec_(spec),
-      caption_(spec.caption),
-      top_(new TopWidget(this, FlagsOf(spec.kind), spec.kind == WindowKind::kFixedSingle ? 1 : 0)),
+      spec_(form),
+      caption_(form.caption),
+      top_(new TopWidget(this, FlagsOf(form.kind), form.kind == WindowKind::kFixedSingle ? 1 : 0)),
       client_(new QWidget(top_)) {
-  for (const auto& control : spec.controls)
+  for (const auto& control : form.controls)
     if (!by_name_.emplace(control.name, nullptr).second)
-      throw std::logic_error(spec.name + ": two controls named " + control.name);
-  top_->setWindowTitle(ToQ(spec.caption));
-  top_->setFont(ToQFont(spec.font));
-  if (spec.has_icon) top_->setWindowIcon(ProgramIcon());
-  if (spec.back != platform::kDefaultColour) {
+      throw std::logic_error(form.name + ": two controls named " + control.name);
+  top_->setWindowTitle(ToQ(form.caption));
+  top_->setFont(ToQFont(form.font));
+  if (form.has_icon) top_->setWindowIcon(ProgramIcon());
+  if (form.back != platform::kDefaultColour) {
     QPalette palette = top_->palette();
-    palette.setColor(QPalette::Window, spec.back == platform::kButtonFace
+    palette.setColor(QPalette::Window, form.back == platform::kButtonFace
                                            ? QApplication::palette().color(QPalette::Button)
-                                           : ToQColor(spec.back));
+                                           : ToQColor(form.back));
     top_->setPalette(palette);
     top_->setAutoFillBackground(true);
   }
   // The window's native handle exists from the start: it is the window's handle.
-  top_->move(desktop.PixelsX(spec.place.left), desktop.PixelsY(spec.place.top));
-  const int width = std::max(desktop.PixelsX(spec.place.width), 0);
-  const int height = std::max(desktop.PixelsY(spec.place.height), 0);
+  top_->move(desktop.PixelsX(form.place.left), desktop.PixelsY(form.place.top));
+  const int width = std::max(desktop.PixelsX(form.place.width), 0);
+  const int height = std::max(desktop.PixelsY(form.place.height), 0);
   const int inset = top_->Inset();
-  if (FixedSize(spec.kind))
+  if (FixedSize(form.kind))
     top_->setFixedSize(width + 2 * inset, height + 2 * inset);
   else
     top_->resize(width + 2 * inset, height + 2 * inset);
@@ -227,9 +227,9 @@ QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowSpec& spec)
 
   // Frames first, so that the controls in them find their container.
   std::vector<const platform::ControlSpec*> order;
-  for (const auto& control : spec.controls)
+  for (const auto& control : form.controls)
     if (control.kind == ControlKind::kFrame) order.push_back(&control);
-  for (const auto& control : spec.controls)
+  for (const auto& control : form.controls)
     if (control.kind != ControlKind::kFrame) order.push_back(&control);
   for (const platform::ControlSpec* control : order) {
     const platform::WindowHandle handle = desktop.NewControlHandle();
@@ -264,7 +264,7 @@ QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowSpec& spec)
         break;
       case ControlKind::kToolbar: {
         const platform::ToolbarSpec* toolbar = nullptr;
-        for (const auto& t : spec.toolbars)
+        for (const auto& t : form.toolbars)
           if (t.control == control->name) toolbar = &t;
         made = std::make_unique<QtToolbar>(*this, *control, toolbar, handle);
         break;
@@ -274,9 +274,9 @@ QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowSpec& spec)
     controls_.push_back(std::move(made));
   }
   // Controls stack in the order they are listed, later ones on top.
-  for (const auto& control : spec.controls)
+  for (const auto& control : form.controls)
     by_name_[control.name]->Widget()->raise();
-  for (const auto& menu : spec.menus)
+  for (const auto& menu : form.menus)
     menus_.push_back(std::make_unique<QtMenu>(menu));
 }
 
@@ -438,7 +438,7 @@ QtControlBase* QtWindow::ControlOfWidget(const QWidget* widget) const {
 
 QtControlBase* QtWindow::DefaultButton() const {
   for (const auto& control : controls_)
-    if (control->Kind() == ControlKind::kPushButton && control->Spec().default_button)
+    if (control->Kind() == ControlKind::kPushButton && control->Form().default_button)
       return control.get();
   return nullptr;
 }

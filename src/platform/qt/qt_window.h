@@ -1,4 +1,4 @@
-// A live top-level window built from a WindowSpec: an outer widget of the spec's kind,
+// A live top-level window built from a WindowSpec: an outer widget of the form's kind,
 // its client area, the controls placed in it, popup menus and timers.
 //
 // The Qt objects of a window are released with deleteLater: a window may be destroyed
@@ -86,7 +86,7 @@ class QtTimer : public platform::Timer {
 
 class QtMenuItem : public platform::MenuItem {
  public:
-  QtMenuItem(const platform::MenuItemSpec& spec, QAction* action);
+  QtMenuItem(const platform::MenuItemSpec& form, QAction* action);
   ~QtMenuItem() override;
   const std::string& Name() const override { return spec_.name; }
   std::string Caption() const override { return spec_.caption; }
@@ -101,7 +101,7 @@ class QtMenuItem : public platform::MenuItem {
 
 class QtMenu : public platform::PopupMenu {
  public:
-  explicit QtMenu(const platform::MenuSpec& spec);
+  explicit QtMenu(const platform::MenuSpec& form);
   ~QtMenu() override;
   const std::string& Name() const { return spec_.name; }
   platform::MenuItem& Item(const std::string& name) override;
@@ -116,7 +116,7 @@ class QtMenu : public platform::PopupMenu {
 
 class QtWindow : public platform::Window {
  public:
-  QtWindow(QtDesktop& desktop, const platform::WindowSpec& spec);
+  QtWindow(QtDesktop& desktop, const platform::WindowSpec& form);
   ~QtWindow() override;
 
   const std::string& Name() const override { return spec_.name; }
@@ -150,7 +150,7 @@ class QtWindow : public platform::Window {
 
   // --- for the desktop and the controls ---
   QtDesktop& Desktop() const { return desktop_; }
-  const platform::WindowSpec& Spec() const { return spec_; }
+  const platform::WindowSpec& Form() const { return spec_; }
   platform::WindowKind Kind() const { return spec_.kind; }
   TopWidget* Top() const { return top_; }
   QWidget* Client() const { return client_; }
