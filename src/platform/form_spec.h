@@ -31,6 +31,26 @@ enum class ControlKind {
   kToolbar,     // see ToolbarSpec
 };
 
+// Controls of these kinds can hold the keyboard focus.
+inline bool TakesFocus(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kPushButton:
+    case ControlKind::kCheckBox:
+    case ControlKind::kOptionButton:
+    case ControlKind::kTextBox:
+    case ControlKind::kComboBox:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Labels and images are drawn by their window and have no window of their own: the
+// window under a point on them is their window.
+inline bool HasOwnWindow(ControlKind kind) {
+  return kind != ControlKind::kLabel && kind != ControlKind::kImage;
+}
+
 enum class Align { kLeft, kCenter, kRight };
 
 struct ControlSpec {

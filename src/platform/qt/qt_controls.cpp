@@ -132,20 +132,11 @@ QtControlBase* QtControlBase::Container() const {
 }
 
 bool QtControlBase::HasOwnWindow() const {
-  return spec_.kind != ControlKind::kLabel && spec_.kind != ControlKind::kImage;
+  return platform::HasOwnWindow(spec_.kind);
 }
 
 bool QtControlBase::TakesFocus() const {
-  switch (spec_.kind) {
-    case ControlKind::kPushButton:
-    case ControlKind::kCheckBox:
-    case ControlKind::kOptionButton:
-    case ControlKind::kTextBox:
-    case ControlKind::kComboBox:
-      return true;
-    default:
-      return false;
-  }
+  return platform::TakesFocus(spec_.kind);
 }
 
 bool QtControlBase::ClickFromRelease() const {

@@ -74,16 +74,7 @@ bool SimControlBase::Reachable() const {
 }
 
 bool SimControlBase::TakesFocus() const {
-  switch (spec_.kind) {
-    case ControlKind::kPushButton:
-    case ControlKind::kCheckBox:
-    case ControlKind::kOptionButton:
-    case ControlKind::kTextBox:
-    case ControlKind::kComboBox:
-      return true;
-    default:
-      return false;
-  }
+  return platform::TakesFocus(spec_.kind);
 }
 
 platform::Rect SimControlBase::ClientPlace() const {

@@ -346,9 +346,8 @@ platform::WindowHandle SimWindow::HitTest(Twips x, Twips y) const {
   if (cx < 0 || cy < 0 || cx >= ClientWidth() || cy >= ClientHeight()) return handle_;
   const SimControlBase* hit = nullptr;
   for (const auto& control : controls_) {
-    // Labels and images are drawn by their window and have no window of their own; hidden
-    // and disabled controls are passed over, as WindowFromPoint does.
-    if (control->Kind() == ControlKind::kLabel || control->Kind() == ControlKind::kImage) continue;
+    // Hidden and disabled controls are passed over, as WindowFromPoint does.
+    if (!platform::HasOwnWindow(control->Kind())) continue;
     if (!control->ShownOnScreen() || !control->EnabledThroughFrames()) continue;
     const Rect r = control->ClientPlace();
     if (cx < r.left || cy < r.top || cx >= r.left + r.width || cy >= r.top + r.height) continue;
