@@ -15,5 +15,7 @@ run_build() {
 }
 
 run_build build
+# The Debian package from the normal build, unpacked and started as a user would.
+bash scripts/with-desktop.sh bash scripts/check-package.sh build
 # The sanitizer build at -O1: quicker to build, and what the sanitizers are tuned for.
 run_build build-asan -DJORV_SANITIZE=ON -DJORV_BENCH=OFF -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g"

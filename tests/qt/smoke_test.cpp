@@ -1,4 +1,5 @@
 // The whole program: jorv started as a user would, on the private desktop.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +11,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/qt/x11_calls.h"
 
@@ -31,9 +35,15 @@ std::string Output(const std::string& command) {
 
 class Program {
  public:
-  explicit Program(const QString& home) {
+  // env: further "NAME=value" entries; errors: a file that takes the program's stderr.
+  explicit Program(const QString& home, std::vector<std::string> env = {},
+                   const std::string& errors = {}) {
     pid_ = fork();
     if (pid_ != 0) return;
+    if (!errors.empty()) {
+      const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd >= 0) dup2(fd, STDERR_FILENO);
+    }
     for (const char* dir : {"config", "runtime", "data", "cache"})
       QDir(home).mkpath(dir);
     setenv("HOME", home.toLocal8Bit().constData(), 1);
@@ -44,6 +54,8 @@ class Program {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     // The toolkit's own allocations at exit are not this test's business.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    for (std::string& entry : env)
+      putenv(entry.data());
     execl(JORV_PROGRAM, "jorv", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -61,6 +73,7 @@ class Program {
     return false;
   }
   int ExitStatus() const { return exit_status_; }
+  pid_t Pid() const { return pid_; }
   void Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
@@ -109,6 +122,86 @@ TEST(JorvProgram, StartsWithItsPaletteOnScreenAndASecondStartEndsAtOnce) {
   EXPECT_TRUE(jorv.Running());
 
   jorv.Stop();
+}
+
+// What jorv says and how it ends, without a desktop: its arguments, and no usable display.
+TEST(JorvProgram, AnswersItsArgumentsAndSaysWhatDisplayIsMissing) {
+  struct Case {
+    const char* command;  // run by the shell, "jorv" replaced by the program
+    int status;
+    std::string output;  // stdout and stderr together
+  } cases[] = {
+      {"jorv --version", 0, "jorv 1.1.9\n"},
+      {"jorv --bogus", 2, "jorv: unknown argument \"--bogus\"\nusage: jorv [--help | --version]\n"},
+      {"jorv file.html", 2,
+       "jorv: unknown argument \"file.html\"\nusage: jorv [--help | --version]\n"},
+      {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM jorv", 1,
+       "jorv: no X display: DISPLAY is not set (run jorv on an X desktop, or use "
+       "scripts/run.sh, which offers a private virtual desktop)\n"},
+      {"env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-0 jorv", 1,
+       "jorv: this Wayland session offers no X display (DISPLAY is not set); jorv needs X11 "
+       "or XWayland\n"},
+      {"env -u QT_QPA_PLATFORM DISPLAY=:4999 jorv", 1,
+       "jorv: cannot open the X display \":4999\"\n"},
+  };
+  for (const Case& c : cases) {
+    std::string command = c.command;
+    command.replace(command.find("jorv"), 4, JORV_PROGRAM);
+    const std::string output = Output("HOME=/nonexistent " + command + " 2>&1; echo \"[$?]\"");
+    EXPECT_EQ(output, c.output + "[" + std::to_string(c.status) + "]\n") << c.command;
+  }
+  const std::string help = Output(std::string(JORV_PROGRAM) + " --help 2>/dev/null");
+  EXPECT_TRUE(help.starts_with("usage: jorv [--help | --version]\n")) << help;
+  EXPECT_NE(help.find("JORV_DEBUG"), std::string::npos) << help;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Launch at start-up with the browser missing, then with the real one: the first says
+// once what was tried and why it failed, the second says nothing at all.
+TEST(JorvProgram, SaysOnceWhyTheBrowserCannotStartAndIsOtherwiseQuiet) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X display to run on";
+  for (bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "browser missing" : "real browser");
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QDir(home.path()).mkpath("config/JORV");
+    std::ofstream(home.filePath("config/JORV/settings.ini").toStdString())
+        << "[JORV/Options]\nDefaultLaunch=-1\nShowSplash=0\n";
+    const std::string errors = home.filePath("stderr.txt").toStdString();
+    std::vector<std::string> env;
+    if (missing) env.push_back("JORV_WEBSHELL=/nonexistent/webshell");
+    Program jorv(home.path(), env, errors);
+
+    QElapsedTimer waited;
+    waited.start();
+    // A few poll ticks after the palette shows, the launch has run and failed or shown the
+    // browser.
+    auto browser_shown = [] {
+      return !Output("xdotool search --onlyvisible --class webshell 2>/dev/null").empty();
+    };
+    while (waited.elapsed() < 30000 && jorv.Running() &&
+           (PaletteWindows().empty() || (missing ? FileText(errors).empty() : !browser_shown())))
+      QThread::msleep(100);
+    ASSERT_TRUE(jorv.Running());
+    ASSERT_FALSE(PaletteWindows().empty());
+    QThread::msleep(600);  // three more poll ticks: nothing more is said
+    if (missing)
+      EXPECT_EQ(FileText(errors),
+                "jorv: the browser: cannot start /nonexistent/webshell: No such file or "
+                "directory\n");
+    else
+      EXPECT_TRUE(browser_shown() && FileText(errors).empty()) << FileText(errors);
+    // The browser the palette started, then the palette.
+    Output("pkill -KILL -P " + std::to_string(jorv.Pid()) + " 2>/dev/null");
+    jorv.Stop();
+  }
 }
 
 }  // namespace

@@ -78,7 +78,11 @@ std::string FindWebshell() {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "webshell";
-  return (self.parent_path() / "webshell").string();
+  const auto beside = self.parent_path() / "webshell";
+  const auto installed = self.parent_path().parent_path() / "libexec" / "jorv" / "webshell";
+  if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error))
+    return installed.string();
+  return beside.string();
 }
 
 // ----- ChannelObject -----
@@ -243,7 +247,10 @@ Result<std::unique_ptr<platform::AutomationObject>> ChannelAutomation::CreateObj
   if (!EqualsIgnoringCase(class_name, kBrowserClassName))
     return Fail("unknown class " + std::string(class_name));
   auto object = StartBrowser();
-  if (!object) return object.error();
+  if (!object) {
+    if (options_.report_failure) options_.report_failure(object.error().message);
+    return object.error();
+  }
   return std::unique_ptr<platform::AutomationObject>(std::move(object).value());
 }
 
@@ -287,6 +294,10 @@ Result<std::unique_ptr<ChannelObject>> ChannelAutomation::StartBrowser() {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, browser_end, kBrowserFd);
+  if (!options_.browser_output) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none;
@@ -311,7 +322,7 @@ Result<std::unique_ptr<ChannelObject>> ChannelAutomation::StartBrowser() {
   auto object = std::make_unique<ChannelObject>(ends[0], pid, options_.call_timeout);
   if (Status hello = object->AwaitHello(options_.start_timeout); !hello) {
     object->KillProcess();
-    return Fail("browser did not start: " + hello.error().message);
+    return Fail(options_.program + " did not start: " + hello.error().message);
   }
   return object;
 }

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,7 +29,8 @@ using namespace std::chrono_literals;
 
 inline constexpr std::string_view kBrowserClassName = "InternetExplorer.application";
 // The environment variable naming the webshell program; by default it is the file
-// "webshell" next to the running program.
+// "webshell" next to the running program, or, installed, libexec/jorv/webshell beside
+// the program's bin folder.
 inline constexpr const char* kWebshellVariable = "JORV_WEBSHELL";
 
 struct ChannelOptions {
@@ -38,6 +40,11 @@ struct ChannelOptions {
   std::chrono::milliseconds call_timeout = 1500ms;
   // From starting the process to its Hello: start-up, not a poll, so it may be long.
   std::chrono::milliseconds start_timeout = 20s;
+  // Whether the browser's own stdout and stderr (the engine's diagnostics) reach ours;
+  // when false they go to /dev/null.
+  bool browser_output = true;
+  // Told why a browser could not be created (what was started, and what went wrong).
+  std::function<void(const std::string&)> report_failure;
 };
 
 std::string FindWebshell();

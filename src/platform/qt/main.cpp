@@ -3,13 +3,53 @@
 #include <signal.h>
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "app/startup.h"
+#include "platform/qt/command_line.h"
+#include "platform/qt/diagnostics.h"
+#include "platform/qt/display_check.h"
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_platform.h"
 
 int main(int argc, char** argv) {
+  const jorv::qt::CommandLine line =
+      jorv::qt::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.action) {
+    case jorv::qt::CommandLine::Action::kHelp:
+      std::fputs(jorv::qt::HelpText().c_str(), stdout);
+      return 0;
+    case jorv::qt::CommandLine::Action::kVersion:
+      std::fputs(jorv::qt::VersionLine().c_str(), stdout);
+      return 0;
+    case jorv::qt::CommandLine::Action::kUsageError:
+      std::fprintf(stderr, "jorv: unknown argument \"%s\"\n%s", line.unknown.c_str(),
+                   jorv::qt::UsageLine().c_str());
+      return 2;
+    case jorv::qt::CommandLine::Action::kRun:
+      break;
+  }
+
+  // The window calls on the browser's window speak X11: run on X (or XWayland) even in a
+  // Wayland session, unless the user asked for another platform.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    if (const std::string problem = jorv::qt::DisplayProblem(); !problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      return 1;
+    }
+    if (!jorv::qt::WindowManagerRunning())
+      std::fputs(
+          "jorv: no window manager is running on this display: the browser cannot be "
+          "put full screen\n",
+          stderr);
+  }
+  jorv::qt::QuietUnlessDebugging();
+
   // A browser that has gone must not take the palette with it.
   signal(SIGPIPE, SIG_IGN);
   // No organisation: the settings live in ~/.config/JORV/settings.ini.

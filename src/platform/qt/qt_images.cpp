@@ -88,12 +88,14 @@ QPixmap ToolbarImage(const std::string& key, int pixels) {
   return pixmap;
 }
 
-QIcon ProgramIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+QImage ProgramIconImage(int pixels) {
+  QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  // A screen with a small palette floating in its top right corner.
+  // Drawn on a 32-pixel grid. A screen with a small palette floating in its top right
+  // corner.
+  p.scale(pixels / 32.0, pixels / 32.0);
   p.setPen(QPen(QColor(30, 30, 30), 1));
   p.setBrush(QColor(40, 90, 180));
   p.drawRoundedRect(QRectF(1.5, 3.5, 29, 23), 3, 3);
@@ -104,7 +106,14 @@ QIcon ProgramIcon() {
   p.fillRect(QRectF(18, 8, 8.5, 1.5), QColor(0, 0, 128));
   p.setBrush(QColor(60, 60, 60));
   p.drawRect(QRectF(12.5, 27, 7, 3));
-  return QIcon(pixmap);
+  return image;
+}
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int pixels : {16, 32, 48, 64})
+    icon.addPixmap(QPixmap::fromImage(ProgramIconImage(pixels)));
+  return icon;
 }
 
 QPixmap NamedPicture(const std::string& name) {

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <string>
 
 namespace jorv::qt {
 
-// The program's icon (palette, dialogs, tray).
+// The program's icon (palette, dialogs, tray), and one size of it as an image (needs no
+// application object: the installed icon files are written from it at build time).
 QIcon ProgramIcon();
+QImage ProgramIconImage(int pixels);
 // A toolbar glyph by image key ("back", "forward", "stop", "home", "reload", "bookmark",
 // "msie", "shrink"), square, edge pixels; an unknown key gives an empty picture.
 QPixmap ToolbarImage(const std::string& key, int pixels);

@@ -3,13 +3,36 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/qt/diagnostics.h"
 #include "platform/qt/qt_images.h"
 
 namespace jorv::qt {
 
+namespace {
+
+// The browser's own diagnostics only when debugging; why it could not be started, once
+// for each reason.
+channel::ChannelOptions BrowserOptions() {
+  channel::ChannelOptions options;
+  options.browser_output = Debugging();
+  auto said = std::make_shared<std::set<std::string>>();
+  options.report_failure = [said](const std::string& why) {
+    if (said->insert(why).second) std::fprintf(stderr, "jorv: the browser: %s\n", why.c_str());
+  };
+  return options;
+}
+
+}  // namespace
+
 QtPlatform::QtPlatform(const QtPlatformPaths& paths)
     : settings_(paths.settings.empty() ? IniSettings::DefaultPath() : paths.settings),
       tray_(desktop_, ProgramIcon()),
+      automation_(BrowserOptions()),
       instance_(paths.instance_lock),
       platform_{desktop_, tray_, automation_, settings_, instance_} {
   desktop_.SetSettings(&settings_);

@@ -1,0 +1,26 @@
+#include "platform/qt/diagnostics.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <cstdio>
+
+namespace jorv::qt {
+
+namespace {
+
+void Drop(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  // A fatal message ends the program: say why even when quiet.
+  if (type == QtFatalMsg) std::fprintf(stderr, "jorv: %s\n", qPrintable(message));
+}
+
+}  // namespace
+
+bool Debugging() {
+  return qEnvironmentVariableIntValue("JORV_DEBUG") == 1;
+}
+
+void QuietUnlessDebugging() {
+  if (!Debugging()) qInstallMessageHandler(Drop);
+}
+
+}  // namespace jorv::qt
