@@ -24,6 +24,9 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+# Ctrl+C or a kill still stops the desktop.
+trap "exit 130" INT
+trap "exit 143" TERM
 
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
 pids+=($!)
