@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin
   libgl1-mesa-dri libx11-dev libxtst-dev
   xvfb openbox trayer xdotool x11-utils fonts-dejavu-core
-  imagemagick lintian desktop-file-utils dpkg-dev
+  imagemagick lintian desktop-file-utils dpkg-dev wmctrl
 )
 
 missing=()

@@ -253,6 +253,28 @@ TEST_F(QtWindowTest, ToolbarButtonsGrowToTheirImagesOnRefresh) {
   EXPECT_FALSE(bar.Button(4));
 }
 
+// A plain button shows pressed only when the program says so, and a click leaves that
+// as it was; a check button follows the clicks.
+TEST_F(QtWindowTest, PlainToolbarButtonsKeepTheValueTheProgramSetsCheckButtonsToggle) {
+  QtWindow& window = Make(WindowKind::kToolWindow);
+  auto& bar = static_cast<QtToolbar&>(window.GetToolbar("Toolbar1"));
+  std::vector<std::string> clicked;
+  bar.on_button_click = [&](platform::ToolbarButton& b) { clicked.push_back(b.Key()); };
+  struct Case {
+    const char* key;
+    std::int16_t set;
+    std::int16_t after_click;
+  } cases[] = {{"Back", 1, 1}, {"Back", 0, 0}, {"Stop", 0, 1}, {"Stop", 1, 0}};
+  for (const Case& c : cases) {
+    QtToolbarButton* button = bar.FindButton(c.key);
+    button->SetValue(c.set);
+    EXPECT_EQ(button->Value(), c.set) << c.key << " set to " << c.set;
+    button->Widget()->click();
+    EXPECT_EQ(button->Value(), c.after_click) << c.key << " clicked after " << c.set;
+  }
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Back", "Back", "Stop", "Stop"}));
+}
+
 TEST_F(QtWindowTest, ToolbarArrangementIsSavedAndRestoredInTheSettingsStore) {
   const std::string path =
       ::testing::TempDir() + "/toolbar-" + std::to_string(::getpid()) + "/settings.ini";

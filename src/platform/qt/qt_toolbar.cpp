@@ -33,7 +33,9 @@ constexpr int kDesignHeightPixels = 22;
 QtToolbarButton::QtToolbarButton(QtToolbar& toolbar, const platform::ToolbarButtonSpec& form,
                                  QToolButton* button)
     : toolbar_(toolbar), spec_(form), button_(button), image_(form.image) {
-  button_->setCheckable(form.check_style);
+  // Every button can be shown pressed: a check button by the user's clicks, a plain one
+  // only by the program (the MSIE button stays down while its browser runs).
+  button_->setCheckable(true);
   button_->setAutoRaise(true);
   button_->setFocusPolicy(Qt::NoFocus);
   button_->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -97,7 +99,9 @@ QtToolbar::QtToolbar(QtWindow& window, const platform::ControlSpec& control,
       QtToolbarButton* button = buttons_.back().get();
       // Presses on a button are presses on the toolbar too.
       Watch(tool);
-      QObject::connect(tool, &QToolButton::clicked, relay, [relay, button] {
+      QObject::connect(tool, &QToolButton::clicked, relay, [relay, button, tool](bool checked) {
+        // A click toggles only a check button; a plain one keeps what the program set.
+        if (!button->CheckStyle()) tool->setChecked(!checked);
         if (auto* self = relay->Target())
           Raise(static_cast<QtToolbar*>(self)->on_button_click,
                 static_cast<platform::ToolbarButton&>(*button));

@@ -31,6 +31,7 @@ class QtToolbarButton : public platform::ToolbarButton {
   std::string Description() const override { return spec_.description; }
 
   QToolButton* Widget() const { return button_; }
+  bool CheckStyle() const { return spec_.check_style; }
   void ShowImage();
 
  private:
