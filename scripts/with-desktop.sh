@@ -4,12 +4,6 @@
 # command's exit code on.
 set -uo pipefail
 
-display_number=$((90 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X${display_number}" ] || [ -e "/tmp/.X${display_number}-lock" ]; do
-  display_number=$((display_number + 1))
-done
-export DISPLAY=":${display_number}"
-
 scratch=$(mktemp -d /tmp/jorv-desktop.XXXXXX)
 chmod 700 "$scratch"
 export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config" \
@@ -28,8 +22,17 @@ trap cleanup EXIT
 trap "exit 130" INT
 trap "exit 143" TERM
 
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and says which: two desktops started at once never
+# share one.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 pids+=($!)
+for _ in $(seq 400); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+if [ ! -s "$scratch/display" ]; then
+  echo "with-desktop: Xvfb did not start" >&2
+  cat "$scratch/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -1 "$scratch/display")"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 openbox >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
@@ -38,6 +41,8 @@ for _ in $(seq 400); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+  { echo "with-desktop: openbox did not start on $DISPLAY" >&2; cat "$scratch/openbox.log" >&2; }
 trayer --edge top --align right --widthtype pixel --width 120 --height 24 >"$scratch/trayer.log" 2>&1 &
 pids+=($!)
 
