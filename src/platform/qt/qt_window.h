@@ -178,6 +178,8 @@ class QtWindow : public platform::Window {
   template <typename T>
   T& Typed(const std::string& name, const char* kind);
   void FitClient();
+  // Puts the client area at a place on the screen, in pixels, the frame around it.
+  void PlaceClient(int left, int top, int width, int height);
 
   QtDesktop& desktop_;
   platform::WindowSpec spec_;
