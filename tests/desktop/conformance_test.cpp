@@ -139,11 +139,18 @@ TEST_P(DesktopConformance, GeometryPerKindReadsBackThroughHideShowAndTheTray) {
     EXPECT_EQ(window.ClientHeight(), 3000.0f);
     const Rect built{1500, 1500, 4500 + frame_width, 3000 + frame_height};
     expect_place(built, "built");
+
+    // Placed and sized while hidden, as the palette's load and CenterForm do.
+    const Rect placed{3000, 2250, 6000, 4500};
+    window.Move(placed.left, placed.top, placed.width, placed.height);
+    expect_place(placed, "moved while hidden");
+    EXPECT_EQ(window.ClientWidth(), placed.width - frame_width);
+    EXPECT_EQ(window.ClientHeight(), placed.height - frame_height);
     ASSERT_TRUE(ShowTopmost(window));
     h().Settle();
-    expect_place(built, "shown topmost");
+    expect_place(placed, "shown topmost");
 
-    const Rect moved{3000, 2250, 6000, 4500};
+    const Rect moved{1500, 3000, 5400, 3900};
     window.Move(moved.left, moved.top, moved.width, moved.height);
     h().Settle();
     expect_place(moved, "moved while shown");
@@ -163,13 +170,12 @@ TEST_P(DesktopConformance, GeometryPerKindReadsBackThroughHideShowAndTheTray) {
       expect_place(moved, trip == 1 ? "back from the tray" : "back from the tray twice");
     }
 
-    // Moved while hidden, as CenterForm does before a window is shown.
     window.Hide();
     ASSERT_TRUE(h().RunUntil([&] { return !h().Shown(window.Handle()); }));
-    window.Move(1500, 1500, moved.width, moved.height);
+    window.Move(placed.left, placed.top, placed.width, placed.height);
     ASSERT_TRUE(ShowTopmost(window));
     h().Settle();
-    expect_place({1500, 1500, moved.width, moved.height}, "moved while hidden, then shown");
+    expect_place(placed, "moved while hidden again, then shown");
     windows_.clear();
   }
 }
