@@ -41,6 +41,7 @@ platform::WindowSpec TestForm(WindowKind kind) {
   form.place = Rect{1500, 1500, 4500, 3000};
   form.controls.push_back(
       platform::MakeControl("cmdOk", ControlKind::kPushButton, {150, 150, 1200, 450}, "OK"));
+  form.controls.back().default_button = true;
   form.controls.push_back(
       platform::MakeControl("chkIn", ControlKind::kCheckBox, {1500, 150, 1500, 300}, "In"));
   form.controls.push_back(
@@ -298,6 +299,21 @@ TEST_P(DesktopConformance, ActivationAndFocus) {
   ASSERT_TRUE(d().SetForegroundWindow(foreign));
   EXPECT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == foreign; }));
   EXPECT_TRUE(h().RunUntil([&] { return d().GetActiveWindow() == 0; }));
+}
+
+// Enter in a window where no control has the focus presses its default button (the
+// about window's "OK").
+TEST_P(DesktopConformance, EnterWithNoControlFocusedPressesTheDefaultButton) {
+  platform::Window& window = Make(WindowKind::kFixedSingle);
+  int clicks = 0;
+  window.GetButton("cmdOk").on_click = [&] { ++clicks; };
+  ASSERT_TRUE(ShowActive(window));
+  EXPECT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == window.Handle(); }));
+  h().Settle();
+  h().PressEnter(window);
+  EXPECT_TRUE(h().RunUntil([&] { return clicks == 1; }));
+  h().Settle();
+  EXPECT_EQ(clicks, 1);
 }
 
 // The location box's double click selects its whole text: what the handler selects is

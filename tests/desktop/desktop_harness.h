@@ -59,6 +59,8 @@ class DesktopHarness {
   // The user, with the mouse: a press and release of a button, a double click (left).
   virtual void Click(platform::Control& control, int button) = 0;
   virtual void DoubleClick(platform::Control& control) = 0;
+  // The user presses Enter on the keyboard while the window is the active one.
+  virtual void PressEnter(platform::Window& window) = 0;
   // The user closes or minimises the window through the window manager (its close
   // box, its minimise box or the keyboard).
   virtual void CloseByUser(platform::WindowHandle window) = 0;

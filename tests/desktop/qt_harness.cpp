@@ -101,6 +101,7 @@ class QtHarness final : public DesktopHarness {
     ApartFromTheLastClick();
     x_->Click(at.x, at.y, 1, 2);
   }
+  void PressEnter(platform::Window&) override { x_->PressKey("Return"); }
   void CloseByUser(platform::WindowHandle window) override { x_->RequestClose(window); }
   void MinimiseByUser(platform::WindowHandle window) override { x_->RequestIconify(window); }
 

@@ -5,6 +5,7 @@
 #include "platform/sim/sim_controls.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_tray.h"
+#include "platform/sim/sim_window.h"
 
 namespace jorv::testing {
 namespace {
@@ -68,6 +69,10 @@ class SimHarness final : public DesktopHarness {
     if (button == platform::kLeftButton) sim.Click();
   }
   void DoubleClick(platform::Control& control) override { sim::AsSim(control).DoubleClick(); }
+  void PressEnter(platform::Window& window) override {
+    constexpr int kEnterKey = 13;
+    sim::AsSim(window).PressKey(kEnterKey, 0);
+  }
   void CloseByUser(platform::WindowHandle) override {}
   void MinimiseByUser(platform::WindowHandle) override {}
 

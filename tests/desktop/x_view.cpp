@@ -189,4 +189,12 @@ void XView::Click(int x, int y, unsigned button, int times) {
   }
 }
 
+void XView::PressKey(const char* key) {
+  Display* d = D(display_);
+  const auto code = static_cast<unsigned>(XKeysymToKeycode(d, XStringToKeysym(key)));
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  XSync(d, False);
+}
+
 }  // namespace jorv::testing

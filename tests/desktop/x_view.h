@@ -44,6 +44,8 @@ class XView {
 
   // Mouse buttons 1 (left), 2 (middle), 3 (right) at a point of the screen.
   void Click(int x, int y, unsigned button, int times);
+  // Presses and releases a key, by its keysym name ("Return"), into the focused window.
+  void PressKey(const char* key);
 
  private:
   explicit XView(void* display) : display_(display) {}

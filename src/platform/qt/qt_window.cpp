@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -58,6 +59,15 @@ void TopWidget::closeEvent(QCloseEvent* event) {
   // The window manager's close button: the program decides what closing means.
   event->ignore();
   if (owner_) owner_->CloseRequested();
+}
+
+void TopWidget::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && owner_ && owner_->EnterPressed()) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TopWidget::resizeEvent(QResizeEvent* event) {
@@ -426,6 +436,13 @@ void QtWindow::CloseRequested() {
   // No window of the program has a control box: each ends by its own command (the
   // palette's exit, the help window's exit, the options dialog's close). Where the window
   // manager keeps a close box anyway, it does nothing.
+}
+
+bool QtWindow::EnterPressed() {
+  QtControlBase* button = DefaultButton();
+  if (!button || !button->Widget()->isVisible() || !button->Widget()->isEnabled()) return false;
+  static_cast<QtPushButton*>(button)->Press();
+  return true;
 }
 
 void QtWindow::Resized() {

@@ -40,6 +40,7 @@ class TopWidget : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -170,6 +171,9 @@ class QtWindow : public platform::Window {
 
   // TopWidget's events.
   void CloseRequested();
+  // Enter reached the window itself, no control having the focus. True when it pressed
+  // the default button.
+  bool EnterPressed();
   void Resized();
   void Exposed();
   void BackgroundClicked();
