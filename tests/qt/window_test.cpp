@@ -111,7 +111,11 @@ TEST_F(QtWindowTest, BuiltHiddenWithTheClientSizeAndControlsAtTheirPlaces) {
   EXPECT_FALSE(window.Visible());
   EXPECT_EQ(window.ClientWidth(), 4500.0f);
   EXPECT_EQ(window.ClientHeight(), 3000.0f);
-  EXPECT_EQ(window.Top()->pos(), QPoint(100, 100));
+  EXPECT_EQ(window.Place().left, 1500.0f);
+  EXPECT_EQ(window.Place().top, 1500.0f);
+  // The client area where the frame of its kind will put it.
+  const FrameExtents frame = desktop_->FrameOf(WindowKind::kToolWindow);
+  EXPECT_EQ(window.Top()->geometry().topLeft(), QPoint(100 + frame.left, 100 + frame.top));
   EXPECT_EQ(WidgetOf(window, "cmdOk")->geometry(), QRect(10, 10, 80, 30));
   // A control in a frame is placed relative to the frame.
   QWidget* in_frame = WidgetOf(window, "chkIn");

@@ -241,12 +241,19 @@ bool QtControlBase::HandleEvent(QWidget* source, QEvent* event) {
   const QEvent::Type type = event->type();
   if (event->isInputEvent()) {
     const auto* input = static_cast<QInputEvent*>(event);
-    if (event == last_event_ && static_cast<int>(type) == last_type_ &&
+    // A mouse event reaches the parent as a copy (same type, time and place), not as the
+    // same object: a right press on a toolbar button came to the toolbar twice.
+    const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+    const QPointF global = mouse ? mouse->globalPosition() : QPointF();
+    const bool same_mouse = mouse && input->timestamp() != 0 &&
+                            input->timestamp() == last_timestamp_ && global == last_global_;
+    if ((event == last_event_ || same_mouse) && static_cast<int>(type) == last_type_ &&
         input->timestamp() == last_timestamp_)
       return false;
     last_event_ = event;
     last_type_ = static_cast<int>(type);
     last_timestamp_ = input->timestamp();
+    last_global_ = global;
   }
   platform::Control& control = AsControl();
   const QtDesktop& d = Desktop();
@@ -296,6 +303,13 @@ bool QtControlBase::HandleEvent(QWidget* source, QEvent* event) {
       } else if (type == QEvent::MouseMove) {
         Raise(control.on_mouse_move, ButtonCode(mouse->buttons()), shift, x, y);
       } else if (type == QEvent::MouseButtonDblClick) {
+        if (auto* edit = qobject_cast<QLineEdit*>(source)) {
+          // The edit field's own double click (it selects a word) first, so that what the
+          // handler selects is what stays selected.
+          static_cast<QObject*>(edit)->event(event);
+          Raise(control.on_double_click);
+          return true;
+        }
         Raise(control.on_double_click);
       } else if (mouse->button() == Qt::LeftButton && widget_->rect().contains(at) &&
                  (consume || spec_.kind == ControlKind::kTextBox)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <functional>
 #include <string>
@@ -114,6 +115,7 @@ class QtControlBase {
   const QEvent* last_event_ = nullptr;
   int last_type_ = 0;
   unsigned long long last_timestamp_ = 0;
+  QPointF last_global_;
 };
 
 template <typename Interface>

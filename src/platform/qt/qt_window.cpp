@@ -5,6 +5,8 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -58,6 +60,15 @@ void TopWidget::closeEvent(QCloseEvent* event) {
   // The window manager's close button: the program decides what closing means.
   event->ignore();
   if (owner_) owner_->CloseRequested();
+}
+
+void TopWidget::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && owner_ && owner_->EnterPressed()) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TopWidget::resizeEvent(QResizeEvent* event) {
@@ -210,16 +221,27 @@ QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowSpec& form)
     top_->setAutoFillBackground(true);
   }
   // The window's native handle exists from the start: it is the window's handle.
-  top_->move(desktop.PixelsX(form.place.left), desktop.PixelsY(form.place.top));
   const int width = std::max(desktop.PixelsX(form.place.width), 0);
   const int height = std::max(desktop.PixelsY(form.place.height), 0);
   const int inset = top_->Inset();
-  if (FixedSize(form.kind))
-    top_->setFixedSize(width + 2 * inset, height + 2 * inset);
-  else
-    top_->resize(width + 2 * inset, height + 2 * inset);
+  if (FixedSize(form.kind)) top_->setFixedSize(width + 2 * inset, height + 2 * inset);
+  PlaceClient(desktop.PixelsX(form.place.left), desktop.PixelsY(form.place.top), width + 2 * inset,
+              height + 2 * inset);
   FitClient();
   handle_ = static_cast<platform::WindowHandle>(top_->winId());
+  last_client_width_ = client_->width();
+  last_client_height_ = client_->height();
+  if (XCalls* x = desktop.X()) {
+    // openbox offers minimise on every kind of window it frames, and Motif hints cannot
+    // take it away; it does not offer it (nor maximise) on a toolbar window, a palette
+    // torn off an application, which is what every window of the program is. The types
+    // the toolkit wrote must have reached the server before they are read here.
+    QGuiApplication::sync();
+    x->PutWindowTypeFirst(handle_, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+  }
+  // The focus is the window's own until the program gives it to a control: activation
+  // alone does not hand it to the first control.
+  top_->setFocus(Qt::OtherFocusReason);
   auto* watcher = new ExposeWatcher(top_->windowHandle(), this);
   top_->windowHandle()->installEventFilter(watcher);
   expose_watcher_ = watcher;
@@ -304,12 +326,16 @@ FrameExtents QtWindow::Frame() const {
   return desktop_.FrameOf(spec_.kind);
 }
 
+// The window's place is kept as where its client area is, and the frame is added by
+// the figures of the frame: Qt's frame-inclusive position depends on frame margins it
+// forgets while the window is unmapped, and a window hidden and shown again (the tray)
+// came back a frame's height away from where it was.
 Rect QtWindow::Place() const {
   const FrameExtents frame = Frame();
-  const QPoint at = top_->pos();  // the frame's corner
-  return Rect{desktop_.TwipsX(at.x()), desktop_.TwipsY(at.y()),
-              desktop_.TwipsX(top_->width() + frame.left + frame.right),
-              desktop_.TwipsY(top_->height() + frame.top + frame.bottom)};
+  const QRect client = top_->geometry();
+  return Rect{desktop_.TwipsX(client.x() - frame.left), desktop_.TwipsY(client.y() - frame.top),
+              desktop_.TwipsX(client.width() + frame.left + frame.right),
+              desktop_.TwipsY(client.height() + frame.top + frame.bottom)};
 }
 
 void QtWindow::Move(Twips left, Twips top, Twips width, Twips height) {
@@ -318,12 +344,15 @@ void QtWindow::Move(Twips left, Twips top, Twips width, Twips height) {
   const int outer_height = std::max(desktop_.PixelsY(height), 0);
   const int inner_width = std::max(outer_width - frame.left - frame.right, 0);
   const int inner_height = std::max(outer_height - frame.top - frame.bottom, 0);
-  if (FixedSize(spec_.kind))
-    top_->setFixedSize(inner_width, inner_height);
-  else
-    top_->resize(inner_width, inner_height);
-  top_->move(desktop_.PixelsX(left), desktop_.PixelsY(top));
+  if (FixedSize(spec_.kind)) top_->setFixedSize(inner_width, inner_height);
+  PlaceClient(desktop_.PixelsX(left), desktop_.PixelsY(top), inner_width, inner_height);
   FitClient();
+}
+
+void QtWindow::PlaceClient(int left, int top, int width, int height) {
+  const FrameExtents frame = Frame();
+  // A client geometry: the window manager puts the client there and its frame around it.
+  top_->setGeometry(left + frame.left, top + frame.top, width, height);
 }
 
 void QtWindow::FitClient() {
@@ -332,11 +361,12 @@ void QtWindow::FitClient() {
   const int height = std::max(top_->height() - 2 * inset, 0);
   client_->setGeometry(inset, inset, width, height);
   if (handle_ == 0) return;  // still being built
+  // Every change after the window was built counts, also one made while it is hidden:
+  // a window sized before its first show is laid out for that size when it appears.
   if (width != last_client_width_ || height != last_client_height_) {
-    const bool first = last_client_width_ < 0;
     last_client_width_ = width;
     last_client_height_ = height;
-    if (!first) Raise(on_resize);
+    Raise(on_resize);
   }
 }
 
@@ -406,9 +436,16 @@ void QtWindow::PaintNow() {
 }
 
 void QtWindow::CloseRequested() {
-  // The palette stays: it ends with its exit command. Other windows go out of sight; the
-  // program shows them again when they are next asked for.
-  if (spec_.kind != WindowKind::kToolWindow) Hide();
+  // No window of the program has a control box: each ends by its own command (the
+  // palette's exit, the help window's exit, the options dialog's close). Where the window
+  // manager keeps a close box anyway, it does nothing.
+}
+
+bool QtWindow::EnterPressed() {
+  QtControlBase* button = DefaultButton();
+  if (!button || !button->Widget()->isVisible() || !button->Widget()->isEnabled()) return false;
+  static_cast<QtPushButton*>(button)->Press();
+  return true;
 }
 
 void QtWindow::Resized() {

@@ -40,6 +40,7 @@ class TopWidget : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -170,6 +171,9 @@ class QtWindow : public platform::Window {
 
   // TopWidget's events.
   void CloseRequested();
+  // Enter reached the window itself, no control having the focus. True when it pressed
+  // the default button.
+  bool EnterPressed();
   void Resized();
   void Exposed();
   void BackgroundClicked();
@@ -178,6 +182,8 @@ class QtWindow : public platform::Window {
   template <typename T>
   T& Typed(const std::string& name, const char* kind);
   void FitClient();
+  // Puts the client area at a place on the screen, in pixels, the frame around it.
+  void PlaceClient(int left, int top, int width, int height);
 
   QtDesktop& desktop_;
   platform::WindowSpec spec_;

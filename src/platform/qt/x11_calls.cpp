@@ -193,6 +193,29 @@ void XCalls::SetTransientFor(std::uint32_t window, std::uint32_t owner) {
   Sync();
 }
 
+void XCalls::PutWindowTypeFirst(std::uint32_t window, const char* type) {
+  Display* d = D(display_);
+  const Atom property = Intern(d, "_NET_WM_WINDOW_TYPE");
+  const Atom wanted = Intern(d, type);
+  std::vector<unsigned long> types{wanted};
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, window, property, 0, 64, False, XA_ATOM, &actual, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 32) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i)
+      if (atoms[i] != wanted) types.push_back(atoms[i]);
+  }
+  if (data) XFree(data);
+  XChangeProperty(d, window, property, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(types.data()),
+                  static_cast<int>(types.size()));
+  Sync();
+}
+
 std::uint32_t XCalls::TransientFor(std::uint32_t window) {
   Window owner = 0;
   if (!XGetTransientForHint(D(display_), window, &owner)) return 0;

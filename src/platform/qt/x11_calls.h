@@ -35,6 +35,9 @@ class XCalls {
   // WM_TRANSIENT_FOR (0 removes it).
   void SetTransientFor(std::uint32_t window, std::uint32_t owner);
   std::uint32_t TransientFor(std::uint32_t window);
+  // Puts a type ("_NET_WM_WINDOW_TYPE_TOOLBAR") at the head of _NET_WM_WINDOW_TYPE, the
+  // one the window manager goes by; the others stay behind it.
+  void PutWindowTypeFirst(std::uint32_t window, const char* type);
   // The managed windows, bottom first (_NET_CLIENT_LIST_STACKING).
   std::vector<std::uint32_t> Stacking();
   // Presses and releases keys, as "%a" (Alt+A), "^c", "+x", "{ENTER}". Empty on success,

@@ -1,0 +1,440 @@
+// The desktop as the core relies on it, once, against every desktop: the simulated one
+// and the Qt one on a real X desktop. A test that fails for one desktop only is named
+// after that desktop, which is where the two disagree.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/desktop_harness.h"
+#include "platform/sim/sim_metrics.h"
+
+namespace jorv::testing {
+namespace {
+
+using platform::ControlKind;
+using platform::Rect;
+using platform::WindowHandle;
+using platform::WindowKind;
+
+constexpr unsigned kShowTopmostQuietly = platform::kSwpNoMove | platform::kSwpNoSize |
+                                         platform::kSwpShowWindow | platform::kSwpNoActivate;
+static_assert(kShowTopmostQuietly == 83);
+
+struct KindCase {
+  WindowKind kind;
+  const char* name;
+};
+const KindCase kKinds[] = {
+    {WindowKind::kToolWindow, "tool window"},   {WindowKind::kFixedDialog, "fixed dialog"},
+    {WindowKind::kSizable, "sizable"},          {WindowKind::kBorderless, "borderless"},
+    {WindowKind::kFixedSingle, "fixed single"},
+};
+
+// A form at 100, 100 pixels with 300 x 200 pixels of client area (15 twips a pixel),
+// with a control of each kind the checks below use.
+platform::WindowSpec TestForm(WindowKind kind) {
+  platform::WindowSpec form;
+  form.name = "frmTest";
+  form.kind = kind;
+  form.caption = "Test form";
+  form.place = Rect{1500, 1500, 4500, 3000};
+  form.controls.push_back(
+      platform::MakeControl("cmdOk", ControlKind::kPushButton, {150, 150, 1200, 450}, "OK"));
+  form.controls.back().default_button = true;
+  form.controls.push_back(
+      platform::MakeControl("chkIn", ControlKind::kCheckBox, {1500, 150, 1500, 300}, "In"));
+  form.controls.push_back(
+      platform::MakeControl("lblNote", ControlKind::kLabel, {150, 900, 1200, 300}, "Note"));
+  form.controls.push_back(
+      platform::MakeControl("txtWhere", ControlKind::kComboBox, {150, 1500, 4000, 330}));
+  form.controls.back().font = platform::Arial(8.25f);
+  // Three buttons of 24 px side by side fill it: its centre is on the middle button.
+  form.controls.push_back(
+      platform::MakeControl("Toolbar1", ControlKind::kToolbar, {150, 2250, 1080, 330}));
+  form.controls.push_back(
+      platform::MakeControl("pichook", ControlKind::kPictureBox, {3000, 2250, 600, 450}));
+  form.controls.back().visible = false;
+  form.image_lists.push_back(platform::ImageListSpec{"Images", 16, {"back", "forward", "stop"}});
+  form.toolbars.push_back(platform::ToolbarSpec{"Toolbar1",
+                                                "Images",
+                                                {{"Back", false, "back", "Back"},
+                                                 {"Forward", false, "forward", "Forward"},
+                                                 {"Stop", false, "stop", "Stop"}}});
+  return form;
+}
+
+class DesktopConformance : public ::testing::TestWithParam<DesktopEntry> {
+ protected:
+  void SetUp() override {
+    harness_ = GetParam().make();
+    if (!harness_) GTEST_SKIP() << GetParam().name << " cannot run here (no X desktop)";
+  }
+  void TearDown() override {
+    windows_.clear();
+    harness_.reset();
+  }
+
+  platform::Desktop& d() { return harness_->desktop(); }
+  DesktopHarness& h() { return *harness_; }
+
+  platform::Window& Make(WindowKind kind) { return Make(TestForm(kind)); }
+  platform::Window& Make(const platform::WindowSpec& form) {
+    windows_.push_back(d().CreateWindow(form));
+    return *windows_.back();
+  }
+  // SetTopmost as the core does it: topmost, shown, not activated, place kept.
+  bool ShowTopmost(platform::Window& window) {
+    return d().SetWindowPos(window.Handle(), platform::kHwndTopmost, 0, 0, 0, 0,
+                            kShowTopmostQuietly) &&
+           h().RunUntil([&] { return window.Visible() && h().Shown(window.Handle()); });
+  }
+  bool ShowActive(platform::Window& window) {
+    window.Show();
+    return h().RunUntil(
+        [&] { return h().Shown(window.Handle()) && d().GetActiveWindow() == window.Handle(); });
+  }
+  // Minimise to the tray and back, as the palette does: icon, hide; on the icon's press,
+  // icon gone, an ordinary show.
+  bool TrayRoundTrip(platform::Window& window) {
+    platform::NotifyIconData icon;
+    icon.cbSize = platform::kNotifyIconDataSize;
+    icon.hWnd = window.GetPictureBox("pichook").Handle();
+    icon.uID = 1;
+    icon.uFlags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
+    icon.uCallbackMessage = platform::kWmMouseMove;
+    icon.szTip = "Vantorel";
+    static_cast<void>(h().tray().ShellNotifyIcon(platform::kNimAdd, icon));
+    window.Hide();
+    if (!h().RunUntil([&] { return !h().Shown(window.Handle()); })) return false;
+    h().Settle();
+    static_cast<void>(h().tray().ShellNotifyIcon(platform::kNimDelete, icon));
+    return ShowActive(window);
+  }
+
+  std::unique_ptr<DesktopHarness> harness_;
+  std::vector<std::unique_ptr<platform::Window>> windows_;
+};
+
+// The frame each kind of window gets, and that left and top read back what was set,
+// through every way the program shows and hides its windows. The palette's place is
+// saved at exit from these readings and set again at the next start.
+TEST_P(DesktopConformance, GeometryPerKindReadsBackThroughHideShowAndTheTray) {
+  // The browser the program steers, as the topmost windows are kept above it.
+  const WindowHandle browser = h().AddForeignWindow({700, 600, 300, 200}, false);
+  ASSERT_TRUE(d().ShowWindow(browser, platform::kSwShowNoActivate));
+  for (const KindCase& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    const sim::metrics::Frame frame = sim::metrics::FrameOf(kind.kind);
+    const float frame_width = 15.0f * static_cast<float>(frame.left + frame.right);
+    const float frame_height = 15.0f * static_cast<float>(frame.top + frame.bottom);
+    platform::Window& window = Make(kind.kind);
+    auto expect_place = [&](Rect want, const char* when) {
+      const Rect place = window.Place();
+      EXPECT_EQ(place.left, want.left) << when;
+      EXPECT_EQ(place.top, want.top) << when;
+      EXPECT_EQ(place.width, want.width) << when;
+      EXPECT_EQ(place.height, want.height) << when;
+    };
+    EXPECT_EQ(window.ClientWidth(), 4500.0f);
+    EXPECT_EQ(window.ClientHeight(), 3000.0f);
+    const Rect built{1500, 1500, 4500 + frame_width, 3000 + frame_height};
+    expect_place(built, "built");
+
+    // Placed and sized while hidden, as the palette's load and CenterForm do.
+    const Rect placed{3000, 2250, 6000, 4500};
+    window.Move(placed.left, placed.top, placed.width, placed.height);
+    expect_place(placed, "moved while hidden");
+    EXPECT_EQ(window.ClientWidth(), placed.width - frame_width);
+    EXPECT_EQ(window.ClientHeight(), placed.height - frame_height);
+    ASSERT_TRUE(ShowTopmost(window));
+    h().Settle();
+    expect_place(placed, "shown topmost");
+
+    const Rect moved{1500, 3000, 5400, 3900};
+    window.Move(moved.left, moved.top, moved.width, moved.height);
+    h().Settle();
+    expect_place(moved, "moved while shown");
+    EXPECT_EQ(window.ClientWidth(), moved.width - frame_width);
+    EXPECT_EQ(window.ClientHeight(), moved.height - frame_height);
+
+    window.Hide();
+    ASSERT_TRUE(h().RunUntil([&] { return !h().Shown(window.Handle()); }));
+    expect_place(moved, "hidden");
+    ASSERT_TRUE(ShowTopmost(window));
+    h().Settle();
+    expect_place(moved, "shown again");
+
+    for (int trip = 1; trip <= 2; ++trip) {
+      ASSERT_TRUE(TrayRoundTrip(window)) << "trip " << trip;
+      h().Settle();
+      expect_place(moved, trip == 1 ? "back from the tray" : "back from the tray twice");
+    }
+
+    window.Hide();
+    ASSERT_TRUE(h().RunUntil([&] { return !h().Shown(window.Handle()); }));
+    window.Move(placed.left, placed.top, placed.width, placed.height);
+    ASSERT_TRUE(ShowTopmost(window));
+    h().Settle();
+    expect_place(placed, "moved while hidden again, then shown");
+    windows_.clear();
+  }
+}
+
+TEST_P(DesktopConformance, TopmostShowTakesNoActivationFromOwnOrForeignWindows) {
+  platform::Window& first = Make(WindowKind::kFixedDialog);
+  ASSERT_TRUE(ShowActive(first));
+  platform::Window& palette = Make(WindowKind::kToolWindow);
+  palette.Move(9000, 1500, palette.Width(), palette.Height());
+  ASSERT_TRUE(ShowTopmost(palette));
+  EXPECT_TRUE(h().RunUntil([&] { return h().Topmost(palette.Handle()); }));
+  h().Settle();
+  EXPECT_EQ(d().GetActiveWindow(), first.Handle());
+  EXPECT_EQ(h().ActiveWindow(), first.Handle());
+
+  // Another program's window has the activation: it keeps it.
+  const WindowHandle foreign = h().AddForeignWindow({600, 500, 300, 200}, false);
+  ASSERT_EQ(h().ActiveWindow(), foreign);
+  EXPECT_TRUE(h().RunUntil([&] { return d().GetActiveWindow() == 0; }));
+  palette.Hide();
+  ASSERT_TRUE(ShowTopmost(palette));
+  h().Settle();
+  EXPECT_EQ(h().ActiveWindow(), foreign);
+  EXPECT_TRUE(h().Topmost(palette.Handle()));
+
+  // On the foreign window itself.
+  ASSERT_TRUE(d().SetWindowPos(foreign, platform::kHwndTopmost, 0, 0, 0, 0, kShowTopmostQuietly));
+  EXPECT_TRUE(h().RunUntil([&] { return h().Topmost(foreign); }));
+  EXPECT_TRUE(h().Shown(foreign));
+
+  // And out of the band again.
+  ASSERT_TRUE(d().SetWindowPos(palette.Handle(), platform::kHwndNoTopmost, 0, 0, 0, 0,
+                               kShowTopmostQuietly));
+  EXPECT_TRUE(h().RunUntil([&] { return !h().Topmost(palette.Handle()); }));
+}
+
+TEST_P(DesktopConformance, ShowWindowMaximisesOrShowsQuietlyOwnAndForeignWindows) {
+  const WindowHandle foreign = h().AddForeignWindow({600, 500, 300, 200}, false);
+  // 4 on the program's hidden window: shown, the other program keeps the activation.
+  platform::Window& tip = Make(WindowKind::kBorderless);
+  ASSERT_TRUE(d().ShowWindow(tip.Handle(), platform::kSwShowNoActivate));
+  EXPECT_TRUE(h().RunUntil([&] { return h().Shown(tip.Handle()); }));
+  EXPECT_TRUE(tip.Visible());
+  h().Settle();
+  EXPECT_EQ(h().ActiveWindow(), foreign);
+  EXPECT_TRUE(h().RunUntil([&] { return d().GetActiveWindow() == 0; }));
+
+  // 4 on the foreign window while the program's window is active: it stays active.
+  platform::Window& own = Make(WindowKind::kFixedDialog);
+  ASSERT_TRUE(ShowActive(own));
+  ASSERT_TRUE(d().ShowWindow(foreign, platform::kSwShowNoActivate));
+  h().Settle();
+  EXPECT_TRUE(h().Shown(foreign));
+  EXPECT_EQ(d().GetActiveWindow(), own.Handle());
+
+  // 3 on the foreign window: maximised and active.
+  ASSERT_TRUE(d().ShowWindow(foreign, platform::kSwShowMaximized));
+  EXPECT_TRUE(h().RunUntil([&] { return h().Maximised(foreign); }));
+  EXPECT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == foreign; }));
+  EXPECT_TRUE(h().RunUntil([&] { return d().GetActiveWindow() == 0; }));
+
+  // No such window.
+  constexpr WindowHandle kNoSuchWindow = 0x7ffffff0;
+  EXPECT_FALSE(d().ShowWindow(kNoSuchWindow, platform::kSwShowMaximized));
+  EXPECT_FALSE(d().ShowWindow(kNoSuchWindow, platform::kSwShowNoActivate));
+  EXPECT_FALSE(d().SetWindowPos(kNoSuchWindow, platform::kHwndTopmost, 0, 0, 0, 0, 83));
+  EXPECT_FALSE(d().SetForegroundWindow(kNoSuchWindow));
+}
+
+// The browser in full-screen mode, steered from the palette: showing it maximised keeps
+// it full screen, and the topmost palette stays above it.
+TEST_P(DesktopConformance, AForeignFullScreenWindowStaysFullScreenUnderTheTopmostPalette) {
+  platform::Window& palette = Make(WindowKind::kToolWindow);
+  ASSERT_TRUE(ShowTopmost(palette));
+  const WindowHandle browser = h().AddForeignWindow({200, 150, 400, 300}, true);
+  ASSERT_TRUE(h().RunUntil([&] { return h().FullScreen(browser); }));
+
+  ASSERT_TRUE(d().ShowWindow(browser, platform::kSwShowMaximized));
+  EXPECT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == browser; }));
+  h().Settle();
+  EXPECT_TRUE(h().Shown(browser));
+  EXPECT_TRUE(h().FullScreen(browser));
+  ASSERT_TRUE(
+      d().SetWindowPos(palette.Handle(), platform::kHwndTopmost, 0, 0, 0, 0, kShowTopmostQuietly));
+  EXPECT_TRUE(h().RunUntil([&] { return h().Above(palette.Handle(), browser); }));
+  h().Settle();
+  EXPECT_TRUE(h().Above(palette.Handle(), browser));
+  EXPECT_TRUE(h().Shown(palette.Handle()));
+  EXPECT_EQ(h().ActiveWindow(), browser);
+}
+
+TEST_P(DesktopConformance, ActivationAndFocus) {
+  platform::Window& window = Make(WindowKind::kFixedDialog);
+  std::string events;
+  auto& ok = window.GetButton("cmdOk");
+  auto& check = window.GetCheckBox("chkIn");
+  ok.on_got_focus = [&] { events += "+ok "; };
+  ok.on_lost_focus = [&] { events += "-ok "; };
+  check.on_got_focus = [&] { events += "+chk "; };
+  check.on_lost_focus = [&] { events += "-chk "; };
+
+  EXPECT_FALSE(ok.SetFocus()) << "its window is hidden";
+  ASSERT_TRUE(ShowActive(window));
+  EXPECT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == window.Handle(); }));
+  h().Settle();
+  EXPECT_EQ(events, "") << "activation alone gives no control the focus";
+  ASSERT_TRUE(ok.SetFocus());
+  EXPECT_TRUE(h().RunUntil([&] { return events == "+ok "; })) << events;
+  ASSERT_TRUE(check.SetFocus());
+  EXPECT_TRUE(h().RunUntil([&] { return events == "+ok -ok +chk "; })) << events;
+  EXPECT_FALSE(window.GetLabel("lblNote").SetFocus()) << "a label takes no focus";
+  ok.SetEnabled(false);
+  EXPECT_FALSE(ok.SetFocus()) << "disabled";
+  EXPECT_EQ(d().GetActiveWindow(), window.Handle());
+
+  // Another program's window in the foreground, and back.
+  const WindowHandle foreign = h().AddForeignWindow({600, 500, 300, 200}, false);
+  ASSERT_TRUE(d().SetForegroundWindow(window.Handle()));
+  EXPECT_TRUE(h().RunUntil([&] { return d().GetActiveWindow() == window.Handle(); }));
+  ASSERT_TRUE(d().SetForegroundWindow(foreign));
+  EXPECT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == foreign; }));
+  EXPECT_TRUE(h().RunUntil([&] { return d().GetActiveWindow() == 0; }));
+}
+
+// Enter in a window where no control has the focus presses its default button (the
+// about window's "OK").
+TEST_P(DesktopConformance, EnterWithNoControlFocusedPressesTheDefaultButton) {
+  platform::Window& window = Make(WindowKind::kFixedSingle);
+  int clicks = 0;
+  window.GetButton("cmdOk").on_click = [&] { ++clicks; };
+  ASSERT_TRUE(ShowActive(window));
+  EXPECT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == window.Handle(); }));
+  h().Settle();
+  h().PressEnter(window);
+  EXPECT_TRUE(h().RunUntil([&] { return clicks == 1; }));
+  h().Settle();
+  EXPECT_EQ(clicks, 1);
+}
+
+// The location box's double click selects its whole text: what the handler selects is
+// what stays selected.
+TEST_P(DesktopConformance, DoubleClickInTheComboBoxLeavesTheHandlersSelection) {
+  platform::Window& window = Make(WindowKind::kToolWindow);
+  auto& combo = window.GetComboBox("txtWhere");
+  const std::string text = " http://jorv.test/some page";
+  combo.SetText(text);
+  int double_clicks = 0;
+  combo.on_double_click = [&] {
+    ++double_clicks;
+    combo.Select(0, static_cast<int>(combo.Text().size()));
+  };
+  ASSERT_TRUE(ShowActive(window));
+  h().DoubleClick(combo);
+  ASSERT_TRUE(h().RunUntil([&] { return double_clicks >= 1; }));
+  h().Settle();
+  EXPECT_EQ(double_clicks, 1);
+  EXPECT_EQ(combo.Text(), text);
+  EXPECT_EQ(combo.SelStart(), 0);
+  EXPECT_EQ(combo.SelLength(), static_cast<int>(text.size()));
+}
+
+TEST_P(DesktopConformance, ToolbarRightButtonRaisesOneEventPerClick) {
+  platform::Window& window = Make(WindowKind::kToolWindow);
+  auto& bar = window.GetToolbar("Toolbar1");
+  std::vector<int> presses;
+  bar.on_mouse_down = [&](int button, int, float, float) { presses.push_back(button); };
+  ASSERT_TRUE(ShowActive(window));
+  for (int click = 1; click <= 3; ++click) {
+    h().Click(bar, platform::kRightButton);
+    EXPECT_TRUE(h().RunUntil([&] { return presses.size() >= static_cast<std::size_t>(click); }));
+    h().Settle();
+  }
+  EXPECT_EQ(presses, (std::vector<int>{2, 2, 2}));
+}
+
+// A window's resize handling lays it out for the size it is first shown at, also when
+// that size was set while it was hidden (the help window takes 80 % of the screen).
+TEST_P(DesktopConformance, ResizeHandlingRunsForTheSizeAWindowIsFirstShownAt) {
+  platform::WindowSpec form = TestForm(WindowKind::kSizable);
+  platform::Window& window = Make(form);
+  std::vector<std::pair<float, float>> seen;
+  window.on_resize = [&] { seen.emplace_back(window.ClientWidth(), window.ClientHeight()); };
+  const float width = 0.8f * d().ScreenWidth();
+  const float height = 0.8f * d().ScreenHeight();
+  window.Move(1500, 1500, width, height);
+  ASSERT_TRUE(ShowTopmost(window));
+  h().Settle();
+  ASSERT_FALSE(seen.empty()) << "no resize handling before or at the first show";
+  EXPECT_EQ(seen.back().first, window.ClientWidth());
+  EXPECT_EQ(seen.back().second, window.ClientHeight());
+  EXPECT_GT(window.ClientWidth(), 4500.0f);
+
+  // And again when the window changes size while shown.
+  seen.clear();
+  window.Move(1500, 1500, 0.5f * d().ScreenWidth(), 0.5f * d().ScreenHeight());
+  EXPECT_TRUE(h().RunUntil([&] { return !seen.empty(); }));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().first, window.ClientWidth());
+}
+
+TEST_P(DesktopConformance, WindowUnderAPoint) {
+  platform::Window& window = Make(WindowKind::kFixedDialog);
+  ASSERT_TRUE(ShowTopmost(window));
+  h().Settle();
+  auto under = [&](WindowHandle handle) { return d().WindowFromPoint(h().CentreOf(handle)); };
+  auto& ok = window.GetButton("cmdOk");
+  EXPECT_EQ(under(ok.Handle()), ok.Handle());
+  EXPECT_EQ(under(window.GetComboBox("txtWhere").Handle()),
+            window.GetComboBox("txtWhere").Handle());
+  // A label is drawn on its window; a disabled control is passed over.
+  EXPECT_EQ(under(window.GetLabel("lblNote").Handle()), window.Handle());
+  ok.SetEnabled(false);
+  EXPECT_EQ(under(ok.Handle()), window.Handle());
+  // Another program's window.
+  const WindowHandle foreign = h().AddForeignWindow({700, 600, 200, 150}, false);
+  EXPECT_EQ(d().WindowFromPoint(h().CentreOf(foreign)), foreign);
+}
+
+// No window of the program has a control box or a minimise or maximise box; where the
+// window manager keeps a close box anyway, closing does nothing.
+TEST_P(DesktopConformance, NoWindowCanBeMinimisedMaximisedOrClosedByTheUser) {
+  for (const KindCase& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    platform::Window& window = Make(kind.kind);
+    int unloads = 0;
+    window.on_query_unload = [&] { ++unloads; };
+    ASSERT_TRUE(ShowTopmost(window));
+    h().Settle();
+    const Rect before = window.Place();
+    if (const auto boxes = h().Boxes(window.Handle())) {
+      EXPECT_FALSE(boxes->minimise);
+      EXPECT_FALSE(boxes->maximise);
+    }
+    h().MinimiseByUser(window.Handle());
+    h().Settle();
+    EXPECT_TRUE(h().Shown(window.Handle())) << "minimised";
+    h().CloseByUser(window.Handle());
+    h().Settle();
+    EXPECT_TRUE(h().Shown(window.Handle())) << "closed";
+    EXPECT_TRUE(window.Visible());
+    EXPECT_EQ(window.Place().left, before.left);
+    EXPECT_EQ(window.Place().top, before.top);
+    EXPECT_EQ(unloads, 0);
+    window.on_query_unload = nullptr;
+    windows_.clear();
+  }
+}
+
+std::vector<DesktopEntry> Desktops() {
+  std::vector<DesktopEntry> entries{SimDesktopEntry()};
+#ifdef JORV_HAVE_QT_DESKTOP
+  entries.push_back(QtDesktopEntry());
+#endif
+  return entries;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopConformance, ::testing::ValuesIn(Desktops()),
+                         [](const auto& entry) { return entry.param.name; });
+
+}  // namespace
+}  // namespace jorv::testing

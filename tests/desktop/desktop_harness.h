@@ -1,0 +1,80 @@
+// A desktop under test for the desktop conformance suite: the Desktop and Tray the core
+// uses, plus the test's own view of the window system (what is shown, active, topmost,
+// full screen; what the window manager offers on a frame), another program's windows,
+// and the user's mouse. One harness per desktop; the suite is the same for all.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/desktop.h"
+#include "platform/tray.h"
+
+namespace jorv::testing {
+
+// The boxes the window manager draws on a window's frame (and the actions it offers
+// through them).
+struct FrameBoxes {
+  bool minimise = false;
+  bool maximise = false;
+  bool close = false;
+};
+
+class DesktopHarness {
+ public:
+  virtual ~DesktopHarness() = default;
+
+  virtual platform::Desktop& desktop() = 0;
+  virtual platform::Tray& tray() = 0;
+
+  // Lets the desktop work until done() holds or a generous deadline passes; returns
+  // done(). A desktop that does everything at once just asks.
+  virtual bool RunUntil(const std::function<bool()>& done) = 0;
+  // Lets the window system finish what it was asked to do before a check that nothing
+  // (more) happened.
+  virtual void Settle() = 0;
+
+  // Another program's top-level window, shown (and activated) at a place in pixels, or
+  // full screen.
+  virtual platform::WindowHandle AddForeignWindow(platform::Rect pixels, bool full_screen) = 0;
+
+  // The window system's own view of a top-level window.
+  virtual bool Shown(platform::WindowHandle window) = 0;
+  virtual bool Topmost(platform::WindowHandle window) = 0;
+  virtual bool Maximised(platform::WindowHandle window) = 0;
+  virtual bool FullScreen(platform::WindowHandle window) = 0;
+  // The window of any program that has the activation (0 for none).
+  virtual platform::WindowHandle ActiveWindow() = 0;
+  // True when window a is stacked above window b.
+  virtual bool Above(platform::WindowHandle a, platform::WindowHandle b) = 0;
+  // The frame's boxes, or nothing when this desktop draws no frames to ask about.
+  virtual std::optional<FrameBoxes> Boxes(platform::WindowHandle window) = 0;
+
+  // The centre of a window or control on the screen, in pixels.
+  virtual platform::Point CentreOf(platform::WindowHandle handle) = 0;
+
+  // The user, with the mouse: a press and release of a button, a double click (left).
+  virtual void Click(platform::Control& control, int button) = 0;
+  virtual void DoubleClick(platform::Control& control) = 0;
+  // The user presses Enter on the keyboard while the window is the active one.
+  virtual void PressEnter(platform::Window& window) = 0;
+  // The user closes or minimises the window through the window manager (its close
+  // box, its minimise box or the keyboard).
+  virtual void CloseByUser(platform::WindowHandle window) = 0;
+  virtual void MinimiseByUser(platform::WindowHandle window) = 0;
+};
+
+struct DesktopEntry {
+  std::string name;  // shown in every test name: says which desktop disagreed
+  // Null when this desktop cannot run here (no display).
+  std::function<std::unique_ptr<DesktopHarness>()> make;
+  friend void PrintTo(const DesktopEntry& entry, std::ostream* out) { *out << entry.name; }
+};
+
+DesktopEntry SimDesktopEntry();
+DesktopEntry QtDesktopEntry();
+
+}  // namespace jorv::testing

@@ -1,0 +1,135 @@
+// The Qt desktop under test: QtDesktop and QtTray on the private X desktop (Xvfb,
+// openbox, trayer), seen from a connection of the test's own, which also plays the
+// other program and the user's mouse.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "desktop/desktop_harness.h"
+#include "desktop/x_view.h"
+#include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_images.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_tray.h"
+#include "platform/qt/qt_window.h"
+#include "qt/qt_environment.h"
+
+namespace jorv::testing {
+namespace {
+
+constexpr int kDeadlineMs = 5000;
+// Long enough for openbox to have acted on anything asked of it.
+constexpr int kSettleMs = 300;
+
+class QtHarness final : public DesktopHarness {
+ public:
+  explicit QtHarness(std::unique_ptr<XView> x)
+      : x_(std::move(x)), tray_(desktop_, qt::ProgramIcon()) {}
+  ~QtHarness() override { qt::QtPlatform::FlushDeletions(); }
+
+  platform::Desktop& desktop() override { return desktop_; }
+  platform::Tray& tray() override { return tray_; }
+  bool RunUntil(const std::function<bool()>& done) override {
+    return RunEventsUntil(done, kDeadlineMs);
+  }
+  void Settle() override { desktop_.WaitProcessingEvents(kSettleMs); }
+
+  platform::WindowHandle AddForeignWindow(platform::Rect pixels, bool full_screen) override {
+    const auto window =
+        x_->CreateWindow({static_cast<int>(pixels.left), static_cast<int>(pixels.top),
+                          static_cast<int>(pixels.width), static_cast<int>(pixels.height)},
+                         full_screen);
+    RunUntil([&] { return x_->Viewable(window) && x_->ActiveWindow() == window; });
+    return window;
+  }
+
+  bool Shown(platform::WindowHandle window) override { return x_->Viewable(window); }
+  bool Topmost(platform::WindowHandle window) override {
+    return x_->HasState(window, "_NET_WM_STATE_ABOVE");
+  }
+  bool Maximised(platform::WindowHandle window) override {
+    return x_->HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           x_->HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+  }
+  bool FullScreen(platform::WindowHandle window) override {
+    const PixelRect at = x_->Geometry(window);
+    const PixelRect screen = x_->Screen();
+    return x_->HasState(window, "_NET_WM_STATE_FULLSCREEN") && at.x == 0 && at.y == 0 &&
+           at.width == screen.width && at.height == screen.height;
+  }
+  platform::WindowHandle ActiveWindow() override { return x_->ActiveWindow(); }
+  bool Above(platform::WindowHandle a, platform::WindowHandle b) override {
+    const auto order = x_->Stacking();
+    const auto ia = std::find(order.begin(), order.end(), a);
+    const auto ib = std::find(order.begin(), order.end(), b);
+    return ia != order.end() && ib != order.end() && ia > ib;
+  }
+  std::optional<FrameBoxes> Boxes(platform::WindowHandle window) override {
+    const auto actions = x_->AllowedActions(window);
+    auto has = [&](const char* name) {
+      return std::find(actions.begin(), actions.end(), name) != actions.end();
+    };
+    return FrameBoxes{has("_NET_WM_ACTION_MINIMIZE"),
+                      has("_NET_WM_ACTION_MAXIMIZE_HORZ") || has("_NET_WM_ACTION_MAXIMIZE_VERT"),
+                      has("_NET_WM_ACTION_CLOSE")};
+  }
+
+  platform::Point CentreOf(platform::WindowHandle handle) override {
+    QWidget* widget = nullptr;
+    if (qt::QtWindow* window = desktop_.WindowByHandle(handle)) widget = window->Client();
+    if (qt::QtControlBase* control = desktop_.ControlByHandle(handle)) widget = control->Widget();
+    if (!widget) {
+      const PixelRect at = x_->Geometry(handle);
+      return {at.x + at.width / 2, at.y + at.height / 2};
+    }
+    const QPoint centre = widget->mapToGlobal(widget->rect().center());
+    return {centre.x(), centre.y()};
+  }
+
+  void Click(platform::Control& control, int button) override {
+    const platform::Point at = CentreOf(control.Handle());
+    const unsigned x_button = button == platform::kRightButton    ? 3u
+                              : button == platform::kMiddleButton ? 2u
+                                                                  : 1u;
+    ApartFromTheLastClick();
+    x_->Click(at.x, at.y, x_button, 1);
+  }
+  void DoubleClick(platform::Control& control) override {
+    const platform::Point at = CentreOf(control.Handle());
+    ApartFromTheLastClick();
+    x_->Click(at.x, at.y, 1, 2);
+  }
+  void PressEnter(platform::Window&) override { x_->PressKey("Return"); }
+  void CloseByUser(platform::WindowHandle window) override { x_->RequestClose(window); }
+  void MinimiseByUser(platform::WindowHandle window) override { x_->RequestIconify(window); }
+
+ private:
+  // Clicks meant one by one are not taken for the two halves of a double click.
+  void ApartFromTheLastClick() {
+    if (last_click_.isValid()) {
+      const qint64 wait = QApplication::doubleClickInterval() + 50 - last_click_.elapsed();
+      if (wait > 0) desktop_.WaitProcessingEvents(static_cast<int>(wait));
+    }
+    last_click_.start();
+  }
+
+  QElapsedTimer last_click_;
+  std::unique_ptr<XView> x_;
+  qt::QtDesktop desktop_;
+  qt::QtTray tray_;
+};
+
+}  // namespace
+
+DesktopEntry QtDesktopEntry() {
+  return {"QtDesktop", []() -> std::unique_ptr<DesktopHarness> {
+            if (!QtApp()) return nullptr;
+            auto x = XView::Open();
+            if (!x) return nullptr;
+            return std::make_unique<QtHarness>(std::move(x));
+          }};
+}
+
+}  // namespace jorv::testing

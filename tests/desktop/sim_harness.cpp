@@ -1,0 +1,91 @@
+// The simulated desktop under test: SimDesktop and SimTray, with the model's own view.
+#include <set>
+
+#include "desktop/desktop_harness.h"
+#include "platform/sim/sim_controls.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_tray.h"
+#include "platform/sim/sim_window.h"
+
+namespace jorv::testing {
+namespace {
+
+class SimHarness final : public DesktopHarness {
+ public:
+  SimHarness() : tray_(desktop_) {}
+
+  platform::Desktop& desktop() override { return desktop_; }
+  platform::Tray& tray() override { return tray_; }
+  // Everything happens at once.
+  bool RunUntil(const std::function<bool()>& done) override {
+    desktop_.DoEvents();
+    return done();
+  }
+  void Settle() override { desktop_.DoEvents(); }
+
+  platform::WindowHandle AddForeignWindow(platform::Rect pixels, bool full_screen) override {
+    const float tx = desktop_.TwipsPerPixelX();
+    const float ty = desktop_.TwipsPerPixelY();
+    const platform::Rect place =
+        full_screen ? platform::Rect{0, 0, desktop_.ScreenWidth(), desktop_.ScreenHeight()}
+                    : platform::Rect{pixels.left * tx, pixels.top * ty, pixels.width * tx,
+                                     pixels.height * ty};
+    const platform::WindowHandle window = desktop_.CreateForeignWindow("another program", place);
+    if (full_screen) full_screen_.insert(window);
+    desktop_.ActivateWindow(window);
+    return window;
+  }
+
+  bool Shown(platform::WindowHandle window) override {
+    const sim::TopLevel* record = desktop_.Find(window);
+    return record && record->visible && !record->minimized;
+  }
+  bool Topmost(platform::WindowHandle window) override { return desktop_.IsTopmost(window); }
+  bool Maximised(platform::WindowHandle window) override { return desktop_.IsMaximized(window); }
+  // The model has no full-screen state of its own: a window made full screen is one
+  // that still covers the whole screen.
+  bool FullScreen(platform::WindowHandle window) override {
+    const sim::TopLevel* record = desktop_.Find(window);
+    return record && full_screen_.count(window) && record->place.left == 0 &&
+           record->place.top == 0 && record->place.width == desktop_.ScreenWidth() &&
+           record->place.height == desktop_.ScreenHeight();
+  }
+  platform::WindowHandle ActiveWindow() override { return desktop_.ActiveWindow(); }
+  bool Above(platform::WindowHandle a, platform::WindowHandle b) override {
+    return desktop_.IsAbove(a, b);
+  }
+  // The model draws no frame boxes: a user cannot close or minimise a window through
+  // them.
+  std::optional<FrameBoxes> Boxes(platform::WindowHandle) override { return std::nullopt; }
+
+  platform::Point CentreOf(platform::WindowHandle handle) override {
+    return desktop_.CenterOf(handle);
+  }
+
+  void Click(platform::Control& control, int button) override {
+    sim::SimControlBase& sim = sim::AsSim(control);
+    const platform::Rect place = control.Place();
+    sim.MouseDown(button, 0, place.width / 2, place.height / 2);
+    if (button == platform::kLeftButton) sim.Click();
+  }
+  void DoubleClick(platform::Control& control) override { sim::AsSim(control).DoubleClick(); }
+  void PressEnter(platform::Window& window) override {
+    constexpr int kEnterKey = 13;
+    sim::AsSim(window).PressKey(kEnterKey, 0);
+  }
+  void CloseByUser(platform::WindowHandle) override {}
+  void MinimiseByUser(platform::WindowHandle) override {}
+
+ private:
+  sim::SimDesktop desktop_;
+  sim::SimTray tray_;
+  std::set<platform::WindowHandle> full_screen_;
+};
+
+}  // namespace
+
+DesktopEntry SimDesktopEntry() {
+  return {"SimDesktop", [] { return std::make_unique<SimHarness>(); }};
+}
+
+}  // namespace jorv::testing

@@ -1,0 +1,200 @@
+#include "x_view.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace jorv::testing {
+
+namespace {
+
+Display* D(void* display) {
+  return static_cast<Display*>(display);
+}
+
+Atom Intern(Display* d, const char* name) {
+  return XInternAtom(d, name, False);
+}
+
+int IgnoreError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+// The 32-bit items of a property (atoms, windows), or none.
+std::vector<unsigned long> Items(Display* d, Window window, const char* property, Atom type) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> items;
+  if (XGetWindowProperty(d, window, Intern(d, property), 0, 1024, False, type, &actual, &format,
+                         &count, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    items.assign(values, values + count);
+  }
+  if (data) XFree(data);
+  return items;
+}
+
+void RootMessage(Display* d, Window window, const char* type, long l0, long l1, long l2) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.send_event = True;
+  event.xclient.display = d;
+  event.xclient.window = window;
+  event.xclient.message_type = Intern(d, type);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = l0;
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XSync(d, False);
+}
+
+}  // namespace
+
+std::unique_ptr<XView> XView::Open() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return nullptr;
+  Display* d = XOpenDisplay(name);
+  if (!d) return nullptr;
+  int event = 0, error = 0, major = 0, minor = 0;
+  const bool has_wm =
+      !Items(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+  if (!has_wm || !XTestQueryExtension(d, &event, &error, &major, &minor)) {
+    XCloseDisplay(d);
+    return nullptr;
+  }
+  XSetErrorHandler(IgnoreError);
+  return std::unique_ptr<XView>(new XView(d));
+}
+
+XView::~XView() {
+  Display* d = D(display_);
+  for (unsigned long window : made_)
+    XDestroyWindow(d, window);
+  XCloseDisplay(d);
+}
+
+std::uint32_t XView::CreateWindow(PixelRect place, bool full_screen) {
+  Display* d = D(display_);
+  const Window window =
+      XCreateSimpleWindow(d, DefaultRootWindow(d), place.x, place.y,
+                          static_cast<unsigned>(place.width), static_cast<unsigned>(place.height),
+                          0, BlackPixel(d, DefaultScreen(d)), WhitePixel(d, DefaultScreen(d)));
+  XStoreName(d, window, "another program");
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = place.x;
+  hints.y = place.y;
+  hints.width = place.width;
+  hints.height = place.height;
+  XSetWMNormalHints(d, window, &hints);
+  if (full_screen) {
+    const Atom state = Intern(d, "_NET_WM_STATE_FULLSCREEN");
+    XChangeProperty(d, window, Intern(d, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&state), 1);
+  }
+  XMapWindow(d, window);
+  XSync(d, False);
+  made_.push_back(window);
+  return static_cast<std::uint32_t>(window);
+}
+
+bool XView::Viewable(std::uint32_t window) {
+  Display* d = D(display_);
+  XSync(d, False);
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(d, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+PixelRect XView::Geometry(std::uint32_t window) {
+  Display* d = D(display_);
+  XSync(d, False);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(d, window, &attributes)) return {};
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  return {x, y, attributes.width, attributes.height};
+}
+
+PixelRect XView::Screen() {
+  Display* d = D(display_);
+  return {0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
+}
+
+bool XView::HasState(std::uint32_t window, const char* state) {
+  Display* d = D(display_);
+  XSync(d, False);
+  const Atom wanted = Intern(d, state);
+  for (unsigned long atom : Items(d, window, "_NET_WM_STATE", XA_ATOM))
+    if (atom == wanted) return true;
+  return false;
+}
+
+std::vector<std::string> XView::AllowedActions(std::uint32_t window) {
+  Display* d = D(display_);
+  XSync(d, False);
+  std::vector<std::string> names;
+  for (unsigned long atom : Items(d, window, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM)) {
+    char* name = XGetAtomName(d, atom);
+    if (!name) continue;
+    names.emplace_back(name);
+    XFree(name);
+  }
+  return names;
+}
+
+std::uint32_t XView::ActiveWindow() {
+  Display* d = D(display_);
+  XSync(d, False);
+  const auto items = Items(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return items.empty() ? 0 : static_cast<std::uint32_t>(items.front());
+}
+
+std::vector<std::uint32_t> XView::Stacking() {
+  Display* d = D(display_);
+  XSync(d, False);
+  std::vector<std::uint32_t> order;
+  for (unsigned long window :
+       Items(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
+    order.push_back(static_cast<std::uint32_t>(window));
+  return order;
+}
+
+void XView::RequestClose(std::uint32_t window) {
+  // What openbox's close box does: _NET_CLOSE_WINDOW from a pager (source 2).
+  RootMessage(D(display_), window, "_NET_CLOSE_WINDOW", CurrentTime, 2, 0);
+}
+
+void XView::RequestIconify(std::uint32_t window) {
+  RootMessage(D(display_), window, "WM_CHANGE_STATE", IconicState, 0, 0);
+}
+
+void XView::Click(int x, int y, unsigned button, int times) {
+  Display* d = D(display_);
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XSync(d, False);
+  for (int i = 0; i < times; ++i) {
+    XTestFakeButtonEvent(d, button, True, CurrentTime);
+    XTestFakeButtonEvent(d, button, False, CurrentTime);
+    XSync(d, False);
+  }
+}
+
+void XView::PressKey(const char* key) {
+  Display* d = D(display_);
+  const auto code = static_cast<unsigned>(XKeysymToKeycode(d, XStringToKeysym(key)));
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  XSync(d, False);
+}
+
+}  // namespace jorv::testing

@@ -1,0 +1,56 @@
+// The test's own connection to the X desktop, apart from the program's: another
+// program's windows (this connection is another client to the server and the window
+// manager), what the window manager made of any window, and the user's mouse through
+// XTest.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jorv::testing {
+
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class XView {
+ public:
+  // Nothing when there is no display, no window manager or no XTest.
+  static std::unique_ptr<XView> Open();
+  ~XView();
+  XView(const XView&) = delete;
+  XView& operator=(const XView&) = delete;
+
+  // A plain top-level window of this client, mapped; full_screen asks the window manager
+  // for full-screen mode from the start.
+  std::uint32_t CreateWindow(PixelRect place, bool full_screen);
+
+  bool Viewable(std::uint32_t window);
+  // Where the window's client area is on the screen.
+  PixelRect Geometry(std::uint32_t window);
+  PixelRect Screen();
+  bool HasState(std::uint32_t window, const char* state);
+  // The atoms of _NET_WM_ALLOWED_ACTIONS, by name.
+  std::vector<std::string> AllowedActions(std::uint32_t window);
+  std::uint32_t ActiveWindow();
+  // The managed windows, bottom first.
+  std::vector<std::uint32_t> Stacking();
+
+  // What the close box and the minimise box ask of the window manager.
+  void RequestClose(std::uint32_t window);
+  void RequestIconify(std::uint32_t window);
+
+  // Mouse buttons 1 (left), 2 (middle), 3 (right) at a point of the screen.
+  void Click(int x, int y, unsigned button, int times);
+  // Presses and releases a key, by its keysym name ("Return"), into the focused window.
+  void PressKey(const char* key);
+
+ private:
+  explicit XView(void* display) : display_(display) {}
+  void* display_;  // Display*
+  std::vector<unsigned long> made_;
+};
+
+}  // namespace jorv::testing
