@@ -331,6 +331,9 @@ void QtWindow::FitClient() {
   const int width = std::max(top_->width() - 2 * inset, 0);
   const int height = std::max(top_->height() - 2 * inset, 0);
   client_->setGeometry(inset, inset, width, height);
+  // What the window shows of its controls may have changed.
+  for (const auto& control : controls_)
+    control->FitText();
   if (handle_ == 0) return;  // still being built
   if (width != last_client_width_ || height != last_client_height_) {
     const bool first = last_client_width_ < 0;
