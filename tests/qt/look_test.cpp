@@ -158,6 +158,8 @@ TEST_F(LookTest, TipAndSplashWindows) {
   Look(TopOf(tip.window()), QStringLiteral("tip"));
   tip.Hide();
 
+  // The splash shows before the palette does: the palette would stand in front of it.
+  program_->frmMain->window().Hide();
   app::SplashWindow splash(*program_);
   splash.Show();
   Look(TopOf(splash.window()), QStringLiteral("splash"));

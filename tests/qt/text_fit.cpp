@@ -282,15 +282,13 @@ QStringList TextsCut(QWidget* window) {
 QStringList TitleCut(QWidget* window) {
   const QString title = window->windowTitle();
   if (title.isEmpty() || (window->windowFlags() & Qt::FramelessWindowHint)) return {};
-  // The window manager's theme: its title font is "sans" 8 point bold at 96 dots an inch,
-  // beside the window icon and three buttons, each as wide as the title line is high, with
-  // three pixels of padding around each.
+  // The window manager's theme draws the title in "sans" 8 point bold at 96 dots an inch,
+  // in what is left of the title bar beside the window's icon and its buttons: measured
+  // under openbox, 115 pixels or a little less.
   QFont font(QStringLiteral("sans"));
   font.setPixelSize(11);
   font.setBold(true);
-  const QFontMetricsF fm(font);
-  const qreal line = fm.height() + 4;
-  const qreal needed = fm.horizontalAdvance(title) + 4 * (line + 3) + 2 * 3 + 8;
+  const qreal needed = QFontMetricsF(font).horizontalAdvance(title) + 115;
   // The toolkit learns the frame a moment after the window manager draws it.
   const qreal width = std::max(window->frameGeometry().width(), window->width());
   if (width >= needed) return {};
