@@ -52,7 +52,14 @@ class LookTest : public ::testing::Test {
     program_ = std::make_unique<app::Program>(platform_->platform());
     ASSERT_TRUE(app::Main(*program_));
     ASSERT_TRUE(program_->frmMain);
-    Settle(TopOf(program_->frmMain->window()));
+    // A window mapped while the window manager starts to frame it can leave the toolkit
+    // with a wrong frame until the window is mapped again.
+    QWidget* palette = TopOf(program_->frmMain->window());
+    if (!Settle(palette, 1000)) {
+      palette->hide();
+      palette->show();
+      Settle(palette);
+    }
     // Either the toolkit scales the whole window (twips per pixel as at 96 dots an inch, each
     // pixel drawn larger), or the desktop's pixels are smaller (fewer twips per pixel).
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -72,18 +79,22 @@ class LookTest : public ::testing::Test {
   QWidget* TopOf(platform::Window& window) { return static_cast<QtWindow&>(window).Top(); }
 
   // Lets the window manager map the window and the toolkit paint it.
-  void Settle(QWidget* top) {
-    RunEventsUntil([top] {
-      const QRect frame = top->frameGeometry();
-      return top->isVisible() && top->windowHandle()->isExposed() &&
-             frame.width() >= top->width() && frame.height() >= top->height();
-    });
+  // False when the toolkit has not learned the window's frame.
+  bool Settle(QWidget* top, int timeout_ms = 5000) {
+    const bool framed = RunEventsUntil(
+        [top] {
+          const QRect frame = top->frameGeometry();
+          return top->isVisible() && top->windowHandle()->isExposed() &&
+                 frame.width() >= top->width() && frame.height() >= top->height();
+        },
+        timeout_ms);
     QElapsedTimer quiet;
     quiet.start();
     while (quiet.elapsed() < 250) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       QThread::msleep(10);
     }
+    return framed;
   }
 
   // The window with its frame, as the screen shows it.
@@ -96,12 +107,16 @@ class LookTest : public ::testing::Test {
     EXPECT_TRUE(shot.save(folder_ + "/" + name + ".png")) << name.toStdString();
   }
 
-  // Photographs the window and checks its texts and, unless told not to, its title.
-  void Look(QWidget* top, const QString& name, bool with_title = true) {
-    Photograph(top, name);
+  void CheckTexts(QWidget* top, const QString& name) {
     const QStringList texts = TextsCut(top);
     EXPECT_TRUE(texts.isEmpty()) << name.toStdString() << " at " << dpi_
                                  << " dpi:" << Joined(texts);
+  }
+
+  // Photographs the window and checks its texts and, unless told not to, its title.
+  void Look(QWidget* top, const QString& name, bool with_title = true) {
+    Photograph(top, name);
+    CheckTexts(top, name);
     if (!with_title) return;
     const QStringList title = TitleCut(top);
     EXPECT_TRUE(title.isEmpty()) << name.toStdString() << " at " << dpi_
@@ -129,8 +144,12 @@ TEST_F(LookTest, PaletteAtEachButtonSizeAndLayout) {
       palette.LayoutPalette(layout, 0);
       // Collapsed, the palette is one toolbar button wide: too narrow for any title.
       const bool collapsed = std::string(layout) == "Narrow";
-      Look(top, QStringLiteral("palette-size%1-%2").arg(size).arg(QLatin1String(layout)),
-           !collapsed);
+      const QString name = QStringLiteral("palette-size%1-%2").arg(size).arg(QLatin1String(layout));
+      Look(top, name, !collapsed);
+      // A status with capitals, accents, descenders and brackets fits as "Done" does.
+      palette.lblStatus().SetText("Opening page (jorv.example/\xC3\x85gypt|q) ...");
+      CheckTexts(top, name + " with a longer status");
+      palette.lblStatus().SetText("Done");
     }
   }
 }

@@ -176,6 +176,7 @@ void QtControlBase::Attach(QWidget* widget) {
   ShowCaption();
   ApplyPlace();
   widget_->setVisible(spec_.visible);
+  FitText();
 }
 
 void QtControlBase::Watch(QWidget* widget) {
@@ -196,7 +197,7 @@ void QtControlBase::SetFittedFont(const QFont& font) {
 }
 
 QRect QtControlBase::TextRoom(const QRect& contents) const {
-  if (MostlyHidden(widget_)) return {};
+  if (widget_->isHidden() || MostlyHidden(widget_)) return {};
   QRect room = contents & ShownPart(widget_);
   if (const auto* frame = dynamic_cast<const QtFrame*>(Container()))
     room &= frame->Inside().translated(-widget_->pos());
@@ -232,6 +233,7 @@ bool QtControlBase::BaseVisible() const {
 
 void QtControlBase::BaseSetVisible(bool visible) {
   widget_->setVisible(visible);
+  FitText();  // a hidden control's text is fitted when it shows
 }
 
 void QtControlBase::BaseSetEnabled(bool enabled) {
@@ -627,8 +629,9 @@ void QtTextBox::FitText() {
     FitManyLines();
 }
 
-// A one-line box too small for its font's line with its border loses the border, and then
-// draws in the size that fits. The line stands one pixel below the top.
+// A one-line box too small for its font's line with its border loses the border, raises
+// its line into the space above its tallest letters, and then draws in the size that fits.
+// The line stands one pixel below the top.
 void QtTextBox::FitLineText() {
   const auto room = [this] {
     QStyleOptionFrame panel;
@@ -638,20 +641,23 @@ void QtTextBox::FitLineText() {
                           ? line_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, line_)
                           : 0;
     panel.state |= QStyle::State_Sunken;
-    return TextRoom(line_->style()
-                        ->subElementRect(QStyle::SE_LineEditContents, &panel, line_)
-                        .marginsRemoved(line_->textMargins()));
+    return TextRoom(line_->style()->subElementRect(QStyle::SE_LineEditContents, &panel, line_));
   };
   line_->setFrame(true);
+  line_->setTextMargins(0, 0, 0, 0);
   QRect shown = room();
   if (shown.isEmpty()) return;
   const QFont font = ToQFont(font_);
   const QFontMetricsF fm(font);
-  if (1 + fm.ascent() + fm.descent() > shown.height() + 0.5) {
-    line_->setFrame(false);
-    shown = room();
+  if (1 + fm.ascent() + fm.descent() <= shown.height() + 0.5) {
+    SetFittedFont(font);
+    return;
   }
-  SetFittedFont(FitLine(font, shown.height() - 1));
+  line_->setFrame(false);
+  shown = room();
+  const RaisedLine line = FitRaisedLine(font, shown.height());
+  SetFittedFont(line.font);
+  line_->setTextMargins(0, line.top_margin, 0, 0);
 }
 
 // A box of several lines that cannot scroll shows all its lines: too small for them with
@@ -664,9 +670,9 @@ void QtTextBox::FitManyLines() {
     const int margin = static_cast<int>(std::ceil(lines_->document()->documentMargin()));
     return FitLines(trial, text, room.width() - 2 * margin, room.height() - 2 * margin);
   };
+  if (TextRoom(lines_->contentsRect()).isEmpty()) return;
   lines_->setFrameShape(QFrame::StyledPanel);
   lines_->document()->setDocumentMargin(4);
-  if (TextRoom(lines_->contentsRect()).isEmpty()) return;
   if (fits(font) != font) {
     lines_->setFrameShape(QFrame::NoFrame);
     lines_->document()->setDocumentMargin(1);

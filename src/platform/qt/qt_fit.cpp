@@ -7,6 +7,7 @@
 #include <QStyleOption>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace jorv::qt {
 
@@ -160,11 +161,22 @@ QFont FitCaption(const QFont& font, const QString& caption, const QRect& box, Qt
   });
 }
 
-QFont FitLine(const QFont& font, int height) {
-  return Shrunk(font, [height](const QFont& trial) {
-    const QFontMetricsF fm(trial);
-    return fm.ascent() + fm.descent() <= static_cast<qreal>(height) + kSlack;
+RaisedLine FitRaisedLine(const QFont& font, int height) {
+  // The letters, digits and signs of ASCII and the tallest of the accented capitals.
+  static const QString reference = [] {
+    QString text;
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+      text += QChar(c);
+    return text + QStringLiteral("\u00C0\u00C5\u00C9\u00D6\u00DC");
+  }();
+  RaisedLine line;
+  line.font = Shrunk(font, [&](const QFont& trial) {
+    const QRectF glyphs = QFontMetricsF(trial).tightBoundingRect(reference);
+    const int ascent = QFontMetrics(trial).ascent();
+    line.top_margin = std::min(0, static_cast<int>(std::ceil(-glyphs.top() - ascent - 1)));
+    return line.top_margin + 1 + ascent + glyphs.bottom() <= static_cast<qreal>(height) + kSlack;
   });
+  return line;
 }
 
 QFont FitLines(const QFont& font, const QString& text, int width, int height) {

@@ -35,8 +35,15 @@ bool MostlyHidden(const QWidget* widget);
 QFont FitCaption(const QFont& font, const QString& caption, const QRect& box, Qt::Alignment align,
                  const QRect& room);
 
-// The font, or a smaller size of it, whose line (ascent plus descent) is at most height.
-QFont FitLine(const QFont& font, int height);
+// A one-line text box's text: the font, or a smaller size of it, and the top text margin
+// (zero or less) with which the glyphs of any Latin text, drawn one pixel below the top of
+// the box's contents, take at most height. A font's ascent often reaches well above its
+// tallest letter; the negative margin raises the line by the difference.
+struct RaisedLine {
+  QFont font;
+  int top_margin = 0;
+};
+RaisedLine FitRaisedLine(const QFont& font, int height);
 
 // The font, or a smaller size of it, in which the text wrapped at width takes at most height.
 QFont FitLines(const QFont& font, const QString& text, int width, int height);
