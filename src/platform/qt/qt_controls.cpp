@@ -51,6 +51,9 @@ int ShiftCode(Qt::KeyboardModifiers modifiers) {
 
 constexpr int kEnterKey = 13;
 
+// A text document's own margin around its text, in pixels.
+constexpr int kDocumentMargin = 4;
+
 }  // namespace
 
 int VirtualKey(int qt_key) {
@@ -665,19 +668,20 @@ void QtTextBox::FitLineText() {
 void QtTextBox::FitManyLines() {
   const QString text = lines_->toPlainText();
   const QFont font = ToQFont(font_);
-  const auto fits = [&](const QFont& trial) {
+  // The font in which the text fits inside the box's present border and margins.
+  const auto fitted = [&] {
     const QRect room = TextRoom(lines_->contentsRect());
     const int margin = static_cast<int>(std::ceil(lines_->document()->documentMargin()));
-    return FitLines(trial, text, room.width() - 2 * margin, room.height() - 2 * margin);
+    return FitLines(font, text, room.width() - 2 * margin, room.height() - 2 * margin);
   };
   if (TextRoom(lines_->contentsRect()).isEmpty()) return;
   lines_->setFrameShape(QFrame::StyledPanel);
-  lines_->document()->setDocumentMargin(4);
-  if (fits(font) != font) {
+  lines_->document()->setDocumentMargin(kDocumentMargin);
+  if (fitted() != font) {
     lines_->setFrameShape(QFrame::NoFrame);
     lines_->document()->setDocumentMargin(1);
   }
-  SetFittedFont(fits(font));
+  SetFittedFont(fitted());
 }
 
 int QtTextBox::SelStart() const {
