@@ -16,6 +16,7 @@
 #include <QWebEngineView>
 
 #include "favorites_dialog.h"
+#include "platform/qt/title_width.h"
 #include "user_data.h"
 
 namespace webshell {
@@ -164,11 +165,14 @@ void BrowserWindow::rebuildFavorites() {
 
 void BrowserWindow::addFavorite() {
   if (view_->url().isEmpty()) return;  // nothing to remember yet
-  bool ok = false;
-  const QString title =
-      QInputDialog::getText(this, tr("Add to Favorites"), tr("Name:"), QLineEdit::Normal,
-                            view_->title().isEmpty() ? location_ : view_->title(), &ok);
-  if (!ok) return;
+  QInputDialog dialog(this);
+  dialog.setWindowTitle(tr("Add to Favorites"));
+  dialog.setLabelText(tr("Name:"));
+  dialog.setTextValue(view_->title().isEmpty() ? location_ : view_->title());
+  // Wide enough for the window manager to draw the title whole.
+  dialog.setMinimumWidth(jorv::qt::TitleWidth(dialog.windowTitle()));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QString title = dialog.textValue();
   data_.AddFavorite({title, view_->url()});
   rebuildFavorites();
 }

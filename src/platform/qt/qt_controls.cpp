@@ -13,12 +13,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_fit.h"
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_window.h"
 
@@ -46,6 +50,9 @@ int ShiftCode(Qt::KeyboardModifiers modifiers) {
 }
 
 constexpr int kEnterKey = 13;
+
+// A text document's own margin around its text, in pixels.
+constexpr int kDocumentMargin = 4;
 
 }  // namespace
 
@@ -172,6 +179,7 @@ void QtControlBase::Attach(QWidget* widget) {
   ShowCaption();
   ApplyPlace();
   widget_->setVisible(spec_.visible);
+  FitText();
 }
 
 void QtControlBase::Watch(QWidget* widget) {
@@ -184,6 +192,31 @@ void QtControlBase::ApplyPlace() {
   const QtDesktop& d = Desktop();
   widget_->setGeometry(d.PixelsX(place_.left), d.PixelsY(place_.top), d.PixelsX(place_.width),
                        d.PixelsY(place_.height));
+  FitText();
+}
+
+void QtControlBase::SetFittedFont(const QFont& font) {
+  if (widget_->font() != font) widget_->setFont(font);
+}
+
+QRect QtControlBase::TextRoom(const QRect& contents) const {
+  if (widget_->isHidden() || MostlyHidden(widget_)) return {};
+  QRect room = contents & ShownPart(widget_);
+  if (const auto* frame = dynamic_cast<const QtFrame*>(Container()))
+    room &= frame->Inside().translated(-widget_->pos());
+  return room;
+}
+
+void QtControlBase::FitIndicatorCaption(const QString& caption, int contents_element) {
+  QStyleOptionButton option;
+  option.initFrom(widget_);
+  option.text = caption;
+  const QRect contents = widget_->style()->subElementRect(
+      static_cast<QStyle::SubElement>(contents_element), &option, widget_);
+  const QRect room = TextRoom(contents);
+  if (room.isEmpty()) return;
+  SetFittedFont(
+      FitCaption(ToQFont(font_), caption, contents, Qt::AlignLeft | Qt::AlignVCenter, room));
 }
 
 void QtControlBase::BaseMove(Twips left, Twips top, Twips width, Twips height) {
@@ -203,6 +236,7 @@ bool QtControlBase::BaseVisible() const {
 
 void QtControlBase::BaseSetVisible(bool visible) {
   widget_->setVisible(visible);
+  FitText();  // a hidden control's text is fitted when it shows
 }
 
 void QtControlBase::BaseSetEnabled(bool enabled) {
@@ -233,6 +267,7 @@ void QtControlBase::BaseSetForeColour(platform::Colour colour) {
 void QtControlBase::BaseSetCaption(const std::string& caption) {
   caption_ = caption;
   ShowCaption();
+  FitText();
 }
 
 bool QtControlBase::HandleEvent(QWidget* source, QEvent* event) {
@@ -344,6 +379,18 @@ void QtPushButton::ShowCaption() {
   static_cast<QPushButton*>(widget_)->setText(ToQ(caption_));
 }
 
+void QtPushButton::FitText() {
+  auto* button = static_cast<QPushButton*>(widget_);
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  const QRect contents =
+      button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+  const QRect room = TextRoom(contents);
+  if (room.isEmpty()) return;
+  SetFittedFont(FitCaption(ToQFont(font_), button->text(), contents, Qt::AlignCenter, room));
+}
+
 QtCheckBox::QtCheckBox(QtWindow& window, const platform::ControlSpec& form,
                        platform::WindowHandle h)
     : QtControl(window, form, h), box_(new QCheckBox()) {
@@ -368,6 +415,10 @@ void QtCheckBox::SetValue(std::int16_t value) {
 
 void QtCheckBox::ShowCaption() {
   box_->setText(ToQ(caption_));
+}
+
+void QtCheckBox::FitText() {
+  FitIndicatorCaption(box_->text(), QStyle::SE_CheckBoxContents);
 }
 
 QtOptionButton::QtOptionButton(QtWindow& window, const platform::ControlSpec& form,
@@ -405,13 +456,54 @@ void QtOptionButton::ShowCaption() {
   button_->setText(ToQ(caption_));
 }
 
+void QtOptionButton::FitText() {
+  FitIndicatorCaption(button_->text(), QStyle::SE_RadioButtonContents);
+}
+
 QtFrame::QtFrame(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h)
     : QtControl(window, form, h) {
-  Attach(new QGroupBox());
+  auto* frame = new QGroupBox();
+  frame->setStyle(ControlStyle());
+  Attach(frame);
 }
 
 void QtFrame::ShowCaption() {
   static_cast<QGroupBox*>(widget_)->setTitle(ToQ(caption_));
+}
+
+namespace {
+QStyleOptionGroupBox FrameOption(const QGroupBox* frame) {
+  QStyleOptionGroupBox option;
+  option.initFrom(frame);
+  option.text = frame->title();
+  option.lineWidth = 1;
+  option.textAlignment = frame->alignment();
+  option.subControls = QStyle::SC_GroupBoxFrame;
+  if (!frame->title().isEmpty()) option.subControls |= QStyle::SC_GroupBoxLabel;
+  return option;
+}
+}  // namespace
+
+QRect QtFrame::Inside() const {
+  const auto* frame = static_cast<const QGroupBox*>(widget_);
+  const QStyleOptionGroupBox option = FrameOption(frame);
+  return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents,
+                                        frame);
+}
+
+void QtFrame::FitText() {
+  auto* frame = static_cast<QGroupBox*>(widget_);
+  if (frame->title().isEmpty() || MostlyHidden(frame)) return;
+  // The title stands on the top border, between the corners, a little way in from them.
+  const QFont font = ToQFont(font_);
+  const QRect room = QRect(kFrameTitleLeft, 0, std::max(frame->width() - 2 * kFrameTitleLeft, 0),
+                           QFontMetrics(font).height()) &
+                     ShownPart(frame);
+  SetFittedFont(FitCaption(font, frame->title(),
+                           room.adjusted(kFrameTitleGap, 0, -kFrameTitleGap, 0),
+                           Qt::AlignLeft | Qt::AlignVCenter, room));
+  for (const auto& control : window_.Controls())
+    if (control->Form().container == spec_.name) control->FitText();
 }
 
 // --- labels, pictures, images -----------------------------------------------------
@@ -447,11 +539,29 @@ void QtLabel::ApplyPlace() {
       place_.height = d.TwipsY(label_->heightForWidth(width));
     } else {
       const QSize size = label_->sizeHint();
-      place_.width = d.TwipsX(size.width());
+      // Slanted glyphs reach past the text's advance; the label makes room for them on
+      // both sides, whichever way it aligns its text.
+      const QFontMetricsF fm(label_->font());
+      const QString text = label_->text();
+      const QRectF glyphs = fm.tightBoundingRect(text);
+      const qreal overhang =
+          std::max({0.0, glyphs.right() - fm.horizontalAdvance(text), -glyphs.left()});
+      place_.width = d.TwipsX(size.width() + 2 * static_cast<int>(std::ceil(overhang)));
       place_.height = d.TwipsY(size.height());
     }
   }
   QtControlBase::ApplyPlace();
+}
+
+void QtLabel::FitText() {
+  if (spec_.auto_size) return;
+  const QRect contents = label_->contentsRect();
+  const QRect room = TextRoom(contents);
+  if (room.isEmpty()) return;
+  if (spec_.word_wrap)
+    SetFittedFont(FitLines(ToQFont(font_), label_->text(), contents.width(), room.height()));
+  else
+    SetFittedFont(FitCaption(ToQFont(font_), label_->text(), contents, label_->alignment(), room));
 }
 
 QtPictureBox::QtPictureBox(QtWindow& window, const platform::ControlSpec& form,
@@ -493,15 +603,17 @@ QtTextBox::QtTextBox(QtWindow& window, const platform::ControlSpec& form, platfo
   } else {
     line_ = new QLineEdit();
     line_->setReadOnly(form.read_only);
+    // The text stands at the top of the box, as in the desktop's own one-line boxes: a box
+    // that its window shows only the upper part of still shows its text.
     switch (form.align) {
       case platform::Align::kLeft:
-        line_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        line_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         break;
       case platform::Align::kCenter:
-        line_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        line_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         break;
       case platform::Align::kRight:
-        line_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        line_->setAlignment(Qt::AlignRight | Qt::AlignTop);
         break;
     }
     Attach(line_);
@@ -515,6 +627,7 @@ std::string QtTextBox::Text() const {
 void QtTextBox::SetText(const std::string& text) {
   caption_ = text;
   ShowCaption();
+  FitText();
 }
 
 void QtTextBox::ShowCaption() {
@@ -524,6 +637,65 @@ void QtTextBox::ShowCaption() {
   } else {
     lines_->setPlainText(ToQ(caption_));
   }
+}
+
+void QtTextBox::FitText() {
+  if (line_)
+    FitLineText();
+  else if (!spec_.vertical_scroll)
+    FitManyLines();
+}
+
+// A one-line box too small for its font's line with its border loses the border, raises
+// its line into the space above its tallest letters, and then draws in the size that fits.
+// The line stands one pixel below the top.
+void QtTextBox::FitLineText() {
+  const auto room = [this] {
+    QStyleOptionFrame panel;
+    panel.initFrom(line_);
+    panel.rect = line_->rect();
+    panel.lineWidth = line_->hasFrame()
+                          ? line_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, line_)
+                          : 0;
+    panel.state |= QStyle::State_Sunken;
+    return TextRoom(line_->style()->subElementRect(QStyle::SE_LineEditContents, &panel, line_));
+  };
+  line_->setFrame(true);
+  line_->setTextMargins(0, 0, 0, 0);
+  QRect shown = room();
+  if (shown.isEmpty()) return;
+  const QFont font = ToQFont(font_);
+  const QFontMetricsF fm(font);
+  if (1 + fm.ascent() + fm.descent() <= shown.height() + 0.5) {
+    SetFittedFont(font);
+    return;
+  }
+  line_->setFrame(false);
+  shown = room();
+  const RaisedLine line = FitRaisedLine(font, shown.height());
+  SetFittedFont(line.font);
+  line_->setTextMargins(0, line.top_margin, 0, 0);
+}
+
+// A box of several lines that cannot scroll shows all its lines: too small for them with
+// its border and margins, it loses those, and then draws in the size that fits.
+void QtTextBox::FitManyLines() {
+  const QString text = lines_->toPlainText();
+  const QFont font = ToQFont(font_);
+  // The font in which the text fits inside the box's present border and margins.
+  const auto fitted = [&] {
+    const QRect room = TextRoom(lines_->contentsRect());
+    const int margin = static_cast<int>(std::ceil(lines_->document()->documentMargin()));
+    return FitLines(font, text, room.width() - 2 * margin, room.height() - 2 * margin);
+  };
+  if (TextRoom(lines_->contentsRect()).isEmpty()) return;
+  lines_->setFrameShape(QFrame::StyledPanel);
+  lines_->document()->setDocumentMargin(kDocumentMargin);
+  if (fitted() != font) {
+    lines_->setFrameShape(QFrame::NoFrame);
+    lines_->document()->setDocumentMargin(1);
+  }
+  SetFittedFont(fitted());
 }
 
 int QtTextBox::SelStart() const {

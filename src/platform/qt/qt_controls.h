@@ -2,9 +2,11 @@
 // conversion, raising the platform's events from the widget's own signals and events.
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <string>
 #include <utility>
@@ -72,6 +74,12 @@ class QtControlBase {
   // An event of the widget or of one of its children. True consumes it.
   virtual bool HandleEvent(QWidget* source, QEvent* event);
 
+  // Draws the control's text in the form's font, or in a smaller size of it where the
+  // control, or the part of it that its window shows, is too small for the text. The form's
+  // font stays the control's font as far as the program is concerned. Run whenever the
+  // control's place, font or text changes, and when its window changes size.
+  virtual void FitText() {}
+
  protected:
   // Makes the widget the control's, parented to its container, placed, styled.
   void Attach(QWidget* widget);
@@ -92,6 +100,14 @@ class QtControlBase {
   void BaseSetForeColour(platform::Colour colour);
   std::string BaseCaption() const { return caption_; }
   void BaseSetCaption(const std::string& caption);
+
+  // The widget's font, when it differs.
+  void SetFittedFont(const QFont& font);
+  // Of the contents rectangle, the part that the window shows, inside the border of the
+  // frame that holds the control, if any. Empty when the control is out of sight by design.
+  QRect TextRoom(const QRect& contents) const;
+  // Fits the caption of a check box or option button to its style's contents rectangle.
+  void FitIndicatorCaption(const QString& caption, int contents_element);
 
   // Kind-specific hooks.
   virtual void ShowCaption() {}
@@ -148,6 +164,7 @@ class QtPushButton : public QtControl<platform::PushButton> {
   QtPushButton(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
   // Presses the button as Enter or a click does.
   void Press();
+  void FitText() override;
 
  protected:
   void ShowCaption() override;
@@ -158,6 +175,7 @@ class QtCheckBox : public QtControl<platform::CheckBox> {
   QtCheckBox(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
   std::int16_t Value() const override;
   void SetValue(std::int16_t value) override;
+  void FitText() override;
 
  protected:
   void ShowCaption() override;
@@ -171,6 +189,7 @@ class QtOptionButton : public QtControl<platform::OptionButton> {
   QtOptionButton(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
   bool Selected() const override;
   void SetSelected(bool selected) override;
+  void FitText() override;
 
  protected:
   void ShowCaption() override;
@@ -182,6 +201,9 @@ class QtOptionButton : public QtControl<platform::OptionButton> {
 class QtFrame : public QtControl<platform::Frame> {
  public:
   QtFrame(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
+  void FitText() override;
+  // Inside the frame's border and below its title, in the frame's coordinates.
+  QRect Inside() const;
 
  protected:
   void ShowCaption() override;
@@ -190,6 +212,7 @@ class QtFrame : public QtControl<platform::Frame> {
 class QtLabel : public QtControl<platform::Label> {
  public:
   QtLabel(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
+  void FitText() override;
 
  protected:
   void ShowCaption() override;
@@ -226,11 +249,15 @@ class QtTextBox : public QtControl<platform::TextBox> {
   int SelStart() const override;
   int SelLength() const override;
   void Select(int start, int length) override;
+  void FitText() override;
 
  protected:
   void ShowCaption() override;
 
  private:
+  void FitLineText();
+  void FitManyLines();
+
   QLineEdit* line_ = nullptr;
   QPlainTextEdit* lines_ = nullptr;
 };

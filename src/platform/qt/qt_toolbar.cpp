@@ -13,6 +13,7 @@
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_window.h"
+#include "platform/qt/title_width.h"
 
 namespace jorv::qt {
 
@@ -216,6 +217,8 @@ QtToolbarButton* QtToolbar::FindButton(const std::string& key) {
 void QtToolbar::Customize() {
   QDialog dialog(widget_->window());
   dialog.setWindowTitle(QStringLiteral("Customize Toolbar"));
+  // Wide enough for the window manager to draw the title whole.
+  dialog.setMinimumWidth(TitleWidth(dialog.windowTitle()));
   auto* layout = new QVBoxLayout(&dialog);
   auto* relay = relays_.front().data();
   for (auto& button : buttons_) {

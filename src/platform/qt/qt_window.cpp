@@ -360,6 +360,9 @@ void QtWindow::FitClient() {
   const int width = std::max(top_->width() - 2 * inset, 0);
   const int height = std::max(top_->height() - 2 * inset, 0);
   client_->setGeometry(inset, inset, width, height);
+  // What the window shows of its controls may have changed.
+  for (const auto& control : controls_)
+    control->FitText();
   if (handle_ == 0) return;  // still being built
   // Every change after the window was built counts, also one made while it is hidden:
   // a window sized before its first show is laid out for that size when it appears.

@@ -159,6 +159,7 @@ class QtWindow : public platform::Window {
   QtControlBase* ControlByHandle(platform::WindowHandle handle) const;
   QtControlBase* ControlOfWidget(const QWidget* widget) const;
   QtControlBase* DefaultButton() const;
+  const std::vector<std::unique_ptr<QtControlBase>>& Controls() const { return controls_; }
   QButtonGroup* OptionGroup(const std::string& group);
   const platform::ImageListSpec* FindImageList(const std::string& name) const;
   // The frame around the client area, in pixels: measured once the window manager has

@@ -1,0 +1,203 @@
+// The program's windows as the user sees them: the core on the Qt desktop, each window
+// shown on the private X desktop, photographed into the build folder, and every text on it
+// checked to be drawn whole. Run once at 96 and once at 120 dots an inch.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "app/program.h"
+#include "app/splash_window.h"
+#include "app/startup.h"
+#include "help/about_window.h"
+#include "help/help_window.h"
+#include "options/options_dialog.h"
+#include "palette/palette_window.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_window.h"
+#include "qt_environment.h"
+#include "text_fit.h"
+#include "tips/tip_window.h"
+
+namespace jorv::qt {
+namespace {
+
+using testing::RunEventsUntil;
+using testing::TextsCut;
+using testing::TitleCut;
+
+std::string Joined(const QStringList& lines) {
+  return (QStringLiteral("\n  ") + lines.join(QStringLiteral("\n  "))).toStdString();
+}
+
+class LookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JORV_REQUIRE_DISPLAY();
+    ASSERT_TRUE(home_.isValid());
+    platform_ =
+        std::make_unique<QtPlatform>(QtPlatformPaths{(home_.path() + "/settings.ini").toStdString(),
+                                                     (home_.path() + "/jorv.lock").toStdString()});
+    // No browser: the windows are the program's own.
+    ASSERT_TRUE(platform_->settings().Write("JORV", "Options", "DefaultLaunch", "False").ok());
+    ASSERT_TRUE(platform_->settings().Write("JORV", "Options", "ShowSplash", "False").ok());
+    program_ = std::make_unique<app::Program>(platform_->platform());
+    ASSERT_TRUE(app::Main(*program_));
+    ASSERT_TRUE(program_->frmMain);
+    // A window mapped while the window manager starts to frame it can leave the toolkit
+    // with a wrong frame until the window is mapped again.
+    QWidget* palette = TopOf(program_->frmMain->window());
+    if (!Settle(palette, 1000)) {
+      palette->hide();
+      palette->show();
+      Settle(palette);
+    }
+    // Either the toolkit scales the whole window (twips per pixel as at 96 dots an inch, each
+    // pixel drawn larger), or the desktop's pixels are smaller (fewer twips per pixel).
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double scale = screen->devicePixelRatio();
+    dpi_ = static_cast<int>(std::lround(screen->logicalDotsPerInchY() * scale));
+    folder_ = QStringLiteral(JORV_SCREENSHOTS "/dpi%1%2")
+                  .arg(dpi_)
+                  .arg(scale > 1 ? QStringLiteral("-scaled") : QString());
+    QDir().mkpath(folder_);
+  }
+  void TearDown() override {
+    program_.reset();
+    platform_.reset();
+    QtPlatform::FlushDeletions();
+  }
+
+  QWidget* TopOf(platform::Window& window) { return static_cast<QtWindow&>(window).Top(); }
+
+  // Lets the window manager map the window and the toolkit paint it.
+  // False when the toolkit has not learned the window's frame.
+  bool Settle(QWidget* top, int timeout_ms = 5000) {
+    const bool framed = RunEventsUntil(
+        [top] {
+          const QRect frame = top->frameGeometry();
+          return top->isVisible() && top->windowHandle()->isExposed() &&
+                 frame.width() >= top->width() && frame.height() >= top->height();
+        },
+        timeout_ms);
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 250) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(10);
+    }
+    return framed;
+  }
+
+  // The window with its frame, as the screen shows it.
+  void Photograph(QWidget* top, const QString& name) {
+    Settle(top);
+    QRect frame = top->frameGeometry();
+    if (!frame.contains(top->geometry())) frame = top->geometry();
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
+        0, frame.x(), frame.y(), frame.width(), frame.height());
+    EXPECT_TRUE(shot.save(folder_ + "/" + name + ".png")) << name.toStdString();
+  }
+
+  void CheckTexts(QWidget* top, const QString& name) {
+    const QStringList texts = TextsCut(top);
+    EXPECT_TRUE(texts.isEmpty()) << name.toStdString() << " at " << dpi_
+                                 << " dpi:" << Joined(texts);
+  }
+
+  // Photographs the window and checks its texts and, unless told not to, its title.
+  void Look(QWidget* top, const QString& name, bool with_title = true) {
+    Photograph(top, name);
+    CheckTexts(top, name);
+    if (!with_title) return;
+    const QStringList title = TitleCut(top);
+    EXPECT_TRUE(title.isEmpty()) << name.toStdString() << " at " << dpi_
+                                 << " dpi:" << Joined(title);
+  }
+
+  QTemporaryDir home_;
+  std::unique_ptr<QtPlatform> platform_;
+  std::unique_ptr<app::Program> program_;
+  int dpi_ = 96;
+  QString folder_;
+};
+
+// The palette in its four layouts at each of its three button sizes, with an address in
+// its location box and a status in its status line.
+TEST_F(LookTest, PaletteAtEachButtonSizeAndLayout) {
+  palette::PaletteWindow& palette = *program_->frmMain;
+  QWidget* top = TopOf(palette.window());
+  for (std::int16_t size = 1; size <= 3; ++size) {
+    program_->state.ButtonSize = size;
+    palette.SetButtonSize(size);
+    palette.txtLocation().SetText(" http://jorv.example/start.html");
+    palette.lblStatus().SetText("Done");
+    for (const char* layout : {"FullWidth", "NoStatus", "NoBars", "Narrow"}) {
+      palette.LayoutPalette(layout, 0);
+      // Collapsed, the palette is one toolbar button wide: too narrow for any title.
+      const bool collapsed = std::string(layout) == "Narrow";
+      const QString name = QStringLiteral("palette-size%1-%2").arg(size).arg(QLatin1String(layout));
+      Look(top, name, !collapsed);
+      // A status with capitals, accents, descenders and brackets fits as "Done" does.
+      palette.lblStatus().SetText("Opening page (jorv.example/\xC3\x85gypt|q) ...");
+      CheckTexts(top, name + " with a longer status");
+      palette.lblStatus().SetText("Done");
+    }
+  }
+}
+
+TEST_F(LookTest, OptionsHelpAndAboutWindows) {
+  program_->frmMain->cmdSetup_Click();
+  ASSERT_TRUE(program_->frmOptions);
+  Look(TopOf(program_->frmOptions->window()), QStringLiteral("options"));
+  program_->CloseOptionsIfOpen();
+
+  program_->frmMain->cmdHelp_Click();
+  ASSERT_TRUE(program_->frmHelpTxt);
+  Look(TopOf(program_->frmHelpTxt->window()), QStringLiteral("help"));
+  program_->frmHelpTxt->Command1_Click();  // the help text itself
+  Look(TopOf(program_->frmHelpTxt->window()), QStringLiteral("help-text"));
+
+  program_->frmHelpTxt->Command5_Click();
+  ASSERT_TRUE(program_->frmAbout);
+  Look(TopOf(program_->frmAbout->window()), QStringLiteral("about"));
+}
+
+TEST_F(LookTest, TipAndSplashWindows) {
+  tips::TipWindow& tip = tips::TipWindowOf(*program_);
+  tip.ShowTip("Reload current page");
+  Look(TopOf(tip.window()), QStringLiteral("tip"));
+  tip.Hide();
+
+  // The splash shows before the palette does: the palette would stand in front of it.
+  program_->frmMain->window().Hide();
+  app::SplashWindow splash(*program_);
+  splash.Show();
+  Look(TopOf(splash.window()), QStringLiteral("splash"));
+}
+
+// The toolbar's own dialog runs modally: it is looked at from inside its event loop.
+TEST_F(LookTest, ToolbarCustomiseDialog) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    RunEventsUntil([] { return QApplication::activeModalWidget() != nullptr; });
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    seen = true;
+    Look(dialog, QStringLiteral("customise-toolbar"));
+    dialog->close();
+  });
+  program_->frmMain->Toolbar1().Customize();
+  EXPECT_TRUE(seen) << "the customise dialog did not open";
+}
+
+}  // namespace
+}  // namespace jorv::qt
