@@ -26,6 +26,11 @@ BrowserWindow::BrowserWindow(UserData& user_data, QWebEnginePage* page)
   page->setParent(view_);
   view_->setPage(page);
   setCentralWidget(view_);
+  // Start the page (an empty script runs nothing and loads nothing) while the window has
+  // no native window yet: the view makes its GL surface now, and the native window is
+  // then made for GL from the first. Made before, Qt would replace it when the view asks
+  // for GL, under a new hwnd, visible or not.
+  page->runJavaScript(QString());
   setWindowTitle(QStringLiteral("webshell"));
   resize(1024, 768);
   buildMenus();
@@ -202,9 +207,9 @@ void BrowserWindow::setFullScreen(bool on) {
 void BrowserWindow::applyWindowState() {
   const Qt::WindowStates wanted = windowState().setFlag(Qt::WindowFullScreen, full_screen_);
   setWindowState(wanted);
-  // The native window is what the window manager sees. Qt replaces it when the page's
-  // view first needs a GL surface, and the new one starts without the widget's state,
-  // so it would be mapped as a normal window; give it the state here.
+  // The native window is what the window manager sees. Should Qt still replace it (a
+  // view that asks for GL late), the new one starts without the widget's state and
+  // would be mapped as a normal window; give it the state here and on every new one.
   if (QWindow* native = windowHandle()) {
     const Qt::WindowStates native_wanted = wanted & ~Qt::WindowActive;
     if (native->windowStates() != native_wanted) native->setWindowStates(native_wanted);

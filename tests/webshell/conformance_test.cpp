@@ -262,12 +262,38 @@ TEST_P(ConformanceLaunch, MaximisingAFullScreenWindowOnlyShowsIt) {
   }
 }
 
+// Read before the first page and after the window shows, hwnd is the same window: the
+// page's view setting itself up does not replace the browser's window.
 TEST_P(Conformance, HwndIsTheSame32BitHandleOnEveryRead) {
   auto first = b().Get("hwnd");
   ASSERT_TRUE(first.ok());
   ASSERT_TRUE(std::holds_alternative<std::int32_t>(*first)) << Describe(*first);
   EXPECT_NE(std::get<std::int32_t>(*first), 0);
+  ASSERT_TRUE(Call("GoHome"));
   ASSERT_TRUE(b().Set("Visible", true).ok());
+  ASSERT_TRUE(browser_->RunUntil([&] { return Text("LocationURL") == browser_->pages().home; }));
+  EXPECT_EQ(b().Get("hwnd").value(), *first);
+}
+
+// The palette reads hwnd after the launch has shown the browser, and again before each
+// later use; the handle it gets stays the window the user sees through navigation and
+// the full-screen toggle.
+TEST_P(Conformance, HwndReadAfterTheLaunchStaysTheShownWindow) {
+  ASSERT_TRUE(b().Set("FullScreen", true).ok());
+  ASSERT_TRUE(Call("GoHome"));
+  ASSERT_TRUE(b().Set("Visible", true).ok());
+  const auto first = b().Get("hwnd");
+  ASSERT_TRUE(first.ok());
+  // Full screen, the page may put a link under the pointer: the address alone says
+  // where the browser is.
+  const auto at = [&](const std::string& url) {
+    return browser_->RunUntil([&] { return Text("LocationURL") == url; });
+  };
+  ASSERT_TRUE(at(browser_->pages().home));
+  ASSERT_TRUE(Call("Navigate", {browser_->pages().second}));
+  ASSERT_TRUE(at(browser_->pages().second)) << Text("LocationURL");
+  ASSERT_TRUE(b().Set("FullScreen", false).ok());
+  ASSERT_TRUE(b().Set("FullScreen", true).ok());
   EXPECT_EQ(b().Get("hwnd").value(), *first);
 }
 
