@@ -67,12 +67,12 @@ const std::vector<Member>& Members() {
   static const std::vector<Member> members = {
       {"FullScreen", [](BrowserWindow& w) -> Value { return w.fullScreen(); },
        [](BrowserWindow& w, bool on) { w.setFullScreen(on); }, nullptr},
-      {"Toolbar", [](BrowserWindow& w) -> Value { return w.toolbarShown(); },
-       [](BrowserWindow& w, bool on) { w.setToolbarShown(on); }, nullptr},
-      {"StatusBar", [](BrowserWindow& w) -> Value { return w.statusBarShown(); },
-       [](BrowserWindow& w, bool on) { w.setStatusBarShown(on); }, nullptr},
-      {"MenuBar", [](BrowserWindow& w) -> Value { return w.menuBarShown(); },
-       [](BrowserWindow& w, bool on) { w.setMenuBarShown(on); }, nullptr},
+      {"Toolbar", [](BrowserWindow& w) -> Value { return w.toolbarOn(); },
+       [](BrowserWindow& w, bool on) { w.setToolbarOn(on); }, nullptr},
+      {"StatusBar", [](BrowserWindow& w) -> Value { return w.statusBarOn(); },
+       [](BrowserWindow& w, bool on) { w.setStatusBarOn(on); }, nullptr},
+      {"MenuBar", [](BrowserWindow& w) -> Value { return w.menuBarOn(); },
+       [](BrowserWindow& w, bool on) { w.setMenuBarOn(on); }, nullptr},
       {"Visible", [](BrowserWindow& w) -> Value { return w.isVisible(); },
        [](BrowserWindow& w, bool on) { w.setShown(on); }, nullptr},
       {"hwnd", [](BrowserWindow& w) -> Value { return static_cast<std::int32_t>(w.winId()); },
@@ -211,6 +211,13 @@ Answer AutomationServer::Dispatch(const Request& request) {
   if (Is(name, "Quit") && request.op == Op::kCall) {
     if (!args.empty()) return Failed("Quit: expects no arguments");
     return Ok();  // the window closes once the answer is on its way (OnReadable)
+  }
+  if (test_hooks_ && Is(name, "TestShown") && request.op == Op::kCall) {
+    const std::string* what = args.size() == 1 ? std::get_if<std::string>(&args[0]) : nullptr;
+    const auto shown = what ? window_.shown(QString::fromStdString(*what)) : std::nullopt;
+    if (!shown)
+      return Failed("TestShown: expects MenuBar, Toolbar, StatusBar, FullScreen or Visible");
+    return Ok(*shown);
   }
   if (test_hooks_ && Is(name, "TestActivePopup") && request.op == Op::kGet) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

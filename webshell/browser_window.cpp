@@ -14,6 +14,7 @@
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include "favorites_dialog.h"
 #include "platform/qt/title_width.h"
@@ -26,6 +27,11 @@ BrowserWindow::BrowserWindow(UserData& user_data, QWebEnginePage* page)
   page->setParent(view_);
   view_->setPage(page);
   setCentralWidget(view_);
+  // Start the page (an empty script runs nothing and loads nothing) while the window has
+  // no native window yet: the view makes its GL surface now, and the native window is
+  // then made for GL from the first. Made before, Qt would replace it when the view asks
+  // for GL, under a new hwnd, visible or not.
+  page->runJavaScript(QString());
   setWindowTitle(QStringLiteral("webshell"));
   resize(1024, 768);
   buildMenus();
@@ -45,11 +51,11 @@ void BrowserWindow::buildMenus() {
   file->addAction(tr("&Close"), QKeySequence::Quit, this, &QWidget::close);
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
-  toolbar_action_ = view->addAction(tr("&Toolbar"), this, [this](bool on) { setToolbarShown(on); });
+  toolbar_action_ = view->addAction(tr("&Toolbar"), this, [this](bool on) { setToolbarOn(on); });
   toolbar_action_->setCheckable(true);
   toolbar_action_->setChecked(true);
   status_bar_action_ =
-      view->addAction(tr("&Status Bar"), this, [this](bool on) { setStatusBarShown(on); });
+      view->addAction(tr("&Status Bar"), this, [this](bool on) { setStatusBarOn(on); });
   status_bar_action_->setCheckable(true);
   status_bar_action_->setChecked(true);
   full_screen_action_ = view->addAction(tr("&Full Screen"), QKeySequence(Qt::Key_F11), this,
@@ -184,37 +190,88 @@ void BrowserWindow::organizeFavorites() {
   rebuildFavorites();
 }
 
-bool BrowserWindow::fullScreen() const {
-  return windowState().testFlag(Qt::WindowFullScreen);
-}
-
 void BrowserWindow::setFullScreen(bool on) {
-  setWindowState(windowState().setFlag(Qt::WindowFullScreen, on));
+  const bool entering = on && !full_screen_;
+  const bool leaving = !on && full_screen_;
+  full_screen_ = on;
   full_screen_action_->setChecked(on);
+  if (entering) {
+    toolbar_->hide();
+    menuBar()->hide();
+    statusBar()->hide();
+  }
+  applyWindowState();
+  if (leaving) {
+    toolbar_->setVisible(toolbar_on_);
+    menuBar()->setVisible(menu_bar_on_);
+    statusBar()->setVisible(status_bar_on_);
+  }
 }
 
-bool BrowserWindow::toolbarShown() const {
-  return !toolbar_->isHidden();
+void BrowserWindow::applyWindowState() {
+  const Qt::WindowStates wanted = windowState().setFlag(Qt::WindowFullScreen, full_screen_);
+  setWindowState(wanted);
+  // The native window is what the window manager sees. Should Qt still replace it (a
+  // view that asks for GL late), the new one starts without the widget's state and
+  // would be mapped as a normal window; give it the state here and on every new one.
+  if (QWindow* native = windowHandle()) {
+    const Qt::WindowStates native_wanted = wanted & ~Qt::WindowActive;
+    if (native->windowStates() != native_wanted) native->setWindowStates(native_wanted);
+  }
 }
-void BrowserWindow::setToolbarShown(bool on) {
-  toolbar_->setVisible(on);
+
+bool BrowserWindow::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  if (event->type() == QEvent::WinIdChange && internalWinId() != 0) applyWindowState();
+  return handled;
+}
+
+namespace {
+// A bar in full-screen mode: shown when a set turns its property on, hidden when a set
+// turns it off; a set that changes nothing leaves it as it is.
+void SetBarInFullScreen(QWidget* bar, bool was_on, bool on) {
+  if (!on)
+    bar->hide();
+  else if (!was_on)
+    bar->show();
+}
+}  // namespace
+
+void BrowserWindow::setToolbarOn(bool on) {
+  const bool was_on = toolbar_on_;
+  toolbar_on_ = on;
   toolbar_action_->setChecked(on);
+  if (full_screen_)
+    SetBarInFullScreen(toolbar_, was_on, on);
+  else
+    toolbar_->setVisible(on);
 }
 
-bool BrowserWindow::statusBarShown() const {
-  return !statusBar()->isHidden();
-}
-void BrowserWindow::setStatusBarShown(bool on) {
-  statusBar()->setVisible(on);
+void BrowserWindow::setStatusBarOn(bool on) {
+  status_bar_on_ = on;
   status_bar_action_->setChecked(on);
+  // The full-screen window has no status bar; it comes back with the normal window.
+  if (!full_screen_) statusBar()->setVisible(on);
 }
 
-bool BrowserWindow::menuBarShown() const {
-  return !menuBar()->isHidden();
-}
-void BrowserWindow::setMenuBarShown(bool on) {
+void BrowserWindow::setMenuBarOn(bool on) {
+  const bool was_on = menu_bar_on_;
+  menu_bar_on_ = on;
   // Alt+A opens the favourites through the menu bar's mnemonic, so only while it shows.
-  menuBar()->setVisible(on);
+  if (full_screen_)
+    SetBarInFullScreen(menuBar(), was_on, on);
+  else
+    menuBar()->setVisible(on);
+}
+
+std::optional<bool> BrowserWindow::shown(const QString& what) const {
+  if (what == QLatin1String("MenuBar")) return menuBar()->isVisibleTo(this);
+  if (what == QLatin1String("Toolbar")) return toolbar_->isVisibleTo(this);
+  if (what == QLatin1String("StatusBar")) return statusBar()->isVisibleTo(this);
+  if (what == QLatin1String("Visible")) return isVisible();
+  if (what == QLatin1String("FullScreen"))
+    return windowHandle() && windowHandle()->windowStates().testFlag(Qt::WindowFullScreen);
+  return std::nullopt;
 }
 
 void BrowserWindow::setShown(bool on) {
@@ -223,6 +280,7 @@ void BrowserWindow::setShown(bool on) {
     return;
   }
   // The state set while hidden (full screen, maximised) is applied by show().
+  applyWindowState();
   show();
   raise();
   activateWindow();

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -25,14 +26,26 @@ class BrowserWindow : public QMainWindow {
  public:
   BrowserWindow(UserData& user_data, QWebEnginePage* page);
 
-  bool fullScreen() const;
+  // The chrome properties steered over automation. Each keeps the value last set, which
+  // is what its get returns; what the window shows follows from it and from the mode:
+  // - in the normal window every bar shows as its property says, at once;
+  // - entering full-screen mode hides the toolbar, the menu bar and the status bar;
+  // - in full-screen mode the status bar stays hidden, and the menu bar or the toolbar
+  //   shows only when a set turns its property from off to on; a set to off hides it, a
+  //   set to the value it already holds changes nothing;
+  // - leaving full-screen mode shows each bar as its property says.
+  bool fullScreen() const { return full_screen_; }
   void setFullScreen(bool on);
-  bool toolbarShown() const;
-  void setToolbarShown(bool on);
-  bool statusBarShown() const;
-  void setStatusBarShown(bool on);
-  bool menuBarShown() const;
-  void setMenuBarShown(bool on);
+  bool toolbarOn() const { return toolbar_on_; }
+  void setToolbarOn(bool on);
+  bool statusBarOn() const { return status_bar_on_; }
+  void setStatusBarOn(bool on);
+  bool menuBarOn() const { return menu_bar_on_; }
+  void setMenuBarOn(bool on);
+  // What the user sees: "MenuBar", "Toolbar", "StatusBar" (whether the bar shows, or
+  // will when the window is shown), "FullScreen" (the state of the native window),
+  // "Visible". Nothing for any other name.
+  std::optional<bool> shown(const QString& what) const;
   // Shows the window (full screen if that was set while hidden) or hides it.
   void setShown(bool on);
 
@@ -49,7 +62,11 @@ class BrowserWindow : public QMainWindow {
 
   QMenu* favoritesMenu() const { return favorites_menu_; }
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
+  void applyWindowState();
   void buildMenus();
   void buildToolbar();
   void connectPage();
@@ -75,6 +92,10 @@ class BrowserWindow : public QMainWindow {
   QString hovered_link_;
   QString status_text_;
   bool stopping_ = false;
+  bool full_screen_ = false;
+  bool toolbar_on_ = true;
+  bool status_bar_on_ = true;
+  bool menu_bar_on_ = true;
 };
 
 }  // namespace webshell

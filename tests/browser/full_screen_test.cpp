@@ -89,13 +89,18 @@ TEST_F(FullScreenTest, MenuBarSequencesAndCaptionOrderBothWays) {
   EXPECT_EQ(captions_, (Strings{"0s@^", "-1s@^"}));
   EXPECT_FALSE(spied_->FullScreen());
   EXPECT_TRUE(sim_.desktop().IsMaximized(spied_->Hwnd()));
+  EXPECT_TRUE(spied_->MenuBarShown());
+  EXPECT_TRUE(spied_->StatusBarShown());
 
   // Entering: the caption changes only after it.
   captions_.clear();
   Click();
   EXPECT_EQ(captions_, (Strings{"False@^", "-1s@^", "False@^", "0s@^", "False@^", "-1s@^"}));
   EXPECT_EQ(Caption(), "v");
-  EXPECT_TRUE(spied_->FullScreen());
+  EXPECT_TRUE(spied_->FullScreenShown());
+  EXPECT_TRUE(spied_->MenuBarShown()) << "the re-application turned it on";
+  EXPECT_FALSE(spied_->StatusBarShown());
+  EXPECT_FALSE(spied_->ToolbarShown());
 }
 
 TEST_F(FullScreenTest, MatchingMenuOptionClosesTheOptionsDialog) {

@@ -14,6 +14,7 @@ struct LaunchCase {
   Strings full_screen, status_bar, menu_bar;
   const char* caption;
   std::int16_t full_screen_state_after;
+  bool menu_bar_shown;  // full screen: only when the re-application turned it on
 };
 
 void PrintTo(const LaunchCase& c, std::ostream* os) {
@@ -36,9 +37,14 @@ TEST_P(LaunchValuesTest, SendsTheConfiguredChromeInOrder) {
   EXPECT_EQ(Sent("MenuBar"), c.menu_bar);
   EXPECT_EQ(Caption(), c.caption);
   EXPECT_EQ(state().FullScreenState, c.full_screen_state_after);
-  // Shown maximised, with the busy timeout last.
+  // Shown with the busy timeout last: maximised, or full screen, where ShowWindow
+  // maximised only shows the window.
+  const bool full_screen = !c.full_screen.empty();
   EXPECT_TRUE(browser->WindowVisible());
-  EXPECT_TRUE(sim_.desktop().IsMaximized(browser->Hwnd()));
+  EXPECT_EQ(sim_.desktop().IsFullScreen(browser->Hwnd()), full_screen);
+  EXPECT_EQ(sim_.desktop().IsMaximized(browser->Hwnd()), !full_screen);
+  EXPECT_EQ(browser->MenuBarShown(), c.menu_bar_shown);
+  EXPECT_FALSE(browser->ToolbarShown());
   EXPECT_EQ(state().BrowserHwnd, browser->Hwnd());
   EXPECT_EQ(browser->Log().back().Describe(), "set OleServerBusyTimeout = 20000s");
   EXPECT_EQ(browser->CountOf("GoHome"), 1);
@@ -50,8 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
     Options, LaunchValuesTest,
     ::testing::Values(
         // An empty store: full screen, status bar and menu bar on, no re-application.
-        LaunchCase{
-            "EmptyStore", {}, 0, {"True"}, {"True", "\"True\""}, {"True", "\"True\""}, "v", -1},
+        LaunchCase{"EmptyStore",
+                   {},
+                   0,
+                   {"True"},
+                   {"True", "\"True\""},
+                   {"True", "\"True\""},
+                   "v",
+                   -1,
+                   false},
         LaunchCase{"FullScreenWithMenuFull",
                    {{"MenuFull", "-1"}},
                    0,
@@ -59,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"True", "\"True\""},
                    {"True", "\"True\"", "False", "-1s", "False", "0s", "False", "-1s"},
                    "v",
-                   -1},
+                   -1,
+                   true},
         // Normal window with MenuFull on: the last value is False, even with MenuOn on.
         LaunchCase{"NormalWindowWithMenuFull",
                    {{"FullScreenOn", "0"}, {"MenuFull", "-1"}, {"MenuOn", "-1"}},
@@ -68,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"True", "\"True\""},
                    {"True", "\"-1\"", "False", "False", "False"},
                    "^",
-                   0},
+                   0,
+                   false},
         // FullScreenOn 0 leaves the state and the caption as they were.
         LaunchCase{"NormalWindowKeepsState",
                    {{"FullScreenOn", "0"}, {"StatusBarOn", "0"}, {"MenuOn", "0"}},
@@ -77,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"True", "\"0\""},
                    {"True", "\"0\""},
                    "^",
-                   -1}),
+                   -1,
+                   false}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(BrowserTest, CaptionShowsFullScreenBeforeTheBrowserIsVisible) {

@@ -171,7 +171,9 @@ TEST_P(ReshowTest, HiddenBrowserComesBackOnlyOutOfTheTrayWithMinBoth) {
   EXPECT_EQ(browser->WindowVisible(), c.reshown);
   EXPECT_EQ(browser->CountOf("hwnd") == 1, c.reshown);
   if (c.reshown) {
-    EXPECT_TRUE(sim_.desktop().IsMaximized(browser->Hwnd()));
+    // Launched full screen: ShowWindow maximised shows it and it stays full screen.
+    EXPECT_TRUE(sim_.desktop().IsFullScreen(browser->Hwnd()));
+    EXPECT_FALSE(sim_.desktop().IsMaximized(browser->Hwnd()));
     EXPECT_TRUE(HelpHasFocus());
   }
   EXPECT_TRUE(state().Launched);

@@ -110,6 +110,43 @@ TEST_F(WindowTest, ShowWindowMaximisesOrShowsWithoutActivating) {
   EXPECT_EQ(desktop.WindowCalls().size(), 4u);
 }
 
+// Full-screen mode, as the browser asks the window manager for it: ShowWindow maximised
+// only shows such a window, and leaving the mode gives back the place it entered from,
+// maximised or not.
+TEST_F(WindowTest, AFullScreenWindowIsShownNotMaximisedAndLeavesToItsOldPlace) {
+  const platform::Rect normal{300, 300, 6000, 4500};
+  const platform::Rect screen{0, 0, desktop.ScreenWidth(), desktop.ScreenHeight()};
+  const auto place_is = [&](platform::WindowHandle window, const platform::Rect& r) {
+    const platform::Rect& p = desktop.Find(window)->place;
+    return p.left == r.left && p.top == r.top && p.width == r.width && p.height == r.height;
+  };
+  for (bool maximized_before : {false, true}) {
+    SCOPED_TRACE(maximized_before ? "maximised before" : "normal before");
+    const auto browser = desktop.CreateForeignWindow("browser", normal, false);
+    if (maximized_before) {
+      ASSERT_TRUE(desktop.ShowWindow(browser, platform::kSwShowMaximized));
+    }
+    desktop.SetFullScreen(browser, true);
+    EXPECT_TRUE(desktop.IsFullScreen(browser));
+    EXPECT_TRUE(place_is(browser, screen));
+
+    ASSERT_TRUE(desktop.ShowWindow(browser, platform::kSwShowMaximized));
+    EXPECT_TRUE(desktop.IsVisible(browser));
+    EXPECT_EQ(desktop.ActiveWindow(), browser);
+    EXPECT_TRUE(desktop.IsFullScreen(browser));
+    EXPECT_EQ(desktop.IsMaximized(browser), maximized_before);
+
+    desktop.SetFullScreen(browser, false);
+    EXPECT_FALSE(desktop.IsFullScreen(browser));
+    EXPECT_TRUE(place_is(browser, maximized_before ? screen : normal));
+    ASSERT_TRUE(desktop.ShowWindow(browser, platform::kSwShowMaximized));
+    EXPECT_TRUE(desktop.IsMaximized(browser));
+    ASSERT_TRUE(desktop.ShowWindow(browser, kSwRestore));
+    EXPECT_TRUE(place_is(browser, normal));
+    desktop.DestroyForeignWindow(browser);
+  }
+}
+
 TEST_F(WindowTest, HidingOrDestroyingTheActiveWindowPassesActivationOn) {
   auto palette = desktop.CreateWindow(testing::Window("frmMain"));
   auto splash = desktop.CreateWindow(testing::Window("frmSplash"));

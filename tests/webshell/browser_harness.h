@@ -22,6 +22,21 @@ struct Pages {
   std::string second;
 };
 
+// A place on the screen, in pixels.
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// How the desktop holds the browser's shown window: its window manager's states, the
+// client area's place and the screen's.
+struct OnScreen {
+  bool full_screen = false;
+  bool maximized = false;
+  ScreenRect client;
+  ScreenRect screen;
+};
+
 class BrowserHarness {
  public:
   virtual ~BrowserHarness() = default;
@@ -34,10 +49,17 @@ class BrowserHarness {
   // Lets the browser work until done() holds or a generous deadline passes; returns
   // done(). A simulated browser that does everything at once just asks.
   virtual bool RunUntil(const std::function<bool()>& done) = 0;
-  // Whether the window, menu bar, toolbar or status bar is shown, or the window full
-  // screen, as the browser itself shows it (property: "Visible", "MenuBar", "Toolbar",
-  // "StatusBar", "FullScreen"). Nothing if it cannot tell.
+  // What the user sees, whatever the property holds: whether the window, menu bar,
+  // toolbar or status bar is shown (a bar of a hidden window: would be, once the window
+  // shows), or the window is in full-screen mode (property: "Visible", "MenuBar",
+  // "Toolbar", "StatusBar", "FullScreen"). Nothing if it cannot tell.
   virtual std::optional<bool> Shown(std::string_view property) = 0;
+  // Runs the program's own ShowWindow(hwnd, command) on the browser's window, as the
+  // palette does after reading hwnd; false if this browser has no desktop to do it on.
+  virtual bool ShowWindow(int command) = 0;
+  // The shown window as the desktop holds it, once the window manager has settled;
+  // nothing if this browser has no desktop to look at or its window is not shown.
+  virtual std::optional<OnScreen> WindowOnScreen() = 0;
 
   // Puts the mouse over the home page's first link; false if this browser cannot.
   virtual bool HoverFirstLink() = 0;

@@ -3,10 +3,12 @@
 // is where the two disagree.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <span>
 #include <vector>
 
 #include "browser_harness.h"
+#include "platform/desktop.h"
 #include "sim_harness.h"
 #include "webshell_harness.h"
 
@@ -81,33 +83,217 @@ TEST_P(Conformance, StartsHiddenAndVisibleReadsBackWhatWasSet) {
   }
 }
 
-// The menu bar as the launch and the full-screen toggle drive it: the last set counts,
-// in full-screen mode and out of it.
-TEST_P(Conformance, TheLastMenuBarSetCountsInAndOutOfFullScreen) {
+// The bars as the launch and the full-screen toggle drive them. Entering full-screen
+// mode hides every bar; there a MenuBar set shows the menu bar only when it turns the
+// property on, the status bar stays hidden, and the gets still return what was set.
+// Leaving full-screen mode shows each bar as its property says.
+TEST_P(Conformance, BarsInAndOutOfFullScreenFollowTheirProperties) {
   struct Step {
     const char* property;
     bool value;
     bool menu_bar_shown;
+    bool status_bar_shown;
   } steps[] = {
-      {"FullScreen", true, true}, {"MenuBar", false, false},    {"MenuBar", true, true},
-      {"MenuBar", false, false},  {"FullScreen", false, false}, {"MenuBar", true, true},
-      {"FullScreen", true, true},
+      {"MenuBar", true, true, true},      {"FullScreen", true, false, false},
+      {"MenuBar", true, false, false},    {"StatusBar", true, false, false},
+      {"MenuBar", false, false, false},   {"MenuBar", true, true, false},
+      {"MenuBar", true, true, false},     {"StatusBar", false, true, false},
+      {"MenuBar", false, false, false},   {"FullScreen", false, false, false},
+      {"MenuBar", true, true, false},     {"StatusBar", true, true, true},
+      {"FullScreen", true, false, false}, {"FullScreen", false, true, true},
+      {"StatusBar", false, true, false},  {"FullScreen", true, false, false},
+      {"StatusBar", true, false, false},  {"FullScreen", false, true, true},
   };
-  ASSERT_TRUE(b().Set("MenuBar", true).ok());
+  bool menu_bar = true, status_bar = true;  // a new browser's properties
   for (const auto& step : steps) {
     ASSERT_TRUE(b().Set(step.property, step.value).ok());
-    EXPECT_EQ(browser_->Shown("MenuBar"), step.menu_bar_shown)
-        << "after " << step.property << " = " << step.value;
+    if (std::string_view(step.property) == "MenuBar") menu_bar = step.value;
+    if (std::string_view(step.property) == "StatusBar") status_bar = step.value;
+    const std::string after =
+        std::string("after ") + step.property + " = " + (step.value ? "True" : "False");
+    EXPECT_EQ(browser_->Shown("MenuBar"), step.menu_bar_shown) << after;
+    EXPECT_EQ(browser_->Shown("StatusBar"), step.status_bar_shown) << after;
+    EXPECT_EQ(b().Get("MenuBar").value(), Value{menu_bar}) << after;
+    EXPECT_EQ(b().Get("StatusBar").value(), Value{status_bar}) << after;
   }
-  EXPECT_EQ(browser_->Shown("FullScreen"), true);
 }
 
+TEST_P(Conformance, ANewBrowserHasItsMenuBarAndStatusBarOn) {
+  for (const char* property : {"MenuBar", "StatusBar"}) {
+    EXPECT_EQ(b().Get(property).value(), Value{true}) << property;
+    EXPECT_EQ(browser_->Shown(property), true) << property;
+  }
+}
+
+// The options as LaunchMSIE sends them (the texts an empty store holds, or the dialog's
+// -1/0) and what the user should see once the browser is shown maximised.
+struct LaunchCase {
+  const char* name;
+  Value status_bar_on;
+  Value menu_on;
+  bool menu_full;
+  bool menu_bar_shown;
+};
+
+const LaunchCase kLaunchCases[] = {
+    {"default options", std::string("True"), std::string("True"), false, false},
+    {"menu bar in full screen", std::string("True"), std::string("True"), true, true},
+    {"menu bar in full screen, not in the normal window", std::int16_t{-1}, std::int16_t{0}, true,
+     true},
+    {"no status bar, no menu bar", std::string("0"), std::string("0"), false, false},
+};
+
+// The sets LaunchMSIE makes, in order, before it shows the browser.
+void SendLaunch(platform::AutomationObject& b, const LaunchCase& c) {
+  ASSERT_TRUE(b.Set("FullScreen", true).ok());
+  ASSERT_TRUE(b.Call("GoHome", {}).ok());
+  ASSERT_TRUE(b.Set("Toolbar", false).ok());
+  ASSERT_TRUE(b.Set("StatusBar", true).ok());
+  ASSERT_TRUE(b.Set("StatusBar", c.status_bar_on).ok());
+  ASSERT_TRUE(b.Set("MenuBar", true).ok());
+  ASSERT_TRUE(b.Set("MenuBar", c.menu_on).ok());
+  if (c.menu_full) {
+    const Value reapply[] = {false, std::int16_t{-1}, false, std::int16_t{0},
+                             false, std::int16_t{-1}};
+    for (const Value& value : reapply)
+      ASSERT_TRUE(b.Set("MenuBar", value).ok());
+  }
+}
+
+// The toggle, leaving: FullScreen False, the menu bar re-applied (MenuOn on), maximised.
+void SendLeave(platform::AutomationObject& b) {
+  ASSERT_TRUE(b.Set("FullScreen", false).ok());
+  ASSERT_TRUE(b.Set("MenuBar", std::int16_t{0}).ok());
+  ASSERT_TRUE(b.Set("MenuBar", std::int16_t{-1}).ok());
+}
+
+// The toggle, entering, with or without the full-screen menu bar re-applied.
+void SendEnter(platform::AutomationObject& b, bool menu_full) {
+  ASSERT_TRUE(b.Set("FullScreen", true).ok());
+  if (!menu_full) return;
+  const Value reapply[] = {false, std::int16_t{-1}, false, std::int16_t{0},
+                           false, std::int16_t{-1}};
+  for (const Value& value : reapply)
+    ASSERT_TRUE(b.Set("MenuBar", value).ok());
+}
+
+class ConformanceLaunch : public Conformance {
+ protected:
+  // The palette's last steps: Visible True, then ShowWindow(hwnd, SW_SHOWMAXIMIZED).
+  void ShowMaximized() {
+    ASSERT_TRUE(b().Set("Visible", true).ok());
+    if (!browser_->ShowWindow(platform::kSwShowMaximized))
+      std::cout << "  (" << GetParam().name << ": no desktop to maximise on)\n";
+  }
+  // Full-screen mode with only the bars named shown, on the whole screen.
+  void ExpectFullScreen(bool menu_bar, const std::string& when) {
+    EXPECT_EQ(browser_->Shown("Visible"), true) << when;
+    EXPECT_EQ(browser_->Shown("FullScreen"), true) << when;
+    EXPECT_EQ(browser_->Shown("Toolbar"), false) << when;
+    EXPECT_EQ(browser_->Shown("StatusBar"), false) << when;
+    EXPECT_EQ(browser_->Shown("MenuBar"), menu_bar) << when;
+    if (auto on_screen = browser_->WindowOnScreen()) {
+      EXPECT_TRUE(on_screen->full_screen) << when;
+      EXPECT_EQ(on_screen->client, on_screen->screen) << when << ": the whole screen, no frame";
+    }
+  }
+  // The normal window, maximised, with the menu bar and status bar their properties
+  // ask for and no toolbar.
+  void ExpectNormalMaximized(const std::string& when) {
+    EXPECT_EQ(browser_->Shown("FullScreen"), false) << when;
+    EXPECT_EQ(browser_->Shown("Toolbar"), false) << when;
+    EXPECT_EQ(browser_->Shown("MenuBar"), std::get<bool>(b().Get("MenuBar").value())) << when;
+    EXPECT_EQ(browser_->Shown("StatusBar"), std::get<bool>(b().Get("StatusBar").value())) << when;
+    if (auto on_screen = browser_->WindowOnScreen()) {
+      EXPECT_FALSE(on_screen->full_screen) << when;
+      EXPECT_TRUE(on_screen->maximized) << when;
+    }
+  }
+};
+
+TEST_P(ConformanceLaunch, ShowsThePageFullScreenWithTheChromeTheOptionsAskFor) {
+  for (const auto& c : kLaunchCases) {
+    SCOPED_TRACE(c.name);
+    browser_ = GetParam().make();
+    ASSERT_NE(browser_, nullptr);
+    SendLaunch(b(), c);
+    ShowMaximized();
+    ExpectFullScreen(c.menu_bar_shown, "after the launch");
+    EXPECT_EQ(b().Get("FullScreen").value(), Value{true});
+    EXPECT_EQ(b().Get("Toolbar").value(), Value{false});
+  }
+}
+
+// Leaving gives the normal maximised window with the bars the properties say; entering
+// again takes all the chrome away, or leaves the menu bar when it is re-applied.
+TEST_P(ConformanceLaunch, TheToggleLeavesAndEntersFullScreen) {
+  for (bool menu_full : {false, true}) {
+    SCOPED_TRACE(menu_full ? "menu bar in full screen" : "default options");
+    browser_ = GetParam().make();
+    ASSERT_NE(browser_, nullptr);
+    SendLaunch(b(), kLaunchCases[menu_full ? 1 : 0]);
+    ShowMaximized();
+    SendLeave(b());
+    ShowMaximized();
+    ExpectNormalMaximized("after leaving");
+    EXPECT_EQ(browser_->Shown("MenuBar"), true) << "MenuOn is on";
+    EXPECT_EQ(browser_->Shown("StatusBar"), true);
+    SendEnter(b(), menu_full);
+    ExpectFullScreen(menu_full, "after entering again");
+    SendLeave(b());
+    ShowMaximized();
+    ExpectNormalMaximized("after leaving again");
+  }
+}
+
+// ShowWindow maximised on a full-screen window shows it; nothing more: not when the
+// launch shows it, nor when the poll shows it again after the tray.
+TEST_P(ConformanceLaunch, MaximisingAFullScreenWindowOnlyShowsIt) {
+  ASSERT_TRUE(b().Set("FullScreen", true).ok());
+  for (const char* when : {"shown", "shown again"}) {
+    ASSERT_TRUE(b().Set("Visible", true).ok());
+    if (!browser_->ShowWindow(platform::kSwShowMaximized))
+      GTEST_SKIP() << GetParam().name << " has no desktop to maximise on";
+    ExpectFullScreen(false, when);
+    auto on_screen = browser_->WindowOnScreen();
+    ASSERT_TRUE(on_screen.has_value()) << when;
+    EXPECT_FALSE(on_screen->maximized) << when;
+    ASSERT_TRUE(b().Set("Visible", false).ok());
+  }
+}
+
+// Read before the first page and after the window shows, hwnd is the same window: the
+// page's view setting itself up does not replace the browser's window.
 TEST_P(Conformance, HwndIsTheSame32BitHandleOnEveryRead) {
   auto first = b().Get("hwnd");
   ASSERT_TRUE(first.ok());
   ASSERT_TRUE(std::holds_alternative<std::int32_t>(*first)) << Describe(*first);
   EXPECT_NE(std::get<std::int32_t>(*first), 0);
+  ASSERT_TRUE(Call("GoHome"));
   ASSERT_TRUE(b().Set("Visible", true).ok());
+  ASSERT_TRUE(browser_->RunUntil([&] { return Text("LocationURL") == browser_->pages().home; }));
+  EXPECT_EQ(b().Get("hwnd").value(), *first);
+}
+
+// The palette reads hwnd after the launch has shown the browser, and again before each
+// later use; the handle it gets stays the window the user sees through navigation and
+// the full-screen toggle.
+TEST_P(Conformance, HwndReadAfterTheLaunchStaysTheShownWindow) {
+  ASSERT_TRUE(b().Set("FullScreen", true).ok());
+  ASSERT_TRUE(Call("GoHome"));
+  ASSERT_TRUE(b().Set("Visible", true).ok());
+  const auto first = b().Get("hwnd");
+  ASSERT_TRUE(first.ok());
+  // Full screen, the page may put a link under the pointer: the address alone says
+  // where the browser is.
+  const auto at = [&](const std::string& url) {
+    return browser_->RunUntil([&] { return Text("LocationURL") == url; });
+  };
+  ASSERT_TRUE(at(browser_->pages().home));
+  ASSERT_TRUE(Call("Navigate", {browser_->pages().second}));
+  ASSERT_TRUE(at(browser_->pages().second)) << Text("LocationURL");
+  ASSERT_TRUE(b().Set("FullScreen", false).ok());
+  ASSERT_TRUE(b().Set("FullScreen", true).ok());
   EXPECT_EQ(b().Get("hwnd").value(), *first);
 }
 
@@ -229,6 +415,8 @@ std::vector<BrowserEntry> Browsers() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, Conformance, ::testing::ValuesIn(Browsers()),
+                         [](const auto& entry) { return entry.param.name; });
+INSTANTIATE_TEST_SUITE_P(Browsers, ConformanceLaunch, ::testing::ValuesIn(Browsers()),
                          [](const auto& entry) { return entry.param.name; });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "sim_harness.h"
 
+#include <cmath>
+
 #include "platform/sim/sim_browser.h"
 #include "platform/sim/sim_desktop.h"
 
@@ -24,12 +26,31 @@ class SimHarness final : public BrowserHarness {
   bool RunUntil(const std::function<bool()>& done) override { return done(); }
 
   std::optional<bool> Shown(std::string_view property) override {
-    if (property == "FullScreen") return browser_->FullScreen();
+    if (property == "FullScreen") return browser_->FullScreenShown();
     if (property == "Toolbar") return browser_->ToolbarShown();
     if (property == "StatusBar") return browser_->StatusBarShown();
     if (property == "MenuBar") return browser_->MenuBarShown();
     if (property == "Visible") return browser_->WindowVisible();
     return std::nullopt;
+  }
+
+  bool ShowWindow(int command) override { return desktop_.ShowWindow(browser_->Hwnd(), command); }
+
+  std::optional<OnScreen> WindowOnScreen() override {
+    const sim::TopLevel* window = desktop_.Find(browser_->Hwnd());
+    if (!window || !window->visible) return std::nullopt;
+    const auto x = [&](platform::Twips t) {
+      return static_cast<int>(std::lround(t / desktop_.TwipsPerPixelX()));
+    };
+    const auto y = [&](platform::Twips t) {
+      return static_cast<int>(std::lround(t / desktop_.TwipsPerPixelY()));
+    };
+    // A foreign window on the simulated desktop has no frame: its place is its client.
+    return OnScreen{window->full_screen,
+                    window->maximized,
+                    {x(window->place.left), y(window->place.top), x(window->place.width),
+                     y(window->place.height)},
+                    {0, 0, desktop_.ScreenWidthPixels(), desktop_.ScreenHeightPixels()}};
   }
 
   bool HoverFirstLink() override { return false; }  // it has no pages to point at

@@ -17,20 +17,26 @@ channel::ChannelOptions WebshellOptions(Screen screen) {
   options.environment = {
       screen == Screen::kOffscreen ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb",
       "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu",
-      "QT_QUICK_BACKEND=software",
       "JORV_WEBSHELL_TEST_HOOKS=1",
       // In the sanitizer build webshell is sanitized too, but the browser engine it links
       // is not ours: its leaks, and a sized delete of the wrong size inside it, are let be.
       "ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0",
   };
+  // On X the page is drawn as jorv starts it, through GL; that path replaces the
+  // browser's native window once, which the window's state must survive. The offscreen
+  // screen has no GL.
+  if (screen == Screen::kOffscreen) options.environment.emplace_back("QT_QUICK_BACKEND=software");
   return options;
 }
 
 std::unique_ptr<WebshellHarness> WebshellHarness::Start(Screen screen) {
   std::unique_ptr<XDesktop> desktop;
+  std::unique_ptr<qt::XCalls> calls;
   if (screen == Screen::kX11) {
     desktop = XDesktop::Open();
     if (!desktop) return nullptr;  // not available here: the caller skips
+    calls = qt::XCalls::Open();
+    if (!calls) return nullptr;
   }
   channel::ChannelAutomation automation(WebshellOptions(screen));
   auto object = automation.StartBrowser();
@@ -39,7 +45,7 @@ std::unique_ptr<WebshellHarness> WebshellHarness::Start(Screen screen) {
     return nullptr;
   }
   return std::unique_ptr<WebshellHarness>(
-      new WebshellHarness(std::move(object).value(), std::move(desktop)));
+      new WebshellHarness(std::move(object).value(), std::move(desktop), std::move(calls)));
 }
 
 WebshellHarness::~WebshellHarness() {
@@ -66,10 +72,55 @@ bool WebshellHarness::RunUntil(const std::function<bool()>& done) {
 }
 
 std::optional<bool> WebshellHarness::Shown(std::string_view property) {
-  auto value = object_->Get(property);
+  const platform::Value what[] = {std::string(property)};
+  auto value = object_->Call("TestShown", what);
   if (!value) return std::nullopt;
   if (const bool* b = std::get_if<bool>(&*value)) return *b;
   return std::nullopt;
+}
+
+std::optional<std::uint32_t> WebshellHarness::Hwnd() {
+  auto hwnd = object_->Get("hwnd");
+  if (!hwnd || !std::holds_alternative<std::int32_t>(*hwnd)) return std::nullopt;
+  return static_cast<std::uint32_t>(std::get<std::int32_t>(*hwnd));
+}
+
+bool WebshellHarness::ShowWindow(int command) {
+  const auto window = Hwnd();
+  if (!calls_ || !window) return false;
+  // What QtDesktop::ShowWindow does on a window not its own, the keeping of its own
+  // windows above it aside.
+  calls_->ShowWindow(*window, command);
+  return true;
+}
+
+std::optional<OnScreen> WebshellHarness::WindowOnScreen() {
+  const auto window = Hwnd();
+  if (!desktop_ || !window) return std::nullopt;
+  const auto sample = [&]() -> std::optional<OnScreen> {
+    const auto client = desktop_->Viewable(*window);
+    if (!client) return std::nullopt;
+    return OnScreen{desktop_->HasNetWmState(*window, "_NET_WM_STATE_FULLSCREEN"),
+                    desktop_->HasNetWmState(*window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+                        desktop_->HasNetWmState(*window, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                    *client, desktop_->Screen()};
+  };
+  // The window manager answers in its own time: the state counts once it has held for
+  // a while.
+  const auto same = [](const std::optional<OnScreen>& a, const std::optional<OnScreen>& b) {
+    return a && b && a->full_screen == b->full_screen && a->maximized == b->maximized &&
+           a->client == b->client;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  std::optional<OnScreen> last = sample();
+  int steady = 0;
+  while (steady < 5 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(60ms);
+    auto next = sample();
+    steady = same(last, next) ? steady + 1 : 0;
+    last = next;
+  }
+  return last;
 }
 
 std::optional<ScreenRect> WebshellHarness::ViewableWindow() {

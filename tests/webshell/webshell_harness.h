@@ -6,6 +6,7 @@
 
 #include "browser_harness.h"
 #include "platform/channel/channel_automation.h"
+#include "platform/qt/x11_calls.h"
 #include "x_desktop.h"
 
 namespace jorv::testing {
@@ -30,6 +31,8 @@ class WebshellHarness final : public BrowserHarness {
   std::string DoneText() const override { return "Done"; }
   bool RunUntil(const std::function<bool()>& done) override;
   std::optional<bool> Shown(std::string_view property) override;
+  bool ShowWindow(int command) override;
+  std::optional<OnScreen> WindowOnScreen() override;
   bool HoverFirstLink() override;
   std::optional<bool> AltAOpensFavorites() override;
   void Kill() override { object_->KillProcess(); }
@@ -40,11 +43,14 @@ class WebshellHarness final : public BrowserHarness {
   std::optional<ScreenRect> ViewableWindow();
 
  private:
-  WebshellHarness(std::unique_ptr<channel::ChannelObject> object, std::unique_ptr<XDesktop> desktop)
-      : object_(std::move(object)), desktop_(std::move(desktop)) {}
+  WebshellHarness(std::unique_ptr<channel::ChannelObject> object, std::unique_ptr<XDesktop> desktop,
+                  std::unique_ptr<qt::XCalls> calls)
+      : object_(std::move(object)), desktop_(std::move(desktop)), calls_(std::move(calls)) {}
+  std::optional<std::uint32_t> Hwnd();
 
   std::unique_ptr<channel::ChannelObject> object_;
   std::unique_ptr<XDesktop> desktop_;
+  std::unique_ptr<qt::XCalls> calls_;  // the program's own calls on foreign windows
 };
 
 // The two webshell entries of the conformance suite. The X11 one is skipped where there

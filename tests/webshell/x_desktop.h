@@ -7,11 +7,9 @@
 #include <optional>
 #include <string>
 
-namespace jorv::testing {
+#include "browser_harness.h"
 
-struct ScreenRect {
-  int x = 0, y = 0, width = 0, height = 0;
-};
+namespace jorv::testing {
 
 class XDesktop {
  public:

@@ -245,20 +245,7 @@ bool QtDesktop::ShowWindow(WindowHandle window, int command) {
   }
   if (!x_ || !x_->Exists(window)) return false;
   KeepAbove(window);
-  switch (command) {
-    case platform::kSwShowMaximized:
-      x_->Map(window);
-      x_->SetState(window, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
-      x_->Activate(window);
-      break;
-    case platform::kSwShowNoActivate:
-      x_->Map(window);
-      break;
-    default:
-      x_->Map(window);
-      x_->Activate(window);
-      break;
-  }
+  x_->ShowWindow(window, command);
   return true;
 }
 

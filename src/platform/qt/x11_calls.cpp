@@ -1,5 +1,8 @@
 #include "platform/qt/x11_calls.h"
 
+// Before Xlib's headers, whose macros (Status, None) clash with the boundary's names.
+#include "platform/desktop.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -162,6 +165,15 @@ bool XCalls::HasState(std::uint32_t window, const char* state) {
   }
   if (data) XFree(data);
   return found;
+}
+
+void XCalls::ShowWindow(std::uint32_t window, int command) {
+  Map(window);
+  // A full-screen window stays so: maximising it would at best change nothing, and a
+  // window manager that honours both leaves a maximised window behind the full screen.
+  if (command == platform::kSwShowMaximized && !HasState(window, "_NET_WM_STATE_FULLSCREEN"))
+    SetState(window, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+  if (command != platform::kSwShowNoActivate) Activate(window);
 }
 
 void XCalls::Activate(std::uint32_t window) {

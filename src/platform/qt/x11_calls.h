@@ -45,6 +45,10 @@ class XCalls {
   std::string TypeKeys(const std::string& keys);
   // The top-level client window under a point of the screen (0 for none).
   std::uint32_t ClientAt(int x, int y);
+  // ShowWindow on another program's top-level window: maps it, maximises it for
+  // SW_SHOWMAXIMIZED unless it is in full-screen mode (there it is only shown, and the
+  // mode stays), and activates it unless asked for SW_SHOWNOACTIVATE.
+  void ShowWindow(std::uint32_t window, int command);
   // One round trip: every request sent so far has reached the server.
   void Sync();
 

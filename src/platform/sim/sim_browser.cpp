@@ -93,7 +93,7 @@ void SimBrowser::ObjectDropped() {
 
 void SimBrowser::OnKeys(const std::string& keys) {
   keys_.push_back(keys);
-  if (Lower(keys) == "%a" && menu_bar_) ++favourites_opened_;
+  if (Lower(keys) == "%a" && menu_bar_shown_) ++favourites_opened_;
 }
 
 void SimBrowser::FailMember(const std::string& member, FailMode mode) {
@@ -159,32 +159,23 @@ Result<Value> SimBrowser::GetMember(const std::string& member) {
 }
 
 Status SimBrowser::SetMember(const std::string& member, const Value& value) {
-  bool* flag = nullptr;
-  if (member == "fullscreen") flag = &full_screen_;
-  if (member == "toolbar") flag = &toolbar_;
-  if (member == "statusbar") flag = &status_bar_;
-  if (member == "menubar") flag = &menu_bar_;
-  if (flag || member == "visible") {
+  const bool boolean = member == "fullscreen" || member == "toolbar" || member == "statusbar" ||
+                       member == "menubar" || member == "visible";
+  if (boolean) {
     const std::optional<bool> on = AsBoolean(value);
     if (!on) return TypeMismatch(member);
-    if (flag == &full_screen_ && *on != full_screen_) {
-      // Full-screen mode covers the screen; leaving it gives the window back its place.
-      if (TopLevel* window = desktop_->FindMutable(hwnd_)) {
-        if (*on) {
-          normal_place_ = window->place;
-          window->place = {0, 0, desktop_->ScreenWidth(), desktop_->ScreenHeight()};
-        } else {
-          window->place = normal_place_;
-        }
-      }
-    }
-    if (flag) {
-      *flag = *on;
-    } else if (*on) {
+    if (member == "fullscreen")
+      SetFullScreenMode(*on);
+    else if (member == "toolbar")
+      SetBar(toolbar_, toolbar_shown_, *on, true);
+    else if (member == "statusbar")
+      SetBar(status_bar_, status_bar_shown_, *on, false);
+    else if (member == "menubar")
+      SetBar(menu_bar_, menu_bar_shown_, *on, true);
+    else if (*on)
       desktop_->ShowAndActivate(hwnd_);
-    } else {
+    else
       desktop_->HideWindow(hwnd_);
-    }
     return {};
   }
   if (member == "oleserverbusytimeout") {
@@ -196,6 +187,34 @@ Status SimBrowser::SetMember(const std::string& member, const Value& value) {
   if (member == "hwnd" || member == "locationurl" || member == "statustext")
     return platform::Fail(member + ": read-only property");
   return platform::Fail(member + ": unknown property");
+}
+
+void SimBrowser::SetFullScreenMode(bool on) {
+  const bool entering = on && !full_screen_;
+  const bool leaving = !on && full_screen_;
+  full_screen_ = on;
+  desktop_->SetFullScreen(hwnd_, on);
+  if (entering) toolbar_shown_ = status_bar_shown_ = menu_bar_shown_ = false;
+  if (leaving) {
+    toolbar_shown_ = toolbar_;
+    status_bar_shown_ = status_bar_;
+    menu_bar_shown_ = menu_bar_;
+  }
+}
+
+void SimBrowser::SetBar(bool& property, bool& shown, bool on, bool shown_in_full_screen) {
+  const bool was_on = property;
+  property = on;
+  if (!full_screen_)
+    shown = on;
+  else if (!on)
+    shown = false;
+  else if (!was_on && shown_in_full_screen)
+    shown = true;
+}
+
+bool SimBrowser::FullScreenShown() const {
+  return desktop_ && desktop_->IsFullScreen(hwnd_);
 }
 
 Result<Value> SimBrowser::CallMember(const std::string& member, std::span<const Value> args) {

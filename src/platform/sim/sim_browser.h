@@ -19,9 +19,20 @@
 // one, and a wrong argument count or type fail. Once the browser has gone (Quit, closed
 // by the user, or its object dropped while hidden), every call fails.
 //
-// The browser starts hidden, with its toolbar, status bar and menu bar shown, not in
-// full-screen mode, at no address. Visible True shows and activates its window.
+// The browser starts hidden, with its toolbar, status bar and menu bar on and shown, not
+// in full-screen mode, at no address. Visible True shows and activates its window.
 // Alt+A ("%a") typed into its window opens the favourites menu when the menu bar shows.
+//
+// The chrome properties keep the value last set (their gets return it); what the window
+// shows follows from them and from the mode, as in webshell:
+// - FullScreen on puts the window into the desktop's full-screen mode (the whole screen,
+//   no frame; ShowWindow maximised then only shows it) and hides the toolbar, the menu
+//   bar and the status bar; off returns the window to its place and shows each bar as
+//   its property says;
+// - in full-screen mode the status bar stays hidden, and the menu bar or the toolbar
+//   shows only when a set turns its property from off to on; a set to off hides it, a
+//   set to the value it already holds changes nothing;
+// - in the normal window every set shows or hides its bar at once.
 #pragma once
 
 #include <cstdint>
@@ -64,10 +75,16 @@ class SimBrowser {
   void ObjectDropped();
 
   // --- state ---
+  // The properties, as set.
   bool FullScreen() const { return full_screen_; }
-  bool ToolbarShown() const { return toolbar_; }
-  bool StatusBarShown() const { return status_bar_; }
-  bool MenuBarShown() const { return menu_bar_; }
+  bool ToolbarOn() const { return toolbar_; }
+  bool StatusBarOn() const { return status_bar_; }
+  bool MenuBarOn() const { return menu_bar_; }
+  // What the user sees.
+  bool FullScreenShown() const;
+  bool ToolbarShown() const { return toolbar_shown_; }
+  bool StatusBarShown() const { return status_bar_shown_; }
+  bool MenuBarShown() const { return menu_bar_shown_; }
   bool WindowVisible() const;
   std::int16_t BusyTimeout() const { return busy_timeout_; }
   platform::WindowHandle Hwnd() const { return hwnd_; }
@@ -121,14 +138,18 @@ class SimBrowser {
   void Loaded();
   void Exit();
   void OnKeys(const std::string& keys);
+  void SetFullScreenMode(bool on);
+  void SetBar(bool& property, bool& shown, bool on, bool shown_in_full_screen);
 
   SimDesktop* desktop_;
   platform::WindowHandle hwnd_ = 0;
   bool full_screen_ = false;
-  platform::Rect normal_place_;
   bool toolbar_ = true;
   bool status_bar_ = true;
   bool menu_bar_ = true;
+  bool toolbar_shown_ = true;
+  bool status_bar_shown_ = true;
+  bool menu_bar_shown_ = true;
   std::int16_t busy_timeout_ = 0;
   std::string location_;
   std::string status_text_;

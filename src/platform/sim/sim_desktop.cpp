@@ -221,6 +221,23 @@ bool SimDesktop::IsMaximized(WindowHandle window) const {
   return record && record->maximized;
 }
 
+bool SimDesktop::IsFullScreen(WindowHandle window) const {
+  const TopLevel* record = Find(window);
+  return record && record->full_screen;
+}
+
+void SimDesktop::SetFullScreen(WindowHandle window, bool on) {
+  TopLevel* record = FindMutable(window);
+  if (!record || record->program_window || record->full_screen == on) return;
+  record->full_screen = on;
+  if (on) {
+    record->windowed_place = record->place;
+    record->place = Rect{0, 0, ScreenWidth(), ScreenHeight()};
+  } else {
+    record->place = record->windowed_place;
+  }
+}
+
 bool SimDesktop::IsAbove(WindowHandle a, WindowHandle b) const {
   auto ia = std::find(z_order_.begin(), z_order_.end(), a);
   auto ib = std::find(z_order_.begin(), z_order_.end(), b);
@@ -427,13 +444,22 @@ bool SimDesktop::ShowWindow(WindowHandle window, int command) {
       break;
     case kSwShowNormal:
     case kSwRestore:
-      if (record->maximized) {
+      if (record->full_screen) {
+        // Full-screen mode stays; the window will come back from it unmaximised.
+        if (record->maximized) record->windowed_place = record->restore_place;
+        record->maximized = false;
+      } else if (record->maximized) {
         record->maximized = false;
         set_place(record->restore_place);
       }
       ShowAndActivate(window);
       break;
     case platform::kSwShowMaximized:
+      // A full-screen window is only shown: the window manager does not maximise it.
+      if (record->full_screen) {
+        ShowAndActivate(window);
+        break;
+      }
       if (!record->maximized) record->restore_place = record->place;
       record->maximized = true;
       set_place(Rect{0, 0, ScreenWidth(), ScreenHeight()});

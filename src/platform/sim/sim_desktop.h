@@ -60,6 +60,11 @@ struct TopLevel {
   bool topmost = false;
   bool maximized = false;
   bool minimized = false;
+  // Full-screen mode, as a window asks the window manager for it: the whole screen, no
+  // frame. Maximising such a window changes nothing; leaving the mode gives back
+  // windowed_place, the place it had (maximised or not) when it entered.
+  bool full_screen = false;
+  platform::Rect windowed_place;
   SimWindow* program_window = nullptr;  // null for a foreign window
   // Foreign windows: keys typed into the window while it is the foreground window.
   std::function<void(const std::string& keys)> on_keys;
@@ -144,6 +149,9 @@ class SimDesktop : public platform::Desktop {
   bool IsVisible(platform::WindowHandle window) const;
   bool IsTopmost(platform::WindowHandle window) const;
   bool IsMaximized(platform::WindowHandle window) const;
+  bool IsFullScreen(platform::WindowHandle window) const;
+  // A foreign window enters or leaves full-screen mode (its program asks for it).
+  void SetFullScreen(platform::WindowHandle window, bool on);
   // Top-level windows, front first (hidden ones included).
   const std::vector<platform::WindowHandle>& ZOrder() const { return z_order_; }
   // True when a is above b in the z-order.
