@@ -56,6 +56,13 @@ wait_for() {  # wait_for <what> <xdotool search arguments...>
 }
 wait_for "the palette" --name '^ *JORV$'
 wait_for "the browser" --class webshell
+browser=$(xdotool search --onlyvisible --class webshell | head -1)
+for _ in $(seq 100); do
+  xprop -id "$browser" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN && break
+  sleep 0.1
+done
+xprop -id "$browser" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "the browser is not full screen"
+sleep 1  # the page paints
 mkdir -p "$build/screenshots"
 import -window root "$build/screenshots/package.png" 2>/dev/null || true
 [ ! -s "$scratch/jorv.log" ] || { cat "$scratch/jorv.log" >&2; fail "jorv was not quiet"; }

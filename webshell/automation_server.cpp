@@ -219,6 +219,13 @@ Answer AutomationServer::Dispatch(const Request& request) {
       return Failed("TestShown: expects MenuBar, Toolbar, StatusBar, FullScreen or Visible");
     return Ok(*shown);
   }
+  // The same as a property, for clients that can only read: "TestShownMenuBar".
+  if (test_hooks_ && request.op == Op::kGet && name.size() > 9 &&
+      Is(name.substr(0, 9), "TestShown")) {
+    const auto shown = window_.shown(QString::fromStdString(name.substr(9)));
+    if (!shown) return Failed(name + ": no such part of the window");
+    return Ok(*shown);
+  }
   if (test_hooks_ && Is(name, "TestActivePopup") && request.op == Op::kGet) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     return Ok(Text(menu ? menu->title() : QString()));

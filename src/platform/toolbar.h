@@ -54,8 +54,9 @@ class Toolbar : public Control {
   // Repaints; brings the button metrics in line with the images.
   virtual void Refresh() = 0;
 
-  // Opens the customise dialog, where the user hides and shows buttons. A change made
-  // there raises on_change.
+  // Opens the customise dialog, where the user hides and shows buttons, and returns at
+  // once; the dialog stays until the user closes it. A change made there raises
+  // on_change. While it is open, a second call only brings it to the front.
   virtual void Customize() = 0;
 
   // Keeps the arrangement (which buttons are visible, in which order) under the three

@@ -184,19 +184,14 @@ TEST_F(LookTest, TipAndSplashWindows) {
   Look(TopOf(splash.window()), QStringLiteral("splash"));
 }
 
-// The toolbar's own dialog runs modally: it is looked at from inside its event loop.
+// The toolbar's own dialog: modal, and open once Customize has returned.
 TEST_F(LookTest, ToolbarCustomiseDialog) {
-  bool seen = false;
-  QTimer::singleShot(0, [&] {
-    RunEventsUntil([] { return QApplication::activeModalWidget() != nullptr; });
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog) return;
-    seen = true;
-    Look(dialog, QStringLiteral("customise-toolbar"));
-    dialog->close();
-  });
   program_->frmMain->Toolbar1().Customize();
-  EXPECT_TRUE(seen) << "the customise dialog did not open";
+  ASSERT_TRUE(RunEventsUntil([] { return QApplication::activeModalWidget() != nullptr; }))
+      << "the customise dialog did not open";
+  QWidget* dialog = QApplication::activeModalWidget();
+  Look(dialog, QStringLiteral("customise-toolbar"));
+  dialog->close();
 }
 
 }  // namespace

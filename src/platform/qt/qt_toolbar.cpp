@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/title_width.h"
+#include "platform/qt/x11_calls.h"
 
 namespace jorv::qt {
 
@@ -215,15 +217,25 @@ QtToolbarButton* QtToolbar::FindButton(const std::string& key) {
 }
 
 void QtToolbar::Customize() {
-  QDialog dialog(widget_->window());
-  dialog.setWindowTitle(QStringLiteral("Customize Toolbar"));
+  // Modal, but without an event loop of its own: the press that asked for it finishes
+  // now, so the toolbar never sees it again once the dialog has closed.
+  if (customise_) {
+    customise_->raise();
+    customise_->activateWindow();
+    return;
+  }
+  auto* dialog = new QDialog(widget_->window());
+  customise_ = dialog;
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->setWindowTitle(QStringLiteral("Customize Toolbar"));
   // Wide enough for the window manager to draw the title whole.
-  dialog.setMinimumWidth(TitleWidth(dialog.windowTitle()));
-  auto* layout = new QVBoxLayout(&dialog);
+  dialog->setMinimumWidth(TitleWidth(dialog->windowTitle()));
+  auto* layout = new QVBoxLayout(dialog);
   auto* relay = relays_.front().data();
   for (auto& button : buttons_) {
     const std::string& text = button->Description().empty() ? button->Key() : button->Description();
-    auto* box = new QCheckBox(ToQ(text), &dialog);
+    auto* box = new QCheckBox(ToQ(text), dialog);
     box->setChecked(button->Visible());
     box->setIcon(QIcon(ToolbarImage(button->Image(), 16)));
     layout->addWidget(box);
@@ -235,10 +247,16 @@ void QtToolbar::Customize() {
       Raise(self->on_change);
     });
   }
-  auto* close = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-  QObject::connect(close, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* close = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+  QObject::connect(close, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   layout->addWidget(close);
-  dialog.exec();
+  // No minimise or maximise box, as for the program's own windows.
+  if (XCalls* x = Desktop().X()) {
+    const auto handle = static_cast<std::uint32_t>(dialog->winId());
+    QGuiApplication::sync();
+    x->PutWindowTypeFirst(handle, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+  }
+  dialog->open();
 }
 
 Status QtToolbar::SaveToolbar(const std::string& key1, const std::string& key2,

@@ -3,6 +3,7 @@
 // settings store under three strings.
 #pragma once
 
+#include <QPointer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/qt/qt_controls.h"
 #include "platform/toolbar.h"
 
+class QDialog;
 class QToolButton;
 
 namespace jorv::qt {
@@ -77,6 +79,7 @@ class QtToolbar : public QtControl<platform::Toolbar> {
 
  private:
   std::vector<std::unique_ptr<QtToolbarButton>> buttons_;
+  QPointer<QDialog> customise_;  // the customise dialog while it is open
   std::string image_list_;
   int asked_width_px_;
   int asked_height_px_;

@@ -1,0 +1,207 @@
+#include "journey.h"
+
+#include <signal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QToolButton>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/startup.h"
+#include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_toolbar.h"
+#include "platform/qt/x11_calls.h"
+#include "qt/qt_environment.h"
+
+namespace jorv::testing {
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+      out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+void Journey::SetUp() {
+  JORV_REQUIRE_DISPLAY();
+  x_ = XDesktop::Open();
+  if (!x_) GTEST_SKIP() << "no window manager on this display";
+  ASSERT_TRUE(home_.isValid());
+  settings_path_ = home_.filePath("settings.ini").toStdString();
+  server_ = std::make_unique<PageServer>();
+  ASSERT_TRUE(server_->Listening());
+  // The browser the palette starts inherits these.
+  setenv("JORV_WEBSHELL", JORV_WEBSHELL_PROGRAM, 1);
+  setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 1);
+  setenv("QT_QUICK_BACKEND", "software", 1);
+  setenv("JORV_WEBSHELL_TEST_HOOKS", "1", 1);
+  setenv("ASAN_OPTIONS", "detect_leaks=0:new_delete_type_mismatch=0", 1);
+  // The browser's favourites and home page, apart for each journey.
+  setenv("XDG_DATA_HOME", home_.filePath("data").toLocal8Bit().constData(), 1);
+  setenv("XDG_CONFIG_HOME", home_.filePath("config").toLocal8Bit().constData(), 1);
+}
+
+void Journey::TearDown() {
+  // Whatever browser the journey left running goes with it.
+  if (last_browser_window_ != 0) {
+    if (const pid_t pid = BrowserPid(last_browser_window_); pid > 0) {
+      kill(pid, SIGKILL);
+      kill(pid, SIGCONT);
+    }
+  }
+  Stop();
+}
+
+void Journey::WriteSettings(StoredOptions stored) {
+  if (QFile::exists(QString::fromStdString(settings_path_))) return;
+  std::ofstream out(settings_path_);
+  out << "[JORV/Options]\n";
+  for (const auto& [key, text] : stored)
+    out << key << "=" << text << "\n";
+}
+
+bool Journey::Start(StoredOptions stored) {
+  WriteSettings(stored);
+  qt::QtPlatformPaths paths;
+  paths.settings = settings_path_;
+  paths.instance_lock = home_.filePath("jorv.lock").toStdString();
+  platform_ = std::make_unique<qt::QtPlatform>(paths);
+  program_ = std::make_unique<app::Program>(platform_->platform());
+  if (!app::Main(*program_)) return false;
+  return Wait([&] { return program_->frmMain && Place(PaletteWindow()).has_value(); });
+}
+
+void Journey::Stop() {
+  if (program_ && program_->frmMain) BrowserWindow();  // remember it for the clean-up
+  program_.reset();
+  qt::QtPlatform::FlushDeletions();
+  platform_.reset();
+}
+
+bool Journey::Restart() {
+  Stop();
+  return Start();
+}
+
+bool Journey::Wait(const std::function<bool()>& done, int timeout_ms) {
+  return RunEventsUntil(done, timeout_ms);
+}
+
+void Journey::Run(int milliseconds) {
+  RunEventsUntil([] { return false; }, milliseconds);
+}
+
+void Journey::ClickAt(QPoint at, int button) {
+  // Not "--sync": it waits for a move that never comes when the pointer is there already.
+  Shell("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
+        " sleep 0.05 click " + std::to_string(button));
+  Run(100);
+}
+
+QWidget* Journey::WidgetOf(platform::Control& control) {
+  qt::QtControlBase* base = platform_->desktop().ControlByHandle(control.Handle());
+  return base ? base->Widget() : nullptr;
+}
+
+QPoint Journey::Centre(platform::Control& control) {
+  QWidget* widget = WidgetOf(control);
+  return widget ? widget->mapToGlobal(widget->rect().center()) : QPoint(-1, -1);
+}
+
+void Journey::Click(platform::Control& control) {
+  ClickAt(Centre(control));
+}
+
+void Journey::ClickToolbarButton(const std::string& key, int mouse_button) {
+  auto* toolbar = dynamic_cast<qt::QtToolbar*>(
+      platform_->desktop().ControlByHandle(palette().Toolbar1().Handle()));
+  ASSERT_NE(toolbar, nullptr);
+  qt::QtToolbarButton* button = toolbar->FindButton(key);
+  ASSERT_NE(button, nullptr) << key;
+  QWidget* widget = button->Widget();
+  ClickAt(widget->mapToGlobal(widget->rect().center()), mouse_button);
+}
+
+void Journey::Type(const std::string& text) {
+  Shell("xdotool type --delay 15 -- '" + text + "'");
+  Run(100);
+}
+
+void Journey::Key(const std::string& keys) {
+  Shell("xdotool key --delay 30 " + keys);
+  Run(100);
+}
+
+std::uint32_t Journey::PaletteWindow() {
+  return static_cast<std::uint32_t>(palette().window().Handle());
+}
+
+std::uint32_t Journey::BrowserWindow() {
+  auto hwnd = state().Browser.Hwnd();
+  if (!hwnd) return 0;
+  last_browser_window_ = static_cast<std::uint32_t>(*hwnd);
+  return last_browser_window_;
+}
+
+bool Journey::StackedAbove(std::uint32_t above, std::uint32_t below) {
+  qt::XCalls* calls = platform_->desktop().X();
+  if (!calls) return false;
+  const auto order = calls->Stacking();
+  const auto a = std::find(order.begin(), order.end(), above);
+  const auto b = std::find(order.begin(), order.end(), below);
+  return a != order.end() && b != order.end() && a > b;
+}
+
+pid_t Journey::BrowserPid(std::uint32_t window) {
+  const std::string out = Shell("xprop -id " + std::to_string(window) + " _NET_WM_PID 2>/dev/null");
+  const auto equals = out.find("= ");
+  return equals == std::string::npos ? 0 : static_cast<pid_t>(std::atoi(out.c_str() + equals + 2));
+}
+
+std::map<std::string, std::string> Journey::Stored() {
+  std::map<std::string, std::string> values;
+  std::ifstream in(settings_path_);
+  std::string line;
+  bool in_options = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with("[")) {
+      in_options = line == "[JORV/Options]";
+    } else if (in_options && line.find('=') != std::string::npos) {
+      const auto equals = line.find('=');
+      values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+  }
+  return values;
+}
+
+bool Journey::MsiePressed() {
+  auto button = palette().Toolbar1().Button(8);
+  return button && (*button)->Value() == 1;
+}
+
+bool Journey::ClientMatchesTheForm() {
+  const auto place = Place(PaletteWindow());
+  if (!place) return false;
+  platform::Window& w = palette().window();
+  const auto& desktop = platform_->desktop();
+  const int width = static_cast<int>(w.ClientWidth() / desktop.TwipsPerPixelX() + 0.5f);
+  const int height = static_cast<int>(w.ClientHeight() / desktop.TwipsPerPixelY() + 0.5f);
+  return place->width == width && place->height == height;
+}
+
+void Journey::Screenshot(const std::string& name) {
+  QDir().mkpath(QStringLiteral(JORV_SCREENSHOT_DIR));
+  Shell("import -window root '" JORV_SCREENSHOT_DIR "/journey-" + name + ".png' 2>/dev/null");
+}
+
+}  // namespace jorv::testing

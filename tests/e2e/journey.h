@@ -1,0 +1,106 @@
+// The journeys' fixture: the real program (the core on the Qt desktop) steering the real
+// webshell on the private X desktop, with a home of its own, driven by real pointer and
+// key input (xdotool) and checked by what the X server and the settings file show.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <QPoint>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/program.h"
+#include "page_server.h"
+#include "palette/palette_window.h"
+#include "platform/qt/qt_platform.h"
+#include "webshell/x_desktop.h"
+
+class QWidget;
+
+namespace jorv::testing {
+
+using StoredOptions = std::initializer_list<std::pair<const char*, const char*>>;
+
+// Runs a shell command; its standard output.
+std::string Shell(const std::string& command);
+
+class Journey : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the options into the settings file (before the first start only) and starts
+  // the program as jorv's main does; true once the palette is on the screen.
+  bool Start(StoredOptions stored = {});
+  // The program as after its process ended: the windows and the platform gone, the
+  // browser left as the program left it. Then starts it again on the same files.
+  void Stop();
+  bool Restart();
+
+  app::Program& program() { return *program_; }
+  app::AppState& state() { return program_->state; }
+  palette::PaletteWindow& palette() { return *program_->frmMain; }
+  qt::QtPlatform& platform() { return *platform_; }
+  XDesktop& x() { return *x_; }
+  const QTemporaryDir& home() const { return home_; }
+  PageServer& pages() { return *server_; }
+
+  // Runs the program's events until done() holds or timeout_ms pass.
+  bool Wait(const std::function<bool()>& done, int timeout_ms = 10000);
+  // Lets the program run for a while.
+  void Run(int milliseconds);
+
+  // Real input. Clicks wait for the pointer to arrive first.
+  void ClickAt(QPoint at, int button = 1);
+  void Click(platform::Control& control);
+  void ClickToolbarButton(const std::string& key, int button = 1);
+  void Type(const std::string& text);
+  void Key(const std::string& keys);  // xdotool key names: "Return", "ctrl+a"
+  QPoint Centre(platform::Control& control);
+  QWidget* WidgetOf(platform::Control& control);
+
+  // The palette's top-level X window, and the browser's (0 when there is none).
+  std::uint32_t PaletteWindow();
+  std::uint32_t BrowserWindow();
+  std::optional<ScreenRect> Place(std::uint32_t window) { return x_->Viewable(window); }
+  bool FullScreen(std::uint32_t window) {
+    return x_->HasNetWmState(window, "_NET_WM_STATE_FULLSCREEN");
+  }
+  // True when above lies higher than below in the window manager's stacking order.
+  bool StackedAbove(std::uint32_t above, std::uint32_t below);
+  // The browser process of the browser window (_NET_WM_PID), 0 when unknown.
+  pid_t BrowserPid(std::uint32_t window);
+
+  // The "JORV/Options" section of the settings file.
+  std::map<std::string, std::string> Stored();
+  std::string Location() { return palette().txtLocation().Text(); }
+  std::string Status() { return palette().lblStatus().Text(); }
+  bool MsiePressed();
+
+  // The palette's client area on the screen has the size the program laid out.
+  bool ClientMatchesTheForm();
+
+  // A picture of the whole screen, kept under the build folder's screenshots/.
+  void Screenshot(const std::string& name);
+
+ private:
+  void WriteSettings(StoredOptions stored);
+
+  QTemporaryDir home_;
+  std::string settings_path_;
+  std::unique_ptr<PageServer> server_;
+  std::unique_ptr<XDesktop> x_;
+  std::unique_ptr<qt::QtPlatform> platform_;
+  std::unique_ptr<app::Program> program_;
+  std::uint32_t last_browser_window_ = 0;
+};
+
+}  // namespace jorv::testing

@@ -1,0 +1,550 @@
+// The user's journeys, end to end: the program steering the real webshell on the private
+// X desktop, checked by what the user sees (window state, stacking, places, the palette's
+// texts) and by what is stored.
+#include <signal.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "help/help_window.h"
+#include "journey.h"
+#include "options/options_dialog.h"
+#include "platform/qt/x11_calls.h"
+
+namespace jorv::testing {
+namespace {
+
+constexpr const char* kHome = "qrc:/pages/home.html";
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+// A poll tick is 200 ms; the bound for anything the poll shows, with room for a loaded
+// machine.
+constexpr int kWithinAPoll = 1500;
+
+// True once the process has exited (a zombie not yet reaped counts as ended).
+bool Ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string fields;
+  if (!std::getline(stat, fields)) return true;
+  const auto paren = fields.rfind(')');
+  return paren == std::string::npos || fields.substr(paren + 2, 1) == "Z";
+}
+
+class Journeys : public Journey {
+ protected:
+  // Launches with the MSIE button; the browser's window once it is on the screen.
+  std::uint32_t LaunchByButton() {
+    ClickToolbarButton("MSIE");
+    // The pointer leaves the palette for a corner where no page link lies, so the status
+    // line shows the page's own messages.
+    Shell("xdotool mousemove 1270 1010");
+    return ShownBrowser();
+  }
+  std::uint32_t ShownBrowser() {
+    std::uint32_t window = 0;
+    Wait([&] { return (window = BrowserWindow()) != 0 && Place(window).has_value(); }, 30000);
+    return window;
+  }
+  bool ShowsWholeScreen(std::uint32_t window) {
+    const auto place = Place(window);
+    return FullScreen(window) && place && place->x == 0 && place->y == 0 &&
+           place->width == kScreenWidth && place->height == kScreenHeight;
+  }
+  bool Maximised(std::uint32_t window) {
+    return x().HasNetWmState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           x().HasNetWmState(window, "_NET_WM_STATE_MAXIMIZED_HORZ") && !FullScreen(window);
+  }
+  std::string BrowserAt() {
+    auto url = state().Browser.LocationURL();
+    return url ? *url : "<failed>";
+  }
+  bool HasFocus(platform::Control& control) {
+    QWidget* widget = WidgetOf(control);
+    return widget && widget->hasFocus();
+  }
+  // Which of the browser's bars the user sees: "menu bar, status bar, toolbar" as 0/1.
+  std::string Bars() {
+    std::string shown;
+    for (const char* bar : {"MenuBar", "StatusBar", "Toolbar"}) {
+      auto value = state().Browser.Get(std::string("TestShown") + bar);
+      shown += !value ? "?" : std::get<bool>(*value) ? "1" : "0";
+    }
+    return shown;
+  }
+  static std::string Shown(bool menu_bar, bool status_bar) {
+    return std::string(menu_bar ? "1" : "0") + (status_bar ? "1" : "0") + "0";
+  }
+  bool Gone() {
+    return !state().Launched && !MsiePressed() && Location().empty() && Status().empty() &&
+           palette().mnuMSIE().Enabled();
+  }
+};
+
+TEST_F(Journeys, FirstStartShowsThePaletteCentredAndTopmostWithNoBrowser) {
+  ASSERT_TRUE(Start());
+  const auto place = Place(PaletteWindow());
+  ASSERT_TRUE(place);
+  // Centred with its frame: the client area sits at most a frame's width off centre.
+  EXPECT_NEAR(place->x + place->width / 2, kScreenWidth / 2, 4);
+  EXPECT_NEAR(place->y + place->height / 2, kScreenHeight / 2, 12);
+  EXPECT_TRUE(Wait([&] { return x().HasNetWmState(PaletteWindow(), "_NET_WM_STATE_ABOVE"); }));
+  EXPECT_FALSE(state().Browser.HasObject());
+  EXPECT_FALSE(MsiePressed());
+  EXPECT_EQ(program().frmSplash, nullptr) << "the splash window is gone once the palette shows";
+  Screenshot("first-start");
+}
+
+TEST_F(Journeys, TheMsieButtonShowsTheHomePageFullScreenUnderThePalette) {
+  ASSERT_TRUE(Start());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u) << "no browser window appeared";
+  EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }))
+      << "the browser is not full screen over the whole screen";
+  EXPECT_TRUE(Wait([&] { return Location() == std::string(" ") + kHome; }, 10000)) << Location();
+  EXPECT_TRUE(StackedAbove(PaletteWindow(), browser));
+  EXPECT_TRUE(MsiePressed());
+  EXPECT_FALSE(palette().mnuMSIE().Enabled());
+  Screenshot("msie-button");
+  // The palette above the full-screen page takes clicks.
+  Click(palette().cmdHelp());
+  EXPECT_TRUE(Wait([&] { return program().frmHelpTxt != nullptr; })) << "the help did not open";
+}
+
+TEST_F(Journeys, LaunchAtStartUpShowsTheBrowserFullScreenWithoutAClick) {
+  ASSERT_TRUE(Start({{"DefaultLaunch", "-1"}, {"ShowSplash", "0"}}));
+  const std::uint32_t browser = ShownBrowser();
+  ASSERT_NE(browser, 0u);
+  EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
+  EXPECT_TRUE(Wait([&] { return Location() == std::string(" ") + kHome; }, 10000)) << Location();
+  EXPECT_TRUE(StackedAbove(PaletteWindow(), browser));
+  EXPECT_TRUE(MsiePressed());
+  EXPECT_TRUE(palette().mnuMSIE().Enabled()) << "a launch at start-up leaves the item enabled";
+}
+
+TEST_F(Journeys, ATypedAddressNavigatesAndJoinsTheHistory) {
+  ASSERT_TRUE(Start());
+  ASSERT_NE(LaunchByButton(), 0u);
+  ASSERT_TRUE(Wait([&] { return Location() == std::string(" ") + kHome; }, 10000));
+
+  const std::string one = pages().Url("one.html");
+  Click(palette().txtLocation());
+  Key("ctrl+a");
+  Type(one);
+  Key("Return");
+  EXPECT_TRUE(Wait([&] { return BrowserAt() == one; })) << BrowserAt();
+  EXPECT_TRUE(Wait([&] { return Location() == " " + one; }, kWithinAPoll)) << Location();
+  EXPECT_TRUE(HasFocus(palette().cmdHelp()));
+  auto& history = palette().txtLocation();
+  ASSERT_GE(history.ListCount(), 2);
+  EXPECT_EQ(history.ListItem(0), " " + one);
+  EXPECT_EQ(history.ListItem(1), std::string(" ") + kHome);
+
+  // The link under the pointer shows in the status line.
+  Shell("xdotool mousemove --sync " + std::to_string(kScreenWidth / 2 + 40) + " " +
+        std::to_string(kScreenHeight / 4 + 40));
+  Shell("xdotool mousemove --sync " + std::to_string(kScreenWidth / 2) + " " +
+        std::to_string(kScreenHeight / 4));
+  EXPECT_TRUE(Wait([&] { return Status() == " " + pages().Url("two.html"); }, 5000)) << Status();
+  Screenshot("typed-address");
+
+  // An older entry picked from the list navigates back to it.
+  auto* combo = qobject_cast<QComboBox*>(WidgetOf(history));
+  ASSERT_NE(combo, nullptr);
+  ClickAt(combo->mapToGlobal(QPoint(combo->width() - 8, combo->height() / 2)));
+  ASSERT_TRUE(Wait([&] { return combo->view()->isVisible(); }, 3000)) << "the list did not open";
+  QAbstractItemView* list = combo->view();
+  ClickAt(list->viewport()->mapToGlobal(list->visualRect(list->model()->index(1, 0)).center()));
+  EXPECT_TRUE(Wait([&] { return BrowserAt() == kHome; })) << BrowserAt();
+}
+
+TEST_F(Journeys, BackForwardStopHomeAndReloadDoWhatTheySay) {
+  ASSERT_TRUE(Start());
+  ASSERT_NE(LaunchByButton(), 0u);
+  ASSERT_TRUE(Wait([&] { return BrowserAt() == kHome; }));
+  const std::string one = pages().Url("one.html"), two = pages().Url("two.html");
+  // Each page loaded before the next, so that each is a step of the history.
+  ASSERT_TRUE(state().Browser.Navigate(one).ok());
+  ASSERT_TRUE(Wait([&] { return Location() == " " + one && Status() == " Done"; }));
+  ASSERT_TRUE(state().Browser.Navigate(two).ok());
+  ASSERT_TRUE(Wait([&] { return Location() == " " + two && Status() == " Done"; }));
+
+  ClickToolbarButton("Back");
+  EXPECT_TRUE(Wait([&] { return BrowserAt() == one; })) << BrowserAt();
+  ClickToolbarButton("Forward");
+  EXPECT_TRUE(Wait([&] { return BrowserAt() == two; })) << BrowserAt();
+  const int loads = pages().Hits("two.html");
+  ClickToolbarButton("Reload");
+  EXPECT_TRUE(Wait([&] { return pages().Hits("two.html") == loads + 1; }))
+      << "Reload did not load the page again";
+  ClickToolbarButton("Home");
+  EXPECT_TRUE(Wait([&] { return BrowserAt() == kHome; })) << BrowserAt();
+
+  // Stop, while a page is still loading: the browser says it stopped.
+  ASSERT_TRUE(state().Browser.Navigate(pages().Url("slow.html")).ok());
+  ASSERT_TRUE(Wait([&] { return Status().find("Opening") != std::string::npos; }, 3000))
+      << Status();
+  ClickToolbarButton("Stop");
+  EXPECT_TRUE(Wait([&] { return Status() == " Stopped"; }, kWithinAPoll)) << Status();
+}
+
+// The full-screen toggle with each pair of menu-bar options: full screen and maximised in
+// turn, the bars the options ask for, the palette above the browser throughout.
+TEST_F(Journeys, TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) {
+  struct Case {
+    const char* menu_on;    // menu bar in the normal window
+    const char* menu_full;  // menu bar in full screen
+  } cases[] = {{"-1", "0"}, {"0", "0"}, {"-1", "-1"}, {"0", "-1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("MenuOn ") + c.menu_on + ", MenuFull " + c.menu_full);
+    ASSERT_TRUE(Start({{"MenuOn", c.menu_on}, {"MenuFull", c.menu_full}, {"ShowSplash", "0"}}));
+    const std::uint32_t browser = LaunchByButton();
+    ASSERT_NE(browser, 0u);
+    const bool menu_on = std::string(c.menu_on) == "-1";
+    const bool menu_full = std::string(c.menu_full) == "-1";
+    // In the normal window the menu bar shows as the last set left it: the full-screen
+    // option's sequence ends with it on, and the normal-window option only turns it on.
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "after the launch" : "back in full screen");
+      EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
+      EXPECT_TRUE(Wait([&] { return Bars() == Shown(menu_full, false); })) << Bars();
+      EXPECT_EQ(palette().cmdMax().Caption(), "v");
+      EXPECT_TRUE(StackedAbove(PaletteWindow(), browser));
+
+      Click(palette().cmdMax());
+      EXPECT_TRUE(Wait([&] { return Maximised(browser); }));
+      EXPECT_TRUE(Wait([&] { return Bars() == Shown(menu_on || menu_full, true); })) << Bars();
+      EXPECT_EQ(palette().cmdMax().Caption(), "^");
+      EXPECT_TRUE(StackedAbove(PaletteWindow(), browser));
+      if (round == 0 && menu_on && !menu_full) Screenshot("normal-window");
+      Click(palette().cmdMax());
+    }
+    EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
+    if (menu_full) Screenshot("full-screen-with-menu-bar");
+    Stop();
+    if (const pid_t pid = BrowserPid(browser); pid > 0) kill(pid, SIGKILL);
+    QFile::remove(home().filePath("settings.ini"));
+  }
+}
+
+TEST_F(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
+  ASSERT_TRUE(Start());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  ASSERT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
+  const auto palette_place = Place(PaletteWindow());
+
+  Click(palette().cmdMin());
+  EXPECT_TRUE(Wait([&] { return !Place(PaletteWindow()) && !Place(browser); }))
+      << "palette and browser are not both hidden";
+  EXPECT_EQ(platform().tray().IconCount(), 1u);
+  Screenshot("in-the-tray");
+
+  QWidget* icon = nullptr;
+  ASSERT_TRUE(Wait([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && QString(w->metaObject()->className()).contains("SystemTrayIcon"))
+        icon = w;
+    return icon != nullptr;
+  })) << "no tray icon on the screen";
+  ClickAt(icon->mapToGlobal(icon->rect().center()));
+  EXPECT_TRUE(Wait([&] { return Place(PaletteWindow()).has_value(); }));
+  EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000));
+  EXPECT_EQ(platform().tray().IconCount(), 0u);
+  const auto back = Place(PaletteWindow());
+  ASSERT_TRUE(palette_place && back);
+  EXPECT_EQ(back->x, palette_place->x);
+  EXPECT_EQ(back->y, palette_place->y);
+}
+
+TEST_F(Journeys, ClosingTheBrowserRaisesTheMsieButtonAndASecondLaunchWorks) {
+  ASSERT_TRUE(Start());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  ASSERT_TRUE(Wait([&] { return Location() == std::string(" ") + kHome; }));
+  const pid_t first = BrowserPid(browser);
+  // As the user closes it: the window manager's close.
+  Shell("wmctrl -i -c " + std::to_string(browser));
+  EXPECT_TRUE(Wait([&] { return Gone(); }, kWithinAPoll)) << "the palette did not see it go";
+  const std::uint32_t second = LaunchByButton();
+  ASSERT_NE(second, 0u);
+  EXPECT_TRUE(Wait([&] { return BrowserPid(second) != first && MsiePressed(); }))
+      << "no new browser";
+}
+
+TEST_F(Journeys, ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) {
+  ASSERT_TRUE(Start());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  const pid_t pid = BrowserPid(browser);
+  // Moved by the user, then once through the tray.
+  Shell("xdotool windowmove " + std::to_string(PaletteWindow()) + " 100 150");
+  ASSERT_TRUE(Wait([&] {
+    const auto p = Place(PaletteWindow());
+    return p && p->x > 90 && p->x < 110 && palette().window().Left() < 110 * 15;
+  }));
+  Click(palette().cmdMin());
+  ASSERT_TRUE(Wait([&] { return !Place(PaletteWindow()); }));
+  ASSERT_TRUE(platform().tray().Deliver(513));  // the icon's press; the journey above clicks it
+  ASSERT_TRUE(Wait([&] { return Place(PaletteWindow()).has_value(); }));
+  const auto before = Place(PaletteWindow());
+
+  Click(palette().cmdExit());
+  ASSERT_TRUE(Wait([&] { return program().Ended(); }));
+  auto stored = Stored();
+  EXPECT_TRUE(stored.count("LastX") && stored.count("LastY")) << "place not saved";
+  EXPECT_EQ(stored["BarsShown"], "4");
+  // "Exit both": the browser quits with the palette.
+  EXPECT_TRUE(Wait([&] { return Ended(pid); }, 5000)) << "the browser is still running";
+
+  ASSERT_TRUE(Restart());
+  const auto after = Place(PaletteWindow());
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(after->x, before->x);
+  EXPECT_EQ(after->y, before->y);
+}
+
+TEST_F(Journeys, WithExitBothOffTheBrowserStaysOnTheScreen) {
+  ASSERT_TRUE(Start({{"ExitBoth", "0"}}));
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  Click(palette().cmdExit());
+  ASSERT_TRUE(Wait([&] { return program().Ended(); }));
+  Stop();
+  Run(500);
+  EXPECT_TRUE(Place(browser).has_value()) << "the browser went with the palette";
+}
+
+// A browser killed or stopped while steered: the palette goes on answering the user and
+// shows the browser gone, within a poll after a kill, within the call time-out (1.5 s)
+// and a poll after a stop.
+TEST_F(Journeys, AKilledOrStoppedBrowserIsShownGoneAndThePaletteStaysResponsive) {
+  for (int signal : {SIGKILL, SIGSTOP}) {
+    SCOPED_TRACE(signal == SIGKILL ? "SIGKILL" : "SIGSTOP");
+    ASSERT_TRUE(Start());
+    const std::uint32_t browser = LaunchByButton();
+    ASSERT_NE(browser, 0u);
+    ASSERT_TRUE(Wait([&] { return Location() == std::string(" ") + kHome; }));
+    const pid_t pid = BrowserPid(browser);
+    ASSERT_GT(pid, 0);
+    kill(pid, signal);
+    QElapsedTimer seen;
+    seen.start();
+    EXPECT_TRUE(
+        Wait([&] { return Gone(); }, signal == SIGKILL ? kWithinAPoll : 1500 + kWithinAPoll));
+    // Still answering: the help opens at once.
+    Click(palette().cmdHelp());
+    EXPECT_TRUE(Wait([&] { return program().frmHelpTxt != nullptr; }, 1000));
+    kill(pid, SIGKILL);
+    kill(pid, SIGCONT);
+    Stop();
+  }
+}
+
+// Bookmarks: in the normal window with the menu bar on, the button opens the favourites
+// menu; a favourite added there is still there after a restart.
+TEST_F(Journeys, TheBookmarksButtonOpensTheFavouritesAndAnAddedOneStays) {
+  ASSERT_TRUE(Start());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  const std::string one = pages().Url("one.html");
+  ASSERT_TRUE(state().Browser.Navigate(one).ok());
+  ASSERT_TRUE(Wait([&] { return Location() == " " + one && Status() == " Done"; }));
+  Click(palette().cmdMax());  // the normal window, where the menu bar shows
+  ASSERT_TRUE(Wait([&] { return Maximised(browser); }));
+  const auto popup = [&] {
+    auto title = state().Browser.Get("TestActivePopup");
+    return title ? std::get<std::string>(*title) : std::string("<failed>");
+  };
+  ClickToolbarButton("BookMark");
+  EXPECT_TRUE(Wait([&] { return popup() == "F&avorites"; }, 5000)) << popup();
+  Screenshot("bookmarks");
+  Key("a");  // "&Add to Favorites..."
+  Run(500);
+  Key("Return");  // keeps the page's title as the name
+  const QString favourites = home().filePath("data/JORV/webshell/favorites.tsv");
+  auto saved = [&] {
+    QFile file(favourites);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(one.c_str());
+  };
+  EXPECT_TRUE(Wait(saved, 5000)) << "no favourite saved in " << favourites.toStdString();
+
+  Click(palette().cmdExit());
+  ASSERT_TRUE(Wait([&] { return program().Ended(); }));
+  ASSERT_TRUE(Restart());
+  const std::uint32_t again = LaunchByButton();
+  ASSERT_NE(again, 0u);
+  Click(palette().cmdMax());
+  ASSERT_TRUE(Wait([&] { return Maximised(again); }));
+  ClickToolbarButton("BookMark");
+  EXPECT_TRUE(Wait([&] { return popup() == "F&avorites"; }, 5000)) << popup();
+  EXPECT_TRUE(saved());
+}
+
+// Shrink, progressive shrink, "Grow", the three button sizes and a button hidden in the
+// toolbar's customise dialog: after each, the palette on the screen has the size the
+// program laid out, and grows or shrinks as the user expects.
+TEST_F(Journeys, ShrinkGrowButtonSizesAndCustomiseGiveThePaletteItsSize) {
+  ASSERT_TRUE(Start());
+  const auto width = [&] { return Place(PaletteWindow())->width; };
+  const auto height = [&] { return Place(PaletteWindow())->height; };
+  ASSERT_TRUE(ClientMatchesTheForm());
+  const int full_width = width(), full_height = height();
+
+  ClickToolbarButton("shrink");
+  EXPECT_TRUE(Wait([&] { return ClientMatchesTheForm() && width() < full_width / 3; }))
+      << "collapsed: " << width() << " x " << height();
+  Screenshot("collapsed");
+  // The right button on the collapsed palette (its one button) offers "Grow".
+  ClickToolbarButton("shrink", 3);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(Wait(
+      [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+        return menu != nullptr;
+      },
+      3000))
+      << "no popup menu";
+  QAction* grow = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == "Grow") grow = action;
+  ASSERT_NE(grow, nullptr);
+  ClickAt(menu->mapToGlobal(menu->actionGeometry(grow).center()));
+  EXPECT_TRUE(Wait([&] { return ClientMatchesTheForm() && width() == full_width; }));
+
+  // The three button sizes, chosen in the options dialog.
+  Click(palette().cmdSetup());
+  ASSERT_TRUE(Wait([&] { return program().frmOptions != nullptr; }));
+  int previous = height();
+  for (int size : {1, 2, 0}) {
+    Click(program().frmOptions->optButtonSize(size));
+    EXPECT_TRUE(Wait([&] { return Stored()["ButtonSize"] == std::to_string(size + 1); }));
+    EXPECT_TRUE(Wait([&] { return ClientMatchesTheForm(); })) << "size " << size + 1;
+    if (size > 0) {
+      EXPECT_GT(height(), previous) << "size " << size + 1;
+    }
+    Screenshot("button-size-" + std::to_string(size + 1));
+    previous = height();
+  }
+  EXPECT_EQ(height(), full_height);
+  Click(program().frmOptions->window().GetButton("cmdClose"));
+  ASSERT_TRUE(Wait([&] { return program().frmOptions == nullptr; }));
+
+  // The customise dialog (a right click on the full palette's toolbar) hides "Forward".
+  // It is modal: a timer acts in it from inside its own event loop, and counts every
+  // dialog that opens (one click, one dialog).
+  const int before_customise = width();
+  bool unticked = false;
+  std::vector<QDialog*> dialogs;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    // A second dialog may live where the first did: each is marked once seen.
+    if (!dialog || dialog->property("seen").toBool() || !dialog->windowHandle() ||
+        !dialog->windowHandle()->isExposed())
+      return;
+    Run(300);  // the window manager places it
+    if (!dialog) return;
+    dialog->setProperty("seen", true);
+    dialogs.push_back(dialog);
+    if (dialogs.size() > 1) {
+      dialog->reject();
+      return;
+    }
+    QCheckBox* forward = nullptr;
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+      if (box->text() == "Forward") forward = box;
+    if (!forward) return;
+    // On its box: a check box takes clicks on its box and its text only.
+    ClickAt(forward->mapToGlobal(QPoint(8, forward->height() / 2)));
+    if (!dialog) return;
+    unticked = !forward->isChecked();
+    Screenshot("customise");
+    QAbstractButton* close = nullptr;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+      if (button->text().contains("Close")) close = button;
+    if (close) ClickAt(close->mapToGlobal(close->rect().center()));
+    if (dialog) dialog->reject();  // if the click on "Close" did not
+  });
+  watcher.start(200);
+  ClickToolbarButton("Home", 3);
+  Run(3000);
+  watcher.stop();
+  EXPECT_EQ(dialogs.size(), 1u) << "one right click, one customise dialog";
+  EXPECT_TRUE(unticked) << "the customise dialog did not take the click";
+  EXPECT_TRUE(Wait([&] { return ClientMatchesTheForm() && width() < before_customise; }))
+      << "hiding a button did not narrow the palette";
+}
+
+// Every option of the options dialog: a click saves it at once, and where it concerns
+// the screen or the running browser, it applies there.
+TEST_F(Journeys, EveryOptionIsSavedAtOnceAndApplied) {
+  ASSERT_TRUE(Start());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  ASSERT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
+  // The palette and the dialog both open centred: the palette moves aside first.
+  Shell("xdotool windowmove " + std::to_string(PaletteWindow()) + " 20 60");
+  ASSERT_TRUE(Wait([&] { return palette().window().Left() < 40 * 15; }));
+  Click(palette().cmdSetup());
+  ASSERT_TRUE(
+      Wait([&] { return program().frmOptions && Place(program().frmOptions->window().Handle()); }));
+  Run(300);  // placed by the window manager
+  struct Case {
+    const char* box;
+    const char* key;
+    std::function<bool()> applied;  // after the box was cleared; null: nothing to see
+  } cases[] = {
+      {"chkStatusbar", "StatusBarOn", nullptr},
+      {"chkMenuBar", "MenuOn", nullptr},
+      {"chkMenuFull", "MenuFull", nullptr},
+      {"chkFullScreen", "FullScreenOn",
+       [&] { return !FullScreen(browser) && palette().cmdMax().Caption() == "^"; }},
+      {"chkToolTips", "ToolTips", [&] { return !palette().Timer2().Enabled(); }},
+      {"chkShowSplash", "ShowSplash", nullptr},
+      {"chkMinBoth", "MinBoth", [&] { return state().MinBoth.IsOff(); }},
+      {"chkExitBoth", "ExitBoth", nullptr},
+      {"chkLaunch", "DefaultLaunch", nullptr},
+      {"chkUseBarsShown", "UseBarsShown", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    auto& dialog = *program().frmOptions;
+    platform::CheckBox& box = dialog.Box(c.box);
+    const std::int16_t was = box.Value();
+    QWidget* widget = WidgetOf(box);
+    ClickAt(widget->mapToGlobal(QPoint(8, widget->height() / 2)));  // on the box itself
+    const std::string now = was == 0 ? "-1" : "0";
+    const bool saved = Wait([&] { return Stored()[c.key] == now; }, 3000);
+    EXPECT_TRUE(saved) << c.key << " stored as " << Stored()[c.key];
+    if (!saved) Screenshot(std::string("options-not-saved-") + c.box);
+    if (c.applied && was != 0) {
+      EXPECT_TRUE(Wait(c.applied, 3000)) << "not applied";
+    }
+    if (!program().frmOptions) {  // the menu-bar boxes may close it; open it again
+      Click(palette().cmdSetup());
+      ASSERT_TRUE(Wait(
+          [&] { return program().frmOptions && Place(program().frmOptions->window().Handle()); }));
+      Run(300);
+    }
+  }
+  Screenshot("options");
+}
+
+}  // namespace
+}  // namespace jorv::testing

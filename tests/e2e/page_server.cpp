@@ -1,0 +1,122 @@
+#include "page_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace jorv::testing {
+
+namespace {
+
+// Each page's first link fills the upper half of the window, so the middle of the upper
+// half lies on it.
+const std::map<std::string, std::string>& Pages() {
+  static const std::map<std::string, std::string> pages = {{"one.html", "Page one"},
+                                                           {"two.html", "Page two"},
+                                                           {"three.html", "Page three"},
+                                                           {"slow.html", "Slow page"}};
+  return pages;
+}
+
+std::string PageHtml(const std::string& name) {
+  const std::string& title = Pages().at(name);
+  const std::string next = name == "one.html" ? "two.html" : "three.html";
+  return "<!doctype html><html><head><title>" + title +
+         "</title><style>body{margin:0}a{display:block;height:50vh;background:#cde}</style>"
+         "</head><body><a href=\"" +
+         next + "\">" + title + ": on to " + next + "</a></body></html>";
+}
+
+}  // namespace
+
+PageServer::PageServer() {
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(fd_, 16) != 0 ||
+      getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    close(fd_);
+    fd_ = -1;
+    return;
+  }
+  port_ = ntohs(address.sin_port);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+PageServer::~PageServer() {
+  stopping_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (fd_ >= 0) close(fd_);
+}
+
+std::string PageServer::Url(const std::string& page) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/" + page;
+}
+
+int PageServer::Hits(const std::string& page) const {
+  std::lock_guard lock(mutex_);
+  const auto it = hits_.find(page);
+  return it == hits_.end() ? 0 : it->second;
+}
+
+void PageServer::Serve() {
+  while (!stopping_) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    Answer(client);
+    close(client);
+  }
+}
+
+void PageServer::Answer(int client) {
+  std::string request;
+  char buffer[2048];
+  while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16384) {
+    pollfd p{client, POLLIN, 0};
+    if (poll(&p, 1, 2000) <= 0) return;
+    const ssize_t got = recv(client, buffer, sizeof buffer, 0);
+    if (got <= 0) return;
+    request.append(buffer, static_cast<std::size_t>(got));
+  }
+  // "GET /one.html HTTP/1.1"
+  std::string path;
+  if (request.starts_with("GET /")) path = request.substr(5, request.find(' ', 5) - 5);
+  std::string status = "404 Not Found";
+  std::string body = "<!doctype html><title>Not found</title>";
+  if (path == "slow.html") {
+    // A page that takes its time: answered after four seconds, or never if the browser
+    // stops asking.
+    for (int i = 0; i < 80 && !stopping_; ++i) {
+      pollfd p{client, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0 && recv(client, buffer, sizeof buffer, MSG_PEEK) <= 0) return;
+    }
+  }
+  if (Pages().count(path)) {
+    status = "200 OK";
+    body = PageHtml(path);
+    std::lock_guard lock(mutex_);
+    ++hits_[path];
+  }
+  const std::string answer = "HTTP/1.1 " + status +
+                             "\r\nContent-Type: text/html; charset=utf-8\r\n"
+                             "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::size_t sent = 0;
+  while (sent < answer.size()) {
+    const ssize_t n = send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    sent += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace jorv::testing

@@ -1,0 +1,38 @@
+// A web server on the loopback interface for the journeys: three linked pages, served
+// from memory and never cached, with a count of the requests for each.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace jorv::testing {
+
+class PageServer {
+ public:
+  PageServer();  // listens on 127.0.0.1, a free port
+  ~PageServer();
+  PageServer(const PageServer&) = delete;
+  PageServer& operator=(const PageServer&) = delete;
+
+  bool Listening() const { return fd_ >= 0; }
+  // "http://127.0.0.1:<port>/one.html" for "one.html".
+  std::string Url(const std::string& page) const;
+  // How many times a page was asked for.
+  int Hits(const std::string& page) const;
+
+ private:
+  void Serve();
+  void Answer(int client);
+
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  mutable std::mutex mutex_;
+  std::map<std::string, int> hits_;
+  std::thread thread_;
+};
+
+}  // namespace jorv::testing
