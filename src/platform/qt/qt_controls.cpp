@@ -386,7 +386,9 @@ void QtPushButton::FitText() {
   option.text = button->text();
   const QRect contents =
       button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-  const QRect room = TextRoom(contents);
+  // The style centres the caption's line in whole pixels and may put it one pixel lower
+  // than the exact centre: a pixel is kept free below the glyphs.
+  const QRect room = TextRoom(contents).adjusted(0, 0, 0, -1);
   if (room.isEmpty()) return;
   SetFittedFont(FitCaption(ToQFont(font_), button->text(), contents, Qt::AlignCenter, room));
 }
