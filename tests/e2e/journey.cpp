@@ -22,14 +22,7 @@
 namespace jorv::testing {
 
 std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-      out += buffer;
-    pclose(pipe);
-  }
-  return out;
+  return ShellOutput(command);
 }
 
 void Journey::SetUp() {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -39,6 +40,17 @@ class QtEnvironment : public ::testing::Environment {
 
 QApplication* QtApp() {
   return app.get();
+}
+
+std::string ShellOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+      out += buffer;
+    pclose(pipe);
+  }
+  return out;
 }
 
 bool RunEventsUntil(const std::function<bool()>& done, int timeout_ms) {

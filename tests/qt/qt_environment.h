@@ -4,11 +4,15 @@
 
 #include <QApplication>
 #include <functional>
+#include <string>
 
 namespace jorv::testing {
 
 // Null when there is no display.
 QApplication* QtApp();
+
+// Runs a shell command; its standard output.
+std::string ShellOutput(const std::string& command);
 
 // Runs events until done() is true or the time is up; true when done.
 bool RunEventsUntil(const std::function<bool()>& done, int timeout_ms = 5000);

@@ -17,20 +17,13 @@
 #include <vector>
 
 #include "platform/qt/x11_calls.h"
+#include "qt_environment.h"
 
 namespace jorv::qt {
 namespace {
 
-// Runs a shell command and gives its output.
 std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-      out += buffer;
-    pclose(pipe);
-  }
-  return out;
+  return testing::ShellOutput(command);
 }
 
 class Program {
