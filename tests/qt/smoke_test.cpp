@@ -197,5 +197,63 @@ TEST(JorvProgram, SaysOnceWhyTheBrowserCannotStartAndIsOtherwiseQuiet) {
   }
 }
 
+// On an X display with no window manager: one line says so, and the palette stays above
+// the browser it launched (nothing else keeps it there).
+TEST(JorvProgram, WithoutAWindowManagerThePaletteStaysAboveTheBrowser) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X display to run on";
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  // A display of its own, with nothing on it.
+  const std::string number_file = home.filePath("display").toStdString();
+  const std::string xvfb = Output("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'" +
+                                  number_file + "' >/dev/null 2>&1 & echo $!");
+  const pid_t server = static_cast<pid_t>(std::stoi(xvfb));
+  QElapsedTimer waited;
+  waited.start();
+  std::string number;
+  while ((number = FileText(number_file)).empty() && waited.elapsed() < 10000)
+    QThread::msleep(50);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  const std::string bare = ":" + number.substr(0, number.find('\n'));
+
+  QDir(home.path()).mkpath("config/JORV");
+  std::ofstream(home.filePath("config/JORV/settings.ini").toStdString())
+      << "[JORV/Options]\nDefaultLaunch=-1\nShowSplash=0\n";
+  const std::string errors = home.filePath("stderr.txt").toStdString();
+  Program jorv(home.path(), {"DISPLAY=" + bare, "QT_QPA_PLATFORM=", "JORV_DEBUG=0"}, errors);
+  const std::string on = "DISPLAY=" + bare + " ";
+  auto find = [&](const std::string& how) {
+    const std::string out = Output(on + "xdotool search --onlyvisible " + how + " 2>/dev/null");
+    return out.empty() ? std::string() : out.substr(0, out.find('\n'));
+  };
+  std::string palette, browser;
+  waited.restart();
+  while ((palette.empty() || browser.empty()) && waited.elapsed() < 30000 && jorv.Running()) {
+    QThread::msleep(100);
+    palette = find("--name '^    JORV$'");
+    browser = find("--class webshell");
+  }
+  ASSERT_FALSE(palette.empty() || browser.empty()) << FileText(errors);
+  QThread::msleep(500);
+  // The root's children, as xwininfo lists them: the top of the stack first.
+  const std::string tree = Output(on + "xwininfo -root -children");
+  auto at = [&](const std::string& id) {
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx ", std::stoul(id));
+    return tree.find(hex);
+  };
+  ASSERT_NE(at(palette), std::string::npos) << tree;
+  ASSERT_NE(at(browser), std::string::npos) << tree;
+  EXPECT_LT(at(palette), at(browser)) << "the browser covers the palette\n" << tree;
+  EXPECT_EQ(FileText(errors),
+            "jorv: no window manager is running on this display: the browser cannot be put "
+            "full screen\n");
+  Output("pkill -KILL -P " + std::to_string(jorv.Pid()) + " 2>/dev/null");
+  jorv.Stop();
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+}
+
 }  // namespace
 }  // namespace jorv::qt

@@ -246,6 +246,7 @@ bool QtDesktop::ShowWindow(WindowHandle window, int command) {
   if (!x_ || !x_->Exists(window)) return false;
   KeepAbove(window);
   x_->ShowWindow(window, command);
+  RaiseTopmostWithoutWindowManager();
   return true;
 }
 
@@ -258,6 +259,7 @@ bool QtDesktop::SetForegroundWindow(WindowHandle window) {
   if (!x_ || !x_->Exists(window)) return false;
   KeepAbove(window);
   x_->Activate(window);
+  RaiseTopmostWithoutWindowManager();
   // Keys typed next must reach it: wait (briefly) until the window manager has moved the
   // focus there.
   QElapsedTimer waited;
@@ -274,6 +276,14 @@ void QtDesktop::KeepAbove(WindowHandle foreign) {
   kept_above_ = foreign;
   for (QtWindow* window : windows_)
     if (window->StaysOnTop()) x_->SetTransientFor(window->Handle(), foreign);
+}
+
+void QtDesktop::RaiseTopmostWithoutWindowManager() {
+  // With no window manager there is no topmost band and no transient stacking: the
+  // window mapped last lies on top. The program's topmost windows are raised over it.
+  if (!x_ || x_->WindowManagerRunning()) return;
+  for (QtWindow* window : windows_)
+    if (window->StaysOnTop() && window->Visible()) x_->Raise(window->Handle());
 }
 
 WindowHandle QtDesktop::KeptAbove() const {

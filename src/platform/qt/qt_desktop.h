@@ -90,6 +90,8 @@ class QtDesktop : public platform::Desktop {
  private:
   bool ShowOwnWithoutActivating(QtWindow& window);
   void KeepAbove(platform::WindowHandle foreign);
+  // Without a window manager, raises the program's topmost windows over the rest.
+  void RaiseTopmostWithoutWindowManager();
 
   std::unique_ptr<XCalls> x_;
   platform::SettingsStore* settings_ = nullptr;

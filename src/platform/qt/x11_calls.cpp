@@ -135,6 +135,21 @@ void XCalls::Map(std::uint32_t window) {
   Sync();
 }
 
+bool XCalls::WindowManagerRunning() {
+  Display* d = D(display_);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window wm = 0;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), Intern(d, "_NET_SUPPORTING_WM_CHECK"), 0, 1,
+                         False, XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+      type == XA_WINDOW && format == 32 && items == 1 && data)
+    wm = *reinterpret_cast<Window*>(data);
+  if (data) XFree(data);
+  return wm != 0 && Exists(static_cast<std::uint32_t>(wm));
+}
+
 void XCalls::Raise(std::uint32_t window) {
   XRaiseWindow(D(display_), window);
   Sync();

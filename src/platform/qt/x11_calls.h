@@ -49,6 +49,9 @@ class XCalls {
   // SW_SHOWMAXIMIZED unless it is in full-screen mode (there it is only shown, and the
   // mode stays), and activates it unless asked for SW_SHOWNOACTIVATE.
   void ShowWindow(std::uint32_t window, int command);
+  // True when a window manager has announced itself on the root window
+  // (_NET_SUPPORTING_WM_CHECK naming a live window).
+  bool WindowManagerRunning();
   // One round trip: every request sent so far has reached the server.
   void Sync();
 
