@@ -71,7 +71,10 @@ bool Journey::Start(StoredOptions stored) {
   platform_ = std::make_unique<qt::QtPlatform>(paths);
   program_ = std::make_unique<app::Program>(platform_->platform());
   if (!app::Main(*program_)) return false;
-  return Wait([&] { return program_->frmMain && Place(PaletteWindow()).has_value(); });
+  if (!Wait([&] { return program_->frmMain && Place(PaletteWindow()) && ClientMatchesTheForm(); }))
+    return false;
+  Run(200);  // the window manager has placed and framed it before anything is clicked
+  return true;
 }
 
 void Journey::Stop() {

@@ -154,12 +154,20 @@ TEST_F(Journeys, ATypedAddressNavigatesAndJoinsTheHistory) {
   EXPECT_EQ(history.ListItem(0), " " + one);
   EXPECT_EQ(history.ListItem(1), std::string(" ") + kHome);
 
-  // The link under the pointer shows in the status line.
-  Shell("xdotool mousemove --sync " + std::to_string(kScreenWidth / 2 + 40) + " " +
-        std::to_string(kScreenHeight / 4 + 40));
-  Shell("xdotool mousemove --sync " + std::to_string(kScreenWidth / 2) + " " +
-        std::to_string(kScreenHeight / 4));
-  EXPECT_TRUE(Wait([&] { return Status() == " " + pages().Url("two.html"); }, 5000)) << Status();
+  // The link under the pointer shows in the status line, once the page has loaded.
+  ASSERT_TRUE(Wait([&] { return Status() == " Done"; })) << Status();
+  const std::string link = " " + pages().Url("two.html");
+  EXPECT_TRUE(Wait(
+      [&] {
+        static int step = 0;
+        step = (step + 1) % 8;
+        Shell("xdotool mousemove " + std::to_string(kScreenWidth / 2 + 10 * step) + " " +
+              std::to_string(kScreenHeight / 4 + 5 * step));
+        Run(100);
+        return Status() == link;
+      },
+      8000))
+      << Status();
   Screenshot("typed-address");
 
   // An older entry picked from the list navigates back to it.
@@ -179,9 +187,11 @@ TEST_F(Journeys, BackForwardStopHomeAndReloadDoWhatTheySay) {
   const std::string one = pages().Url("one.html"), two = pages().Url("two.html");
   // Each page loaded before the next, so that each is a step of the history.
   ASSERT_TRUE(state().Browser.Navigate(one).ok());
-  ASSERT_TRUE(Wait([&] { return Location() == " " + one && Status() == " Done"; }));
+  ASSERT_TRUE(Wait([&] { return Location() == " " + one && Status() == " Done"; }))
+      << Location() << " / " << Status() << " / " << BrowserAt();
   ASSERT_TRUE(state().Browser.Navigate(two).ok());
-  ASSERT_TRUE(Wait([&] { return Location() == " " + two && Status() == " Done"; }));
+  ASSERT_TRUE(Wait([&] { return Location() == " " + two && Status() == " Done"; }))
+      << Location() << " / " << Status() << " / " << BrowserAt();
 
   ClickToolbarButton("Back");
   EXPECT_TRUE(Wait([&] { return BrowserAt() == one; })) << BrowserAt();
@@ -365,7 +375,8 @@ TEST_F(Journeys, TheBookmarksButtonOpensTheFavouritesAndAnAddedOneStays) {
   ASSERT_TRUE(state().Browser.Navigate(one).ok());
   ASSERT_TRUE(Wait([&] { return Location() == " " + one && Status() == " Done"; }));
   Click(palette().cmdMax());  // the normal window, where the menu bar shows
-  ASSERT_TRUE(Wait([&] { return Maximised(browser); }));
+  ASSERT_TRUE(Wait([&] { return Maximised(browser) && Bars()[0] == '1'; })) << Bars();
+  Run(300);
   const auto popup = [&] {
     auto title = state().Browser.Get("TestActivePopup");
     return title ? std::get<std::string>(*title) : std::string("<failed>");
@@ -389,7 +400,8 @@ TEST_F(Journeys, TheBookmarksButtonOpensTheFavouritesAndAnAddedOneStays) {
   const std::uint32_t again = LaunchByButton();
   ASSERT_NE(again, 0u);
   Click(palette().cmdMax());
-  ASSERT_TRUE(Wait([&] { return Maximised(again); }));
+  ASSERT_TRUE(Wait([&] { return Maximised(again) && Bars()[0] == '1'; })) << Bars();
+  Run(300);
   ClickToolbarButton("BookMark");
   EXPECT_TRUE(Wait([&] { return popup() == "F&avorites"; }, 5000)) << popup();
   EXPECT_TRUE(saved());
