@@ -26,7 +26,8 @@ for run in $(seq "$runs"); do
     [ -n "$palette" ]; do sleep 0.005; done
   t_palette=$(now_ms)
   sleep 1  # settled, as a user would be before clicking
-  eval "$(xdotool getwindowgeometry --shell "$palette")"
+  X=$(xwininfo -id "$palette" | sed -n 's/.*Absolute upper-left X: *//p')
+  Y=$(xwininfo -id "$palette" | sed -n 's/.*Absolute upper-left Y: *//p')
   # The MSIE button is the eighth of the toolbar's 24-pixel buttons at the smallest size.
   xdotool mousemove $((X + 7 * 24 + 12)) $((Y + 11))
   t1=$(now_ms)
