@@ -63,13 +63,14 @@ void Journey::WriteSettings(StoredOptions stored) {
     out << key << "=" << text << "\n";
 }
 
-bool Journey::Start(StoredOptions stored) {
+bool Journey::Start(StoredOptions stored, const std::function<void()>& before_main) {
   WriteSettings(stored);
   qt::QtPlatformPaths paths;
   paths.settings = settings_path_;
   paths.instance_lock = home_.filePath("jorv.lock").toStdString();
   platform_ = std::make_unique<qt::QtPlatform>(paths);
   program_ = std::make_unique<app::Program>(platform_->platform());
+  if (before_main) before_main();
   if (!app::Main(*program_)) return false;
   if (!Wait([&] { return program_->frmMain && Place(PaletteWindow()) && ClientMatchesTheForm(); }))
     return false;

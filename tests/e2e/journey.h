@@ -39,7 +39,8 @@ class Journey : public ::testing::Test {
 
   // Writes the options into the settings file (before the first start only) and starts
   // the program as jorv's main does; true once the palette is on the screen.
-  bool Start(StoredOptions stored = {});
+  // before_main runs once the platform exists, just before the program starts.
+  bool Start(StoredOptions stored = {}, const std::function<void()>& before_main = {});
   // The program as after its process ended: the windows and the platform gone, the
   // browser left as the program left it. Then starts it again on the same files.
   void Stop();

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
@@ -18,12 +19,15 @@
 #include <QWindow>
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "help/help_window.h"
 #include "journey.h"
 #include "options/options_dialog.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_window.h"
 #include "platform/qt/x11_calls.h"
 
 namespace jorv::testing {
@@ -95,8 +99,36 @@ class Journeys : public Journey {
   }
 };
 
+// Notes the program's windows as they are shown, by name.
+class ShownWindows : public QObject {
+ public:
+  explicit ShownWindows(std::function<std::string(QWidget*)> name) : name_(std::move(name)) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~ShownWindows() override { QApplication::instance()->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && widget && widget->isWindow())
+      if (std::string name = name_(widget); !name.empty()) shown.push_back(name);
+    return false;
+  }
+  std::vector<std::string> shown;
+
+ private:
+  std::function<std::string(QWidget*)> name_;
+};
+
 TEST_F(Journeys, FirstStartShowsThePaletteCentredAndTopmostWithNoBrowser) {
-  ASSERT_TRUE(Start());
+  std::unique_ptr<ShownWindows> windows;
+  ASSERT_TRUE(Start({}, [&] {
+    windows = std::make_unique<ShownWindows>([this](QWidget* w) {
+      const qt::QtWindow* window = platform().desktop().WindowOfWidget(w);
+      return window ? window->Name() : std::string();
+    });
+  }));
+  ASSERT_GE(windows->shown.size(), 2u);
+  EXPECT_EQ(windows->shown[0], "frmSplash") << "the splash first";
+  EXPECT_EQ(windows->shown[1], "frmMain") << "then the palette";
   const auto place = Place(PaletteWindow());
   ASSERT_TRUE(place);
   // Centred with its frame: the client area sits at most a frame's width off centre.
@@ -373,7 +405,8 @@ TEST_F(Journeys, TheBookmarksButtonOpensTheFavouritesAndAnAddedOneStays) {
   ASSERT_NE(browser, 0u);
   const std::string one = pages().Url("one.html");
   ASSERT_TRUE(state().Browser.Navigate(one).ok());
-  ASSERT_TRUE(Wait([&] { return Location() == " " + one && Status() == " Done"; }));
+  ASSERT_TRUE(Wait([&] { return Location() == " " + one && Status() == " Done"; }))
+      << Location() << " / " << Status() << " / " << BrowserAt();
   Click(palette().cmdMax());  // the normal window, where the menu bar shows
   ASSERT_TRUE(Wait([&] { return Maximised(browser) && Bars()[0] == '1'; })) << Bars();
   Run(300);

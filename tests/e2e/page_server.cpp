@@ -54,6 +54,8 @@ PageServer::PageServer() {
 PageServer::~PageServer() {
   stopping_ = true;
   if (thread_.joinable()) thread_.join();
+  for (std::thread& connection : connections_)
+    connection.join();
   if (fd_ >= 0) close(fd_);
 }
 
@@ -73,8 +75,12 @@ void PageServer::Serve() {
     if (poll(&p, 1, 50) <= 0) continue;
     const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
-    Answer(client);
-    close(client);
+    // Each connection on its own: the browser opens some ahead of time and sends nothing
+    // on them for a while, which must not hold up the one that asks for a page.
+    connections_.emplace_back([this, client] {
+      Answer(client);
+      close(client);
+    });
   }
 }
 
@@ -83,7 +89,10 @@ void PageServer::Answer(int client) {
   char buffer[2048];
   while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16384) {
     pollfd p{client, POLLIN, 0};
-    if (poll(&p, 1, 2000) <= 0) return;
+    int waited = 0;
+    while (!stopping_ && waited < 10000 && poll(&p, 1, 50) == 0)
+      waited += 50;
+    if (stopping_ || !(p.revents & POLLIN)) return;
     const ssize_t got = recv(client, buffer, sizeof buffer, 0);
     if (got <= 0) return;
     request.append(buffer, static_cast<std::size_t>(got));

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace jorv::testing {
 
@@ -33,6 +34,7 @@ class PageServer {
   mutable std::mutex mutex_;
   std::map<std::string, int> hits_;
   std::thread thread_;
+  std::vector<std::thread> connections_;  // joined when the server goes
 };
 
 }  // namespace jorv::testing
