@@ -61,7 +61,10 @@ class Journeys : public Journey {
   }
   std::uint32_t ShownBrowser() {
     std::uint32_t window = 0;
-    Wait([&] { return (window = BrowserWindow()) != 0 && Place(window).has_value(); }, 30000);
+    if (!Wait([&] { return (window = BrowserWindow()) != 0 && Place(window).has_value(); }, 30000))
+      ADD_FAILURE() << "no browser on the screen: launched " << state().Launched
+                    << ", MSIE pressed " << MsiePressed() << ", object "
+                    << state().Browser.HasObject() << ", window " << window;
     return window;
   }
   bool ShowsWholeScreen(std::uint32_t window) {

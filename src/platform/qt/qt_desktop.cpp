@@ -21,7 +21,9 @@ using platform::WindowHandle;
 
 namespace {
 
-constexpr int kActivationWaitMs = 500;
+// How long keys for a foreign window wait for it to become active: the wait ends as soon
+// as it is, but a busy machine's window manager can take a second or more.
+constexpr int kActivationWaitMs = 2000;
 
 // Frames measured under openbox 3.6 (Debian 12's default theme) around Qt 6.4 windows,
 // for windows not yet framed: tool windows and fixed dialogs a 1 px border and a 19 px
