@@ -212,14 +212,7 @@ Answer AutomationServer::Dispatch(const Request& request) {
     if (!args.empty()) return Failed("Quit: expects no arguments");
     return Ok();  // the window closes once the answer is on its way (OnReadable)
   }
-  if (test_hooks_ && Is(name, "TestShown") && request.op == Op::kCall) {
-    const std::string* what = args.size() == 1 ? std::get_if<std::string>(&args[0]) : nullptr;
-    const auto shown = what ? window_.shown(QString::fromStdString(*what)) : std::nullopt;
-    if (!shown)
-      return Failed("TestShown: expects MenuBar, Toolbar, StatusBar, FullScreen or Visible");
-    return Ok(*shown);
-  }
-  // The same as a property, for clients that can only read: "TestShownMenuBar".
+  // What the window shows, read as a property: "TestShownMenuBar".
   if (test_hooks_ && request.op == Op::kGet && name.size() > 9 &&
       Is(name.substr(0, 9), "TestShown")) {
     const auto shown = window_.shown(QString::fromStdString(name.substr(9)));

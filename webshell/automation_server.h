@@ -20,8 +20,9 @@ class AutomationServer : public QObject {
 
  public:
   // Takes ownership of fd. With test_hooks, the member "TestActivePopup" reads the
-  // title of the open popup menu, and the call "TestShown"(name) says what the window
-  // shows (BrowserWindow::shown), where the property gets say what was set.
+  // title of the open popup menu, and "TestShown" followed by a part's name
+  // ("TestShownMenuBar") says what the window shows (BrowserWindow::shown), where the
+  // property gets say what was set.
   AutomationServer(int fd, BrowserWindow& window, bool test_hooks, QObject* parent = nullptr);
   ~AutomationServer() override;
 

@@ -72,8 +72,7 @@ bool WebshellHarness::RunUntil(const std::function<bool()>& done) {
 }
 
 std::optional<bool> WebshellHarness::Shown(std::string_view property) {
-  const platform::Value what[] = {std::string(property)};
-  auto value = object_->Call("TestShown", what);
+  auto value = object_->Get("TestShown" + std::string(property));
   if (!value) return std::nullopt;
   if (const bool* b = std::get_if<bool>(&*value)) return *b;
   return std::nullopt;

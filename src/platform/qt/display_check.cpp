@@ -1,7 +1,5 @@
 #include "platform/qt/display_check.h"
 
-#include <X11/Xlib.h>
-
 #include <cstdlib>
 
 #include "platform/qt/x11_calls.h"
@@ -26,9 +24,7 @@ std::string DisplayProblem() {
     return "jorv: no X display: DISPLAY is not set (run jorv on an X desktop, or use "
            "scripts/run.sh, which offers a private virtual desktop)";
   }
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return "jorv: cannot open the X display \"" + display + "\"";
-  XCloseDisplay(d);
+  if (!XCalls::Open()) return "jorv: cannot open the X display \"" + display + "\"";
   return {};
 }
 

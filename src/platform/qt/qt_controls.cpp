@@ -313,13 +313,7 @@ bool QtControlBase::HandleEvent(QWidget* source, QEvent* event) {
         return true;
       }
       const bool multiline = spec_.kind == ControlKind::kTextBox && spec_.multiline;
-      if (code == kEnterKey && !multiline) {
-        QtControlBase* button = window_.DefaultButton();
-        if (button && button->Widget()->isVisible() && button->Widget()->isEnabled()) {
-          static_cast<QtPushButton*>(button)->Press();
-          return true;
-        }
-      }
+      if (code == kEnterKey && !multiline && window_.EnterPressed()) return true;
       Raise(control.on_key_down, code, ShiftCode(key->modifiers()));
       return false;
     }

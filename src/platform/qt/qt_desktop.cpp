@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -278,6 +279,16 @@ void QtDesktop::KeepAbove(WindowHandle foreign) {
   kept_above_ = foreign;
   for (QtWindow* window : windows_)
     if (window->StaysOnTop()) x_->SetTransientFor(window->Handle(), foreign);
+}
+
+void QtDesktop::DropMinimiseAndMaximise(WindowHandle window) const {
+  if (!x_) return;
+  // openbox offers minimise on every kind of window it frames, and Motif hints cannot
+  // take it away; it does not offer it (nor maximise) on a toolbar window, a palette torn
+  // off an application, which is what every window of the program is. The types the
+  // toolkit wrote must have reached the server before they are read here.
+  QGuiApplication::sync();
+  x_->PutWindowTypeFirst(window, "_NET_WM_WINDOW_TYPE_TOOLBAR");
 }
 
 void QtDesktop::RaiseTopmostWithoutWindowManager() {

@@ -86,6 +86,9 @@ class QtDesktop : public platform::Desktop {
 
   // Null when there is no X display.
   XCalls* X() const { return x_.get(); }
+  // Asks the window manager to offer neither minimise nor maximise on one of the
+  // program's top-level windows (it exists natively already).
+  void DropMinimiseAndMaximise(platform::WindowHandle window) const;
 
  private:
   bool ShowOwnWithoutActivating(QtWindow& window);

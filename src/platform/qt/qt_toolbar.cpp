@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,7 +14,6 @@
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/title_width.h"
-#include "platform/qt/x11_calls.h"
 
 namespace jorv::qt {
 
@@ -251,11 +249,7 @@ void QtToolbar::Customize() {
   QObject::connect(close, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   layout->addWidget(close);
   // No minimise or maximise box, as for the program's own windows.
-  if (XCalls* x = Desktop().X()) {
-    const auto handle = static_cast<std::uint32_t>(dialog->winId());
-    QGuiApplication::sync();
-    x->PutWindowTypeFirst(handle, "_NET_WM_WINDOW_TYPE_TOOLBAR");
-  }
+  Desktop().DropMinimiseAndMaximise(static_cast<platform::WindowHandle>(dialog->winId()));
   dialog->open();
 }
 

@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -231,14 +230,7 @@ QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowSpec& form)
   handle_ = static_cast<platform::WindowHandle>(top_->winId());
   last_client_width_ = client_->width();
   last_client_height_ = client_->height();
-  if (XCalls* x = desktop.X()) {
-    // openbox offers minimise on every kind of window it frames, and Motif hints cannot
-    // take it away; it does not offer it (nor maximise) on a toolbar window, a palette
-    // torn off an application, which is what every window of the program is. The types
-    // the toolkit wrote must have reached the server before they are read here.
-    QGuiApplication::sync();
-    x->PutWindowTypeFirst(handle_, "_NET_WM_WINDOW_TYPE_TOOLBAR");
-  }
+  desktop.DropMinimiseAndMaximise(handle_);
   // The focus is the window's own until the program gives it to a control: activation
   // alone does not hand it to the first control.
   top_->setFocus(Qt::OtherFocusReason);

@@ -172,8 +172,8 @@ class QtWindow : public platform::Window {
 
   // TopWidget's events.
   void CloseRequested();
-  // Enter reached the window itself, no control having the focus. True when it pressed
-  // the default button.
+  // Enter reached the window, or a control that does not take it for itself. True when
+  // it pressed the default button.
   bool EnterPressed();
   void Resized();
   void Exposed();
