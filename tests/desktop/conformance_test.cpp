@@ -352,6 +352,29 @@ TEST_P(DesktopConformance, ToolbarRightButtonRaisesOneEventPerClick) {
   EXPECT_EQ(presses, (std::vector<int>{2, 2, 2}));
 }
 
+// A plain button the program presses (the launch button while a browser runs) shows
+// pressed and reads back so; the user's click raises the click and leaves the value to
+// the program.
+TEST_P(DesktopConformance, APlainToolbarButtonStaysAsTheProgramSetsIt) {
+  platform::Window& window = Make(WindowKind::kToolWindow);
+  auto& bar = window.GetToolbar("Toolbar1");
+  std::vector<std::string> clicked;
+  bar.on_button_click = [&](platform::ToolbarButton& button) { clicked.push_back(button.Key()); };
+  ASSERT_TRUE(ShowActive(window));
+  auto forward = bar.Button(2);
+  ASSERT_TRUE(forward);
+  for (const std::int16_t value : {std::int16_t{1}, std::int16_t{0}, std::int16_t{1}}) {
+    SCOPED_TRACE(value);
+    (*forward)->SetValue(value);
+    EXPECT_EQ((*forward)->Value(), value);
+    h().ClickButton(bar, 2);
+    EXPECT_TRUE(h().RunUntil([&] { return clicked.size() == 1; }));
+    EXPECT_EQ((*forward)->Value(), value) << "the click changed a plain button";
+    clicked.clear();
+    h().Settle();
+  }
+}
+
 // A window's resize handling lays it out for the size it is first shown at, also when
 // that size was set while it was hidden (the help window takes 80 % of the screen).
 TEST_P(DesktopConformance, ResizeHandlingRunsForTheSizeAWindowIsFirstShownAt) {

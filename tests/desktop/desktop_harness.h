@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/desktop.h"
+#include "platform/toolbar.h"
 #include "platform/tray.h"
 
 namespace jorv::testing {
@@ -59,6 +60,8 @@ class DesktopHarness {
   // The user, with the mouse: a press and release of a button, a double click (left).
   virtual void Click(platform::Control& control, int button) = 0;
   virtual void DoubleClick(platform::Control& control) = 0;
+  // A left click on a toolbar's button, numbered from 1.
+  virtual void ClickButton(platform::Toolbar& toolbar, int index) = 0;
   // The user presses Enter on the keyboard while the window is the active one.
   virtual void PressEnter(platform::Window& window) = 0;
   // The user closes or minimises the window through the window manager (its close

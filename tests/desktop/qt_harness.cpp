@@ -3,6 +3,7 @@
 // other program and the user's mouse.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 
@@ -100,6 +101,15 @@ class QtHarness final : public DesktopHarness {
     const platform::Point at = CentreOf(control.Handle());
     ApartFromTheLastClick();
     x_->Click(at.x, at.y, 1, 2);
+  }
+  void ClickButton(platform::Toolbar& toolbar, int index) override {
+    qt::QtControlBase* bar = desktop_.ControlByHandle(toolbar.Handle());
+    if (!bar) return;
+    const auto buttons = bar->Widget()->findChildren<QToolButton*>();
+    if (index < 1 || buttons.size() < index) return;
+    const QPoint centre = buttons[index - 1]->mapToGlobal(buttons[index - 1]->rect().center());
+    ApartFromTheLastClick();
+    x_->Click(centre.x(), centre.y(), 1, 1);
   }
   void PressEnter(platform::Window&) override { x_->PressKey("Return"); }
   void CloseByUser(platform::WindowHandle window) override { x_->RequestClose(window); }

@@ -69,6 +69,9 @@ class SimHarness final : public DesktopHarness {
     if (button == platform::kLeftButton) sim.Click();
   }
   void DoubleClick(platform::Control& control) override { sim::AsSim(control).DoubleClick(); }
+  void ClickButton(platform::Toolbar& toolbar, int index) override {
+    static_cast<sim::SimToolbar&>(toolbar).ClickButton(index);
+  }
   void PressEnter(platform::Window& window) override {
     constexpr int kEnterKey = 13;
     sim::AsSim(window).PressKey(kEnterKey, 0);
