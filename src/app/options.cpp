@@ -9,10 +9,11 @@ namespace jorv::app {
 
 namespace {
 
-std::int16_t ReadSmallInteger(const platform::SettingsStore& store, const std::string& key,
-                              std::int16_t default_value) {
-  const std::string text = ReadOption(store, key, std::to_string(default_value));
+std::int16_t ReadSmallInteger(const platform::SettingsStore& store, const OptionKey& option) {
   double number = 0;
+  ParseNumber(std::string(option.default_text), number);
+  const auto default_value = static_cast<std::int16_t>(number);
+  const std::string text = ReadOption(store, option);
   if (!ParseNumber(text, number)) return default_value;
   const double whole = std::nearbyint(number);  // default rounding: halves to even
   if (whole < std::numeric_limits<std::int16_t>::min() ||
@@ -21,9 +22,9 @@ std::int16_t ReadSmallInteger(const platform::SettingsStore& store, const std::s
   return static_cast<std::int16_t>(whole);
 }
 
-float ReadPosition(const platform::SettingsStore& store, const std::string& key,
+float ReadPosition(const platform::SettingsStore& store, const OptionKey& option,
                    platform::Twips limit) {
-  const std::string text = ReadOption(store, key, "0");
+  const std::string text = ReadOption(store, option);
   double number = 0;
   if (text.empty() || !ParseNumber(text, number)) return 0;
   if (number > static_cast<double>(limit)) return 0;
@@ -33,10 +34,10 @@ float ReadPosition(const platform::SettingsStore& store, const std::string& key,
 
 }  // namespace
 
-OptionValue ReadBooleanOption(const platform::SettingsStore& store, const std::string& key,
-                              const char* default_text) {
-  std::string text = ReadOption(store, key, default_text);
-  if (!OptionValue::IsKnownText(text)) text = default_text;
+OptionValue ReadBooleanOption(const platform::SettingsStore& store, const OptionKey& option,
+                              std::string_view read_as) {
+  std::string text = ReadOption(store, read_as.empty() ? option.key : read_as, option.default_text);
+  if (!OptionValue::IsKnownText(text)) text = option.default_text;
   return OptionValue::FromText(std::move(text));
 }
 
@@ -54,41 +55,46 @@ bool ParseNumber(const std::string& text, double& number) {
   return true;
 }
 
-std::string ReadOption(const platform::SettingsStore& store, const std::string& key,
-                       const std::string& default_text) {
-  auto stored = store.Read(kAppName, kSection, key);
-  return stored ? *stored : default_text;
+std::string ReadOption(const platform::SettingsStore& store, std::string_view key,
+                       std::string_view default_text) {
+  auto stored = store.Read(kAppName, kSection, std::string(key));
+  return stored ? *stored : std::string(default_text);
+}
+
+std::string ReadOption(const platform::SettingsStore& store, const OptionKey& option) {
+  return ReadOption(store, option.key, option.default_text);
 }
 
 void LoadOptions(AppState& state, const platform::SettingsStore& store,
                  const platform::Desktop& desktop) {
-  // 1-11, in the store's order.
-  state.DefaultLaunch = ReadBooleanOption(store, "DefaultLaunch", "False");
-  state.FullScreenOn = ReadBooleanOption(store, "FullScreenOn", "True").AsInteger();
-  state.StatusBarOn = ReadBooleanOption(store, "StatusBarOn", "True");
-  state.MenuOn = ReadBooleanOption(store, "MenuOn", "True");
-  state.ToolTips = ReadBooleanOption(store, "ToolTips", "True");
-  state.ExitBoth = ReadBooleanOption(store, "ExitBoth", "True");
-  state.MinBoth = ReadBooleanOption(store, "MinBoth", "True");
-  state.BarsShown = ReadSmallInteger(store, "BarsShown", 4);
-  state.UseBarsShown = ReadBooleanOption(store, "UseBarsShown", "False");
-  state.ButtonSize = ReadSmallInteger(store, "ButtonSize", 1);
-  state.MenuFull = ReadBooleanOption(store, "MenuFull", "False");
-  // 12. Only ever presets the collapsed layout; the next layout decides again.
+  // In the store's order.
+  state.DefaultLaunch = ReadBooleanOption(store, kDefaultLaunch);
+  state.FullScreenOn = ReadBooleanOption(store, kFullScreenOn).AsInteger();
+  state.StatusBarOn = ReadBooleanOption(store, kStatusBarOn);
+  state.MenuOn = ReadBooleanOption(store, kMenuOn);
+  state.ToolTips = ReadBooleanOption(store, kToolTips);
+  state.ExitBoth = ReadBooleanOption(store, kExitBoth);
+  state.MinBoth = ReadBooleanOption(store, kMinBoth);
+  state.BarsShown = ReadSmallInteger(store, kBarsShown);
+  state.UseBarsShown = ReadBooleanOption(store, kUseBarsShown);
+  state.ButtonSize = ReadSmallInteger(store, kButtonSize);
+  state.MenuFull = ReadBooleanOption(store, kMenuFull);
+  // The smallest buttons only ever preset the collapsed layout; the next layout decides
+  // again.
   if (state.ButtonSize == 1) state.NarrowLayout = true;
-  // 13-15. Positions past the screen's far edge less 200 twips become 0.
-  state.LastX = ReadPosition(store, "LastX", desktop.ScreenWidth() - 200);
-  state.LastY = ReadPosition(store, "LastY", desktop.ScreenHeight() - 200);
+  // Positions past the screen's far edge less 200 twips become 0.
+  state.LastX = ReadPosition(store, kLastX, desktop.ScreenWidth() - 200);
+  state.LastY = ReadPosition(store, kLastY, desktop.ScreenHeight() - 200);
 }
 
-platform::Status SaveOption(platform::SettingsStore& store, const std::string& key,
+platform::Status SaveOption(platform::SettingsStore& store, const OptionKey& option,
                             std::int16_t value) {
-  return store.Write(kAppName, kSection, key, std::to_string(value));
+  return SaveOption(store, option.key, std::to_string(value));
 }
 
-platform::Status SaveOption(platform::SettingsStore& store, const std::string& key,
+platform::Status SaveOption(platform::SettingsStore& store, std::string_view key,
                             const std::string& text) {
-  return store.Write(kAppName, kSection, key, text);
+  return store.Write(kAppName, kSection, std::string(key), text);
 }
 
 std::string SingleToText(float value) {

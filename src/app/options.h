@@ -1,11 +1,13 @@
-// The option store: keys, defaults and encodings of the user's options, under
-// application "JORV", section "Options".
+// Reading and writing the user's options (option_keys.h lists them) under application
+// "JORV", section "Options".
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/app_state.h"
+#include "app/option_keys.h"
 #include "platform/desktop.h"
 #include "platform/result.h"
 #include "platform/settings.h"
@@ -28,18 +30,19 @@ void LoadOptions(AppState& state, const platform::SettingsStore& store,
                  const platform::Desktop& desktop);
 
 // A boolean option's value: the stored text when it is one of the four texts the program
-// knows, else the default text.
-OptionValue ReadBooleanOption(const platform::SettingsStore& store, const std::string& key,
-                              const char* default_text);
+// knows, else the option's default. read_as, when given, is the key as spelt for reading.
+OptionValue ReadBooleanOption(const platform::SettingsStore& store, const OptionKey& option,
+                              std::string_view read_as = {});
 
 // The store's text for key, or the given default when absent.
-std::string ReadOption(const platform::SettingsStore& store, const std::string& key,
-                       const std::string& default_text);
+std::string ReadOption(const platform::SettingsStore& store, std::string_view key,
+                       std::string_view default_text);
+std::string ReadOption(const platform::SettingsStore& store, const OptionKey& option);
 
-// Writes the value's text under key: -1 becomes "-1", 3 becomes "3".
-platform::Status SaveOption(platform::SettingsStore& store, const std::string& key,
+// Writes the value's text under the option's key: -1 becomes "-1", 3 becomes "3".
+platform::Status SaveOption(platform::SettingsStore& store, const OptionKey& option,
                             std::int16_t value);
-platform::Status SaveOption(platform::SettingsStore& store, const std::string& key,
+platform::Status SaveOption(platform::SettingsStore& store, std::string_view key,
                             const std::string& text);
 
 // The decimal text of a single-precision number, as the palette's position is stored:

@@ -12,7 +12,8 @@ bool Main(Program& program) {
   // 2.
   program.desktop.SetBusyPointer(true);
   // 3. Written as "ShowSplash", read as "Showsplash": the store ignores letter case.
-  program.state.ShowSplash = ReadBooleanOption(program.platform.settings, "Showsplash", "True");
+  program.state.ShowSplash =
+      ReadBooleanOption(program.platform.settings, kShowSplash, "Showsplash");
   // 4. Visible while the palette loads.
   if (program.state.ShowSplash.IsOn()) {
     program.frmSplash = std::make_unique<SplashWindow>(program);

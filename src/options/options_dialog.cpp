@@ -25,20 +25,20 @@ OptionsDialog::OptionsDialog(app::Program& program)
 
 void OptionsDialog::WireHandlers() {
   using Handler = void (OptionsDialog::*)(std::int16_t);
-  const std::pair<const char*, Handler> boxes[] = {
-      {"chkStatusbar", &OptionsDialog::chkStatusbar_Click},
-      {"chkMenuBar", &OptionsDialog::chkMenuBar_Click},
-      {"chkMenuFull", &OptionsDialog::chkMenuFull_Click},
-      {"chkFullScreen", &OptionsDialog::chkFullScreen_Click},
-      {"chkToolTips", &OptionsDialog::chkToolTips_Click},
-      {"chkShowSplash", &OptionsDialog::chkShowSplash_Click},
-      {"chkMinBoth", &OptionsDialog::chkMinBoth_Click},
-      {"chkExitBoth", &OptionsDialog::chkExitBoth_Click},
-      {"chkLaunch", &OptionsDialog::chkLaunch_Click},
-      {"chkUseBarsShown", &OptionsDialog::chkUseBarsShown_Click},
+  const std::pair<std::string_view, Handler> boxes[] = {
+      {app::kStatusBarOn.check_box, &OptionsDialog::chkStatusbar_Click},
+      {app::kMenuOn.check_box, &OptionsDialog::chkMenuBar_Click},
+      {app::kMenuFull.check_box, &OptionsDialog::chkMenuFull_Click},
+      {app::kFullScreenOn.check_box, &OptionsDialog::chkFullScreen_Click},
+      {app::kToolTips.check_box, &OptionsDialog::chkToolTips_Click},
+      {app::kShowSplash.check_box, &OptionsDialog::chkShowSplash_Click},
+      {app::kMinBoth.check_box, &OptionsDialog::chkMinBoth_Click},
+      {app::kExitBoth.check_box, &OptionsDialog::chkExitBoth_Click},
+      {app::kDefaultLaunch.check_box, &OptionsDialog::chkLaunch_Click},
+      {app::kUseBarsShown.check_box, &OptionsDialog::chkUseBarsShown_Click},
   };
   for (const auto& [name, handler] : boxes)
-    Box(name).on_change = [this, handler = handler](std::int16_t value) {
+    Box(std::string(name)).on_change = [this, handler = handler](std::int16_t value) {
       (this->*handler)(value);
     };
   for (int index = 0; index < static_cast<int>(kButtonSizeOptions.size()); ++index)
@@ -74,19 +74,19 @@ void OptionsDialog::Load() {
 
 void OptionsDialog::SetInitCheckBoxes() {
   // Setting a box may run its handler, which does nothing while OptionsReady is off.
-  const auto tick = [this](const char* name, const app::OptionValue& option) {
-    Box(name).SetValue(option.AsInteger());
+  const auto tick = [this](const app::OptionKey& option, const app::OptionValue& value) {
+    Box(std::string(option.check_box)).SetValue(value.AsInteger());
   };
-  tick("chkToolTips", state_.ToolTips);
-  tick("chkFullScreen", app::OptionValue::FromInteger(state_.FullScreenOn));
-  tick("chkMenuBar", state_.MenuOn);
-  tick("chkStatusbar", state_.StatusBarOn);
-  tick("chkLaunch", state_.DefaultLaunch);
-  tick("chkExitBoth", state_.ExitBoth);
-  tick("chkMinBoth", state_.MinBoth);
-  tick("chkMenuFull", state_.MenuFull);
-  tick("chkShowSplash", state_.ShowSplash);
-  tick("chkUseBarsShown", state_.UseBarsShown);
+  tick(app::kToolTips, state_.ToolTips);
+  tick(app::kFullScreenOn, app::OptionValue::FromInteger(state_.FullScreenOn));
+  tick(app::kMenuOn, state_.MenuOn);
+  tick(app::kStatusBarOn, state_.StatusBarOn);
+  tick(app::kDefaultLaunch, state_.DefaultLaunch);
+  tick(app::kExitBoth, state_.ExitBoth);
+  tick(app::kMinBoth, state_.MinBoth);
+  tick(app::kMenuFull, state_.MenuFull);
+  tick(app::kShowSplash, state_.ShowSplash);
+  tick(app::kUseBarsShown, state_.UseBarsShown);
   // A size outside 1..3 selects no button.
   const int chosen = state_.ButtonSize - 1;
   for (int index = 0; index < static_cast<int>(kButtonSizeOptions.size()); ++index)
@@ -95,14 +95,14 @@ void OptionsDialog::SetInitCheckBoxes() {
     optButtonSize(chosen).SetSelected(true);
 }
 
-void OptionsDialog::Save(const std::string& key, std::int16_t value) {
+void OptionsDialog::Save(const app::OptionKey& option, std::int16_t value) {
   // The change is applied whether or not the store takes it.
-  static_cast<void>(SaveRemembering(program_, key, std::to_string(value)));
+  static_cast<void>(SaveRemembering(program_, option.key, std::to_string(value)));
 }
 
 void OptionsDialog::chkStatusbar_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
-  Save("StatusBarOn", value);
+  Save(app::kStatusBarOn, value);
   state_.StatusBarOn = app::OptionValue::FromInteger(value);
   // A browser that has gone unnoticed fails the call; that is ignored.
   if (state_.Launched) static_cast<void>(state_.Browser.SetStatusBar(value));
@@ -112,7 +112,7 @@ void OptionsDialog::chkMenuBar_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
   // While the menu bar is re-applied from inside the program, apply but do not save.
   if (state_.Interactive) {
-    Save("MenuOn", value);
+    Save(app::kMenuOn, value);
     state_.MenuOn = app::OptionValue::FromInteger(value);
   }
   program_.frmMain->browser().ApplyMenuOn(value);
@@ -121,7 +121,7 @@ void OptionsDialog::chkMenuBar_Click(std::int16_t value) {
 void OptionsDialog::chkMenuFull_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
   if (state_.Interactive) {
-    Save("MenuFull", value);
+    Save(app::kMenuFull, value);
     state_.MenuFull = app::OptionValue::FromInteger(value);
   }
   program_.frmMain->browser().ApplyMenuFull(value);
@@ -129,7 +129,7 @@ void OptionsDialog::chkMenuFull_Click(std::int16_t value) {
 
 void OptionsDialog::chkFullScreen_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
-  Save("FullScreenOn", value);
+  Save(app::kFullScreenOn, value);
   state_.FullScreenOn = value != 0 ? std::int16_t{-1} : std::int16_t{0};
   if (state_.Launched) static_cast<void>(state_.Browser.SetFullScreen(value));
   // The caption follows the box; FullScreenState keeps the mode as it was.
@@ -140,12 +140,12 @@ void OptionsDialog::chkToolTips_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
   palette::PaletteWindow& palette = *program_.frmMain;
   if (value == 0) {
-    Save("ToolTips", value);
+    Save(app::kToolTips, value);
     palette.Timer2().SetEnabled(false);
     program_.DestroyTipWindow();
     palette.SetToolTips(0);
   } else if (value == -1) {
-    Save("ToolTips", value);
+    Save(app::kToolTips, value);
     palette.Timer2().SetEnabled(true);
     palette.SetToolTips(-1);
   }
@@ -153,32 +153,31 @@ void OptionsDialog::chkToolTips_Click(std::int16_t value) {
 
 void OptionsDialog::chkShowSplash_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
-  // Start-up reads it back as "Showsplash": the store ignores letter case.
-  Save("ShowSplash", value);
+  Save(app::kShowSplash, value);
   state_.ShowSplash = app::OptionValue::FromInteger(value);
 }
 
 void OptionsDialog::chkMinBoth_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
-  Save("MinBoth", value);
+  Save(app::kMinBoth, value);
   state_.MinBoth = app::OptionValue::FromInteger(value);
 }
 
 void OptionsDialog::chkExitBoth_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
-  Save("ExitBoth", value);
+  Save(app::kExitBoth, value);
   state_.ExitBoth = app::OptionValue::FromInteger(value);
 }
 
 void OptionsDialog::chkLaunch_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
   // Only the store: the palette reads it at its next load.
-  Save("DefaultLaunch", value);
+  Save(app::kDefaultLaunch, value);
 }
 
 void OptionsDialog::chkUseBarsShown_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
-  Save("UseBarsShown", value);
+  Save(app::kUseBarsShown, value);
   state_.UseBarsShown = app::OptionValue::FromInteger(value);
   // Back to the full stage; the palette keeps its present layout until the next one.
   state_.BarsShown = 4;
@@ -189,7 +188,7 @@ void OptionsDialog::optButtonSize_Click(int index) {
   palette::PaletteWindow& palette = *program_.frmMain;
   app::BusyPointer busy(program_.desktop);
   state_.ButtonSize = static_cast<std::int16_t>(index + 1);
-  Save("ButtonSize", state_.ButtonSize);
+  Save(app::kButtonSize, state_.ButtonSize);
   palette.SetButtonSize(state_.ButtonSize);
   static_cast<void>(palette.Toolbar1().RestoreToolbar(kToolbarKey1, kToolbarKey2, kToolbarKey3));
 }

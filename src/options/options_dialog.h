@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/option_keys.h"
 #include "app/program.h"
 #include "platform/window.h"
 
@@ -47,7 +48,7 @@ class OptionsDialog {
 
  private:
   // Writes the option; a write the store refuses is kept for this run (see options.cpp).
-  void Save(const std::string& key, std::int16_t value);
+  void Save(const app::OptionKey& option, std::int16_t value);
   void WireHandlers();
 
   app::Program& program_;

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "app/option_keys.h"
+
 namespace jorv::options {
 
 namespace {
@@ -22,9 +24,11 @@ ControlSpec Make(const std::string& name, ControlKind kind, const std::string& c
   return control;
 }
 
-ControlSpec Check(const std::string& name, const std::string& container, Rect place,
+// The check box that shows an option, named as the option says.
+ControlSpec Check(const app::OptionKey& option, const std::string& container, Rect place,
                   const std::string& caption) {
-  return Make(name, ControlKind::kCheckBox, container, place, caption, Arial(9));
+  return Make(std::string(option.check_box), ControlKind::kCheckBox, container, place, caption,
+              Arial(9));
 }
 
 ControlSpec SizeOption(int index, Rect place, const std::string& caption, float points) {
@@ -51,28 +55,28 @@ platform::WindowSpec OptionsFormSpec() {
   c.push_back(Make("Frame1", ControlKind::kFrame, "", Rect{60, 870, 4005, 1575}, "Browser options",
                    SansSerif(8.25f)));
   c.push_back(
-      Check("chkStatusbar", "Frame1", Rect{180, 195, 3135, 300}, "Show &Status bar on browser"));
+      Check(app::kStatusBarOn, "Frame1", Rect{180, 195, 3135, 300}, "Show &Status bar on browser"));
   c.push_back(Make("Label1", ControlKind::kLabel, "Frame1", Rect{195, 450, 3360, 240},
                    "(avaliable only in regular browser window)", Arial(8.25f)));
-  c.push_back(Check("chkMenuBar", "Frame1", Rect{180, 630, 3705, 300},
+  c.push_back(Check(app::kMenuOn, "Frame1", Rect{180, 630, 3705, 300},
                     "&Menubar in regular browser window"));
   c.push_back(
-      Check("chkMenuFull", "Frame1", Rect{180, 930, 3135, 300}, "Me&nubar in SUPER MAX window"));
-  c.push_back(
-      Check("chkFullScreen", "Frame1", Rect{180, 1200, 3135, 300}, "Show &Fullscreen by default"));
+      Check(app::kMenuFull, "Frame1", Rect{180, 930, 3135, 300}, "Me&nubar in SUPER MAX window"));
+  c.push_back(Check(app::kFullScreenOn, "Frame1", Rect{180, 1200, 3135, 300},
+                    "Show &Fullscreen by default"));
   // The program's own options.
   c.push_back(Make("SSFrame2", ControlKind::kFrame, "", Rect{60, 2490, 4005, 3390}, "JORV Options",
                    SansSerif(8.25f)));
-  c.push_back(Check("chkToolTips", "SSFrame2", Rect{180, 285, 3135, 300}, "Show &ToolTips"));
-  c.push_back(Check("chkShowSplash", "SSFrame2", Rect{180, 630, 3630, 300},
+  c.push_back(Check(app::kToolTips, "SSFrame2", Rect{180, 285, 3135, 300}, "Show &ToolTips"));
+  c.push_back(Check(app::kShowSplash, "SSFrame2", Rect{180, 630, 3630, 300},
                     "Sh&ow splash screen on startup"));
-  c.push_back(Check("chkMinBoth", "SSFrame2", Rect{180, 990, 3630, 300},
+  c.push_back(Check(app::kMinBoth, "SSFrame2", Rect{180, 990, 3630, 300},
                     "M&inimize both MSIE and JORV together"));
-  c.push_back(Check("chkExitBoth", "SSFrame2", Rect{180, 1320, 3330, 300},
+  c.push_back(Check(app::kExitBoth, "SSFrame2", Rect{180, 1320, 3330, 300},
                     "E&xit both MSIE && JORV when closing"));
-  c.push_back(
-      Check("chkLaunch", "SSFrame2", Rect{180, 1665, 3135, 300}, "&Launch browser on startup"));
-  c.push_back(Check("chkUseBarsShown", "SSFrame2", Rect{180, 1995, 3630, 300},
+  c.push_back(Check(app::kDefaultLaunch, "SSFrame2", Rect{180, 1665, 3135, 300},
+                    "&Launch browser on startup"));
+  c.push_back(Check(app::kUseBarsShown, "SSFrame2", Rect{180, 1995, 3630, 300},
                     "Use &Progressive shrink (see help)"));
   // Button size: the fonts grow with the size each names.
   c.push_back(Make("SSFrame1", ControlKind::kFrame, "SSFrame2", Rect{120, 2310, 3750, 1065},

@@ -16,13 +16,13 @@ bool SameKey(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
-platform::Status SaveRemembering(app::Program& program, const std::string& key,
+platform::Status SaveRemembering(app::Program& program, std::string_view key,
                                  const std::string& text) {
   platform::Status status = app::SaveOption(program.platform.settings, key, text);
   if (status.ok())
-    program.unsaved_options.erase(key);
+    program.unsaved_options.erase(std::string(key));
   else
-    program.unsaved_options[key] = text;
+    program.unsaved_options[std::string(key)] = text;
   return status;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/program.h"
 #include "platform/settings.h"
@@ -15,7 +16,7 @@ namespace jorv::options {
 
 // Writes the option's text; a refused write is remembered, a successful one forgets
 // what was remembered under the key.
-platform::Status SaveRemembering(app::Program& program, const std::string& key,
+platform::Status SaveRemembering(app::Program& program, std::string_view key,
                                  const std::string& text);
 
 // Writes every remembered option again; those the store takes are forgotten.

@@ -201,12 +201,10 @@ void PaletteWindow::cmdExit_Click() {
     // 2. The palette's place, as the decimal text of a single.
     state.LastX = window().Left();
     state.LastY = window().Top();
-    static_cast<void>(
-        store.Write(app::kAppName, app::kSection, "LastX", app::SingleToText(state.LastX)));
-    static_cast<void>(
-        store.Write(app::kAppName, app::kSection, "LastY", app::SingleToText(state.LastY)));
+    static_cast<void>(app::SaveOption(store, app::kLastX.key, app::SingleToText(state.LastX)));
+    static_cast<void>(app::SaveOption(store, app::kLastY.key, app::SingleToText(state.LastY)));
     // 3. The shrink stage, whatever the layout.
-    static_cast<void>(app::SaveOption(store, "BarsShown", state.BarsShown));
+    static_cast<void>(app::SaveOption(store, app::kBarsShown, state.BarsShown));
     // 4. No tray icon.
     RemoveTrayIcon();
     // 5. The other windows of the program.

@@ -68,7 +68,7 @@ TEST_F(OptionStoreTest, EmptyStoreGivesTheDefaults) {
 TEST_F(OptionStoreTest, KeysAreMatchedWithoutRegardToCase) {
   Store("ShowSplash", "0");
   EXPECT_EQ(ReadOption(sim_.settings(), "Showsplash", "True"), "0");
-  EXPECT_FALSE(ReadBooleanOption(sim_.settings(), "Showsplash", "True").IsOn());
+  EXPECT_FALSE(ReadBooleanOption(sim_.settings(), kShowSplash, "Showsplash").IsOn());
 }
 
 // Positions past the screen's far edge less 200 twips become 0; negatives are kept.
@@ -130,12 +130,12 @@ TEST_F(OptionStoreTest, ValuesTheProgramNeverWrites) {
 }
 
 TEST_F(OptionStoreTest, SaveOptionWritesTheTextForm) {
-  ASSERT_TRUE(SaveOption(sim_.settings(), "MenuOn", std::int16_t{-1}));
-  ASSERT_TRUE(SaveOption(sim_.settings(), "ButtonSize", std::int16_t{3}));
+  ASSERT_TRUE(SaveOption(sim_.settings(), kMenuOn, std::int16_t{-1}));
+  ASSERT_TRUE(SaveOption(sim_.settings(), kButtonSize, std::int16_t{3}));
   EXPECT_EQ(sim_.settings().Section("JORV", "Options"),
             (std::map<std::string, std::string>{{"ButtonSize", "3"}, {"MenuOn", "-1"}}));
   sim_.settings().SetWritable(false);
-  EXPECT_FALSE(SaveOption(sim_.settings(), "MenuOn", std::int16_t{0}).ok());
+  EXPECT_FALSE(SaveOption(sim_.settings(), kMenuOn, std::int16_t{0}).ok());
   EXPECT_EQ(ReadOption(sim_.settings(), "MenuOn", "True"), "-1");
 }
 
