@@ -9,16 +9,8 @@ using platform::Status;
 using platform::Value;
 
 namespace {
-constexpr int kMsieButton = 8;
 constexpr int kHistoryEntries = 9;
 
-// Toolbar button 8, "MSIE": raised or pressed.
-Status SetMsieButton(platform::Toolbar& toolbar, std::int16_t value) {
-  auto button = toolbar.Button(kMsieButton);
-  if (!button) return button.error();
-  (*button)->SetValue(value);
-  return {};
-}
 }  // namespace
 
 BrowserControl::BrowserControl(app::Program& program, PaletteSurface surface)
@@ -112,7 +104,7 @@ void BrowserControl::Recover() {
   // 3.
   state_.Launched = false;
   // 4.
-  static_cast<void>(SetMsieButton(*ui_.Toolbar1, 0));
+  ui_.msie->SetValue(0);
   ui_.Toolbar1->Refresh();
   // 5.
   ui_.txtLocation->SetText("");

@@ -18,7 +18,8 @@ namespace jorv::browser {
 struct PaletteSurface {
   platform::ComboBox* txtLocation = nullptr;
   platform::TextBox* lblStatus = nullptr;
-  platform::Toolbar* Toolbar1 = nullptr;  // button 8 is "MSIE"
+  platform::Toolbar* Toolbar1 = nullptr;
+  platform::ToolbarButton* msie = nullptr;  // the toolbar's launch button
   platform::MenuItem* mnuMSIE = nullptr;
   platform::Control* cmdMax = nullptr;
   platform::Control* cmdHelp = nullptr;

@@ -1,20 +1,9 @@
 #include "options/unsaved_options.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "app/options.h"
+#include "platform/text.h"
 
 namespace jorv::options {
-
-namespace {
-bool SameKey(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-}  // namespace
 
 platform::Status SaveRemembering(app::Program& program, std::string_view key,
                                  const std::string& text) {
@@ -41,7 +30,7 @@ std::optional<std::string> UnsavedOverlay::Read(const std::string& application,
                                                 const std::string& key) const {
   if (application == app::kAppName && section == app::kSection) {
     for (const auto& [unsaved_key, text] : unsaved_)
-      if (SameKey(unsaved_key, key)) return text;
+      if (platform::EqualsIgnoringCase(unsaved_key, key)) return text;
   }
   return store_.Read(application, section, key);
 }

@@ -123,19 +123,18 @@ void PaletteWindow::mnuPopMSIE_Click() {
 
 Status PaletteWindow::MsieLaunchOrKeepPressed() {
   auto& state = program_.state;
-  platform::ToolbarButton* msie = nullptr;
-  JORV_TRY_ASSIGN(msie, Toolbar1().Button(8));
+  platform::ToolbarButton& msie = msieButton();
   if (!state.Launched) {
     // 1. Launch: pressed, believed alive, started, focus off the box, menu item off
     //    until the poll finds the browser gone.
-    msie->SetValue(1);
+    msie.SetValue(1);
     state.Launched = true;
     LaunchMSIE();
     JORV_TRY(cmdHelp().SetFocus());
     mnuMSIE().SetEnabled(false);
   } else {
     // 2. Already running: the button stays pressed after the click.
-    msie->SetValue(1);
+    msie.SetValue(1);
   }
   return {};
 }
@@ -146,9 +145,7 @@ Status PaletteWindow::MsieBringToFront() {
   if (!state.Launched) return {};
   JORV_TRY_ASSIGN(state.BrowserHwnd, state.Browser.Hwnd());
   static_cast<void>(program_.desktop.SetForegroundWindow(state.BrowserHwnd));
-  platform::ToolbarButton* msie = nullptr;
-  JORV_TRY_ASSIGN(msie, Toolbar1().Button(8));
-  msie->SetValue(1);
+  msieButton().SetValue(1);
   return {};
 }
 

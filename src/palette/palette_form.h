@@ -13,6 +13,9 @@ namespace jorv::palette {
 inline const std::array<std::string, 8> kButtonImageKeys = {"shrink", "back",   "forward",  "stop",
                                                             "home",   "reload", "bookmark", "msie"};
 
+// The launch button's index: it stays pressed while a launched browser runs.
+inline constexpr int kMsieButton = 8;
+
 // The toolbar arrangement is kept by the toolbar under these three strings.
 inline constexpr const char* kToolbarSaveKey1 = "1";
 inline constexpr const char* kToolbarSaveKey2 = "JORVToolBar";

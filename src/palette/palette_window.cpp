@@ -3,6 +3,7 @@
 #include "palette/palette_window.h"
 
 #include <array>
+#include <stdexcept>
 
 #include "app/options.h"
 #include "app/splash_window.h"
@@ -22,10 +23,12 @@ const std::array<const char*, 8> kToolTips = {"Shrink JORV",    "Go Back",    "G
 }  // namespace
 
 PaletteWindow::PaletteWindow(app::Program& program)
-    : program_(program), window_(program.desktop.CreateWindow(PaletteFormSpec())) {
+    : program_(program),
+      window_(program.desktop.CreateWindow(PaletteFormSpec())),
+      controls_(Controls::Of(*window_)) {
   browser_ = std::make_unique<browser::BrowserControl>(
-      program_, browser::PaletteSurface{&txtLocation(), &lblStatus(), &Toolbar1(), &mnuMSIE(),
-                                        &cmdMax(), &cmdHelp()});
+      program_, browser::PaletteSurface{&txtLocation(), &lblStatus(), &Toolbar1(), &msieButton(),
+                                        &mnuMSIE(), &cmdMax(), &cmdHelp()});
 
   // The browser poll ticks from the start; the tip timer is switched by the load.
   timer3_ = &window_->AddTimer("Timer3", 200);
@@ -86,39 +89,25 @@ PaletteWindow::~PaletteWindow() {
   window_.reset();
 }
 
-platform::Toolbar& PaletteWindow::Toolbar1() {
-  return window_->GetToolbar("Toolbar1");
+PaletteWindow::Controls PaletteWindow::Controls::Of(platform::Window& window) {
+  platform::Toolbar& toolbar = window.GetToolbar("Toolbar1");
+  auto msie = toolbar.Button(kMsieButton);
+  if (!msie) throw std::logic_error("the palette's toolbar has no launch button");
+  platform::PopupMenu& menu = window.GetMenu("mnuPOP");
+  return Controls{toolbar,
+                  **msie,
+                  window.GetComboBox("txtLocation"),
+                  window.GetTextBox("lblStatus"),
+                  window.GetPictureBox("pichook"),
+                  window.GetButton("cmdMin"),
+                  window.GetButton("cmdMax"),
+                  window.GetButton("cmdExit"),
+                  window.GetButton("cmdHelp"),
+                  window.GetButton("cmdSetup"),
+                  menu,
+                  menu.Item("mnuMSIE")};
 }
-platform::ComboBox& PaletteWindow::txtLocation() {
-  return window_->GetComboBox("txtLocation");
-}
-platform::TextBox& PaletteWindow::lblStatus() {
-  return window_->GetTextBox("lblStatus");
-}
-platform::PictureBox& PaletteWindow::pichook() {
-  return window_->GetPictureBox("pichook");
-}
-platform::PushButton& PaletteWindow::cmdMin() {
-  return window_->GetButton("cmdMin");
-}
-platform::PushButton& PaletteWindow::cmdMax() {
-  return window_->GetButton("cmdMax");
-}
-platform::PushButton& PaletteWindow::cmdExit() {
-  return window_->GetButton("cmdExit");
-}
-platform::PushButton& PaletteWindow::cmdHelp() {
-  return window_->GetButton("cmdHelp");
-}
-platform::PushButton& PaletteWindow::cmdSetup() {
-  return window_->GetButton("cmdSetup");
-}
-platform::PopupMenu& PaletteWindow::mnuPOP() {
-  return window_->GetMenu("mnuPOP");
-}
-platform::MenuItem& PaletteWindow::mnuMSIE() {
-  return mnuPOP().Item("mnuMSIE");
-}
+
 platform::Timer& PaletteWindow::Timer2() {
   return *timer2_;
 }
@@ -171,7 +160,7 @@ void PaletteWindow::Load() {
   state.Launched = false;
   // 12. The launch by option; unlike the MSIE command it leaves mnuMSIE enabled.
   if (state.DefaultLaunch.IsOn()) {
-    if (auto msie = Toolbar1().Button(8)) (*msie)->SetValue(1);
+    msieButton().SetValue(1);
     LaunchMSIE();
   }
   // 13. The focus off the location box.

@@ -30,17 +30,18 @@ class PaletteWindow {
 
   // --- the window and its controls ---
   platform::Window& window() { return *window_; }
-  platform::Toolbar& Toolbar1();
-  platform::ComboBox& txtLocation();
-  platform::TextBox& lblStatus();
-  platform::PictureBox& pichook();
-  platform::PushButton& cmdMin();
-  platform::PushButton& cmdMax();
-  platform::PushButton& cmdExit();
-  platform::PushButton& cmdHelp();
-  platform::PushButton& cmdSetup();
-  platform::PopupMenu& mnuPOP();
-  platform::MenuItem& mnuMSIE();
+  platform::Toolbar& Toolbar1() { return controls_.Toolbar1; }
+  platform::ToolbarButton& msieButton() { return controls_.msie; }  // stays down while it runs
+  platform::ComboBox& txtLocation() { return controls_.txtLocation; }
+  platform::TextBox& lblStatus() { return controls_.lblStatus; }
+  platform::PictureBox& pichook() { return controls_.pichook; }
+  platform::PushButton& cmdMin() { return controls_.cmdMin; }
+  platform::PushButton& cmdMax() { return controls_.cmdMax; }
+  platform::PushButton& cmdExit() { return controls_.cmdExit; }
+  platform::PushButton& cmdHelp() { return controls_.cmdHelp; }
+  platform::PushButton& cmdSetup() { return controls_.cmdSetup; }
+  platform::PopupMenu& mnuPOP() { return controls_.mnuPOP; }
+  platform::MenuItem& mnuMSIE() { return controls_.mnuMSIE; }
   platform::Timer& Timer2();  // hover tips, 1000 ms
   platform::Timer& Timer3();  // browser poll, 200 ms
 
@@ -107,8 +108,27 @@ class PaletteWindow {
   // Exit step 9: query-unload, then the window stops ticking and disappears.
   void Unload();
 
+  // The controls the palette's code uses, found once when the window is built: a name
+  // the form lacks fails there, on every start, not on the path that first uses it.
+  struct Controls {
+    platform::Toolbar& Toolbar1;
+    platform::ToolbarButton& msie;
+    platform::ComboBox& txtLocation;
+    platform::TextBox& lblStatus;
+    platform::PictureBox& pichook;
+    platform::PushButton& cmdMin;
+    platform::PushButton& cmdMax;
+    platform::PushButton& cmdExit;
+    platform::PushButton& cmdHelp;
+    platform::PushButton& cmdSetup;
+    platform::PopupMenu& mnuPOP;
+    platform::MenuItem& mnuMSIE;
+    static Controls Of(platform::Window& window);
+  };
+
   app::Program& program_;
   std::unique_ptr<platform::Window> window_;
+  Controls controls_;
   std::unique_ptr<browser::BrowserControl> browser_;
   platform::Timer* timer2_ = nullptr;
   platform::Timer* timer3_ = nullptr;

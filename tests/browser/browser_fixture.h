@@ -56,9 +56,11 @@ class BrowserTest : public ::testing::Test {
   }
 
   static browser::PaletteSurface Surface(platform::Window& w) {
-    return {&w.GetComboBox("txtLocation"), &w.GetTextBox("lblStatus"),
-            &w.GetToolbar("Toolbar1"),     &w.GetMenu("mnuPOP").Item("mnuMSIE"),
-            &w.GetButton("cmdMax"),        &w.GetButton("cmdHelp")};
+    platform::Toolbar& toolbar = w.GetToolbar("Toolbar1");
+    return {
+        &w.GetComboBox("txtLocation"), &w.GetTextBox("lblStatus"),           &toolbar,
+        toolbar.Button(8).value(),     &w.GetMenu("mnuPOP").Item("mnuMSIE"), &w.GetButton("cmdMax"),
+        &w.GetButton("cmdHelp")};
   }
 
   // Loads the options from the store, as the palette's load does, with the store's texts.
