@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include "favorites_dialog.h"
+#include "platform/qt/start_trace.h"
 #include "platform/qt/title_width.h"
 #include "user_data.h"
 
@@ -136,6 +137,7 @@ void BrowserWindow::connectPage() {
       setLoadMessage(tr("Opening page %1... %2%").arg(view_->url().toDisplayString()).arg(percent));
   });
   connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    jorv::qt::StartTrace::Mark("webshell.page_loaded");
     if (ok)
       setLoadMessage(tr("Done"));
     else if (stopping_)
@@ -221,6 +223,10 @@ void BrowserWindow::applyWindowState() {
 }
 
 bool BrowserWindow::event(QEvent* event) {
+  if (event->type() == QEvent::Paint && !painted_) {
+    painted_ = true;
+    jorv::qt::StartTrace::Mark("webshell.first_paint");
+  }
   const bool handled = QMainWindow::event(event);
   if (event->type() == QEvent::WinIdChange && internalWinId() != 0) applyWindowState();
   return handled;
@@ -279,6 +285,7 @@ void BrowserWindow::setShown(bool on) {
     hide();
     return;
   }
+  jorv::qt::StartTrace::Mark("webshell.visible_set");
   // The state set while hidden (full screen, maximised) is applied by show().
   applyWindowState();
   show();

@@ -92,6 +92,7 @@ class BrowserWindow : public QMainWindow {
   QString hovered_link_;
   QString status_text_;
   bool stopping_ = false;
+  bool painted_ = false;  // for the start-up trace
   bool full_screen_ = false;
   bool toolbar_on_ = true;
   bool status_bar_on_ = true;

@@ -1,5 +1,6 @@
 // webshell: a browser window for reading, steered by JORV over a private channel when
 // started with --automation-fd=N, a plain browser otherwise.
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,9 +12,11 @@
 #include <QWebEngineSettings>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "automation_server.h"
 #include "browser_window.h"
+#include "platform/qt/start_trace.h"
 #include "user_data.h"
 
 namespace {
@@ -26,9 +29,32 @@ void ChooseSandbox() {
   std::fputs("webshell: running as root, Chromium's sandbox is off\n", stderr);
 }
 
+bool HasRenderNode() {
+  DIR* dri = opendir("/dev/dri");
+  if (!dri) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dri))
+    if (std::strncmp(entry->d_name, "renderD", 7) == 0) found = true;
+  closedir(dri);
+  return found;
+}
+
+// With no GPU, OpenGL would be Mesa's software rasteriser: loading it costs about a
+// quarter of a second before the window can exist, and its memory, and pages draw no
+// faster than through Qt's own software path. So on a machine without a render node,
+// unless the user chose a Qt Quick backend or a GL integration, the view draws in
+// software and the engine composites in software. Returns whether it chose so.
+bool ChooseRendering() {
+  if (HasRenderNode() || !qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) return false;
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+  if (qgetenv("QT_QUICK_BACKEND") != "software") return false;
+  qputenv("QT_XCB_GL_INTEGRATION", "none");
+  return true;
+}
+
 // Keep Chromium from reaching out to the network on its own (updates, prefetching,
 // safe-browsing lists); pages the user asks for still load.
-void QuietChromium() {
+void QuietChromium(bool software) {
   QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
   for (const char* flag :
        {"--disable-background-networking", "--disable-component-update",
@@ -36,19 +62,23 @@ void QuietChromium() {
         "--disable-client-side-phishing-detection", "--no-default-browser-check"}) {
     if (!flags.contains(flag)) flags += QByteArray(" ") + flag;
   }
+  if (software && !flags.contains("--disable-gpu")) flags += " --disable-gpu";
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  using jorv::qt::StartTrace;
+  StartTrace::Mark("webshell.main");
   signal(SIGPIPE, SIG_IGN);
   ChooseSandbox();
-  QuietChromium();
+  QuietChromium(ChooseRendering());
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QCoreApplication::setOrganizationName(QStringLiteral("JORV"));
   QCoreApplication::setApplicationName(QStringLiteral("webshell"));
   QApplication app(argc, argv);
+  StartTrace::Mark("webshell.qapplication");
   // The engine's start-up report is for its own developers.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
@@ -67,7 +97,9 @@ int main(int argc, char** argv) {
   // Nothing of the user's browsing is kept between runs: only favourites and home page.
   auto* profile = new QWebEngineProfile(&app);
   profile->settings()->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+  StartTrace::Mark("webshell.profile");
   webshell::BrowserWindow window(data, new QWebEnginePage(profile));
+  StartTrace::Mark("webshell.window");
 
   if (!parser.isSet(automation_fd)) {
     const QStringList urls = parser.positionalArguments();
@@ -97,5 +129,6 @@ int main(int argc, char** argv) {
   // The window closes the application when the user closes it, hidden or not.
   app.setQuitOnLastWindowClosed(true);
   server->Start();
+  StartTrace::Mark("webshell.hello");
   return app.exec();
 }

@@ -15,22 +15,20 @@ std::string Env(const char* name) {
 
 }  // namespace
 
-std::string DisplayProblem() {
+DisplayCheck CheckDisplay() {
   const std::string display = Env("DISPLAY");
   if (display.empty()) {
     if (!Env("WAYLAND_DISPLAY").empty())
-      return "jorv: this Wayland session offers no X display (DISPLAY is not set); jorv needs "
-             "X11 or XWayland";
-    return "jorv: no X display: DISPLAY is not set (run jorv on an X desktop, or use "
-           "scripts/run.sh, which offers a private virtual desktop)";
+      return {
+          "jorv: this Wayland session offers no X display (DISPLAY is not set); jorv needs "
+          "X11 or XWayland"};
+    return {
+        "jorv: no X display: DISPLAY is not set (run jorv on an X desktop, or use "
+        "scripts/run.sh, which offers a private virtual desktop)"};
   }
-  if (!XCalls::Open()) return "jorv: cannot open the X display \"" + display + "\"";
-  return {};
-}
-
-bool WindowManagerRunning() {
   const auto x = XCalls::Open();
-  return x && x->WindowManagerRunning();
+  if (!x) return {"jorv: cannot open the X display \"" + display + "\""};
+  return {{}, x->WindowManagerRunning()};
 }
 
 }  // namespace jorv::qt

@@ -6,12 +6,16 @@
 
 namespace jorv::qt {
 
-// Empty when the X display named by DISPLAY can be opened; otherwise one line (without
-// a newline) saying what is missing.
-std::string DisplayProblem();
+struct DisplayCheck {
+  // Empty when the X display named by DISPLAY can be opened; otherwise one line
+  // (without a newline) saying what is missing.
+  std::string problem;
+  // A window manager has announced itself on the display's root window
+  // (_NET_SUPPORTING_WM_CHECK naming a live window). False without a display.
+  bool window_manager = false;
+};
 
-// True when a window manager has announced itself on the display's root window
-// (_NET_SUPPORTING_WM_CHECK naming a live window). False without a display.
-bool WindowManagerRunning();
+// Both answers over one connection to the display, opened and closed here.
+DisplayCheck CheckDisplay();
 
 }  // namespace jorv::qt

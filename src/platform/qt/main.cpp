@@ -15,8 +15,11 @@
 #include "platform/qt/display_check.h"
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/start_trace.h"
 
 int main(int argc, char** argv) {
+  using jorv::qt::StartTrace;
+  StartTrace::Mark("jorv.main");
   const jorv::qt::CommandLine line =
       jorv::qt::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
@@ -38,16 +41,18 @@ int main(int argc, char** argv) {
   // Wayland session, unless the user asked for another platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "xcb");
-    if (const std::string problem = jorv::qt::DisplayProblem(); !problem.empty()) {
-      std::fprintf(stderr, "%s\n", problem.c_str());
+    const jorv::qt::DisplayCheck display = jorv::qt::CheckDisplay();
+    if (!display.problem.empty()) {
+      std::fprintf(stderr, "%s\n", display.problem.c_str());
       return 1;
     }
-    if (!jorv::qt::WindowManagerRunning())
+    if (!display.window_manager)
       std::fputs(
           "jorv: no window manager is running on this display: the browser cannot be "
           "put full screen\n",
           stderr);
   }
+  StartTrace::Mark("jorv.display_checked");
   jorv::qt::QuietUnlessDebugging();
 
   // A browser that has gone must not take the palette with it.
@@ -55,15 +60,18 @@ int main(int argc, char** argv) {
   // No organisation: the settings live in ~/.config/JORV/settings.ini.
   QCoreApplication::setApplicationName(QStringLiteral("JORV"));
   QApplication app(argc, argv);
+  StartTrace::Mark("jorv.qapplication");
   // Hiding to the tray must not end the program; it ends with its exit command.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(jorv::qt::ProgramIcon());
 
   jorv::qt::QtPlatform platform;
+  StartTrace::Mark("jorv.platform");
   int status = 0;
   {
     jorv::app::Program program(platform.platform());
     if (!jorv::app::Main(program)) return 0;
+    StartTrace::Mark("jorv.loaded");
     if (!program.Ended()) status = QApplication::exec();
   }  // the windows go before the services
   jorv::qt::QtPlatform::FlushDeletions();

@@ -18,6 +18,7 @@
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_toolbar.h"
+#include "platform/qt/start_trace.h"
 #include "platform/qt/x11_calls.h"
 
 namespace jorv::qt {
@@ -120,7 +121,14 @@ QtTimer::QtTimer(std::string name, int interval_ms)
                                 QtTimer& timer = **self;
                                 timer.queued_ = false;
                                 if (!timer.enabled_ || timer.interval_ <= 0) return;
-                                Raise(timer.on_tick);  // may destroy the timer
+                                if (!StartTrace::On()) {
+                                  Raise(timer.on_tick);  // may destroy the timer
+                                  return;
+                                }
+                                const std::string label = "tick:" + timer.name_;
+                                const long long start = StartTrace::Now();
+                                Raise(timer.on_tick);
+                                StartTrace::Interval(label.c_str(), start, StartTrace::Now());
                               },
                               Qt::QueuedConnection);
   });

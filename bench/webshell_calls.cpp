@@ -1,0 +1,114 @@
+// Our side of the comparison: webshell started over the private channel as the palette
+// starts it, on a given page; its calls timed back to back and at the poll's pace, a
+// bare socket-pair round trip between two processes in the same run, and the memory of
+// its process tree once the page has loaded.
+//
+//   webshell_calls URL OUT_DIR [N] [N_PACED]
+// Writes OUT_DIR/{bare,get,get_paced,set,set_paced}.us (one sample a line) and
+// OUT_DIR/memory (distinct resident pages of the browser's tree, and page size).
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/channel/channel_automation.h"
+#include "samples.h"
+#include "tree_pages.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using jorv::channel::ChannelAutomation;
+using jorv::channel::ChannelOptions;
+using jorv::platform::Value;
+
+std::vector<double> BareRoundTrips(int n) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return {};
+  const pid_t echo = fork();
+  if (echo == 0) {
+    close(ends[0]);
+    char buffer[256];
+    for (ssize_t got; (got = read(ends[1], buffer, sizeof buffer)) > 0;)
+      if (write(ends[1], buffer, static_cast<std::size_t>(got)) != got) break;
+    _exit(0);
+  }
+  close(ends[1]);
+  char message[25] = "LocationURL request size";
+  auto samples = bench::Sample(n, 0ms, [&] {
+    if (write(ends[0], message, sizeof message) != sizeof message) return false;
+    char reply[sizeof message];
+    for (std::size_t got = 0; got < sizeof reply;) {
+      const ssize_t r = read(ends[0], reply + got, sizeof reply - got);
+      if (r <= 0) return false;
+      got += static_cast<std::size_t>(r);
+    }
+    return true;
+  });
+  close(ends[0]);
+  waitpid(echo, nullptr, 0);
+  return samples;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fputs("usage: webshell_calls URL OUT_DIR [N] [N_PACED]\n", stderr);
+    return 2;
+  }
+  const std::string url = argv[1], out = argv[2];
+  const int n = argc > 3 ? std::atoi(argv[3]) : 2000;
+  const int n_paced = argc > 4 ? std::atoi(argv[4]) : 100;
+
+  ChannelOptions options;
+  options.program = JORV_WEBSHELL_PROGRAM;
+  options.browser_output = false;
+  ChannelAutomation automation(options);
+  auto started = automation.StartBrowser();
+  if (!started) {
+    std::fprintf(stderr, "webshell_calls: %s\n", started.error().message.c_str());
+    return 1;
+  }
+  auto& browser = **started;
+  (void)browser.Call("Navigate", std::vector<Value>{Value{url}});
+  (void)browser.Set("Visible", true);
+  bool loaded = false;
+  for (int i = 0; i < 1000 && !loaded; ++i) {
+    auto status = browser.Get("StatusText");
+    loaded = status && *status == Value{std::string("Done")} && [&] {
+      auto at = browser.Get("LocationURL");
+      return at && *at == Value{url};
+    }();
+    if (!loaded) std::this_thread::sleep_for(10ms);
+  }
+  if (!loaded) std::fputs("webshell_calls: the page did not finish loading\n", stderr);
+  std::this_thread::sleep_for(1s);
+
+  bench::Write(out + "/bare.us", BareRoundTrips(n));
+  bench::Write(out + "/get.us",
+               bench::Sample(n, 0ms, [&] { return browser.Get("LocationURL").ok(); }));
+  bench::Write(out + "/set.us",
+               bench::Sample(n, 0ms, [&] { return browser.Set("StatusBar", true).ok(); }));
+  bench::Write(out + "/get_paced.us",
+               bench::Sample(n_paced, 200ms, [&] { return browser.Get("LocationURL").ok(); }));
+  bench::Write(out + "/set_paced.us",
+               bench::Sample(n_paced, 200ms, [&] { return browser.Set("StatusBar", true).ok(); }));
+
+  const bench::TreePages pages = bench::CountTreePages(browser.pid());
+  if (FILE* f = std::fopen((out + "/memory").c_str(), "w")) {
+    std::fprintf(f, "%zu %ld %zu %d\n", pages.pages, sysconf(_SC_PAGESIZE), pages.processes,
+                 pages.frames_known ? 1 : 0);
+    std::fclose(f);
+  }
+  for (pid_t p : bench::ProcessTree(browser.pid()))
+    if (p != browser.pid()) kill(p, SIGKILL);
+  browser.KillProcess();
+  return loaded ? 0 : 1;
+}
