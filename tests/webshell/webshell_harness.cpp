@@ -22,10 +22,14 @@ channel::ChannelOptions WebshellOptions(Screen screen) {
       // is not ours: its leaks, and a sized delete of the wrong size inside it, are let be.
       "ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0",
   };
-  // On X the page is drawn as jorv starts it, through GL; that path replaces the
-  // browser's native window once, which the window's state must survive. The offscreen
-  // screen has no GL.
-  if (screen == Screen::kOffscreen) options.environment.emplace_back("QT_QUICK_BACKEND=software");
+  // On X the page is drawn through GL, as webshell does on a machine with a graphics
+  // card (without one it draws in software, as the journeys see it): that path replaces
+  // the browser's native window once, which the window's state must survive. The
+  // offscreen screen has no GL.
+  if (screen == Screen::kOffscreen)
+    options.environment.emplace_back("QT_QUICK_BACKEND=software");
+  else
+    options.environment.emplace_back("QT_XCB_GL_INTEGRATION=xcb_glx");
   return options;
 }
 
