@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: sets up, then builds and tests twice, a normal build and one with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs the fuzzers briefly. Tests that need a display get a
-# private Xvfb desktop with a window manager and a tray.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs the fuzzers briefly. Tests
+# that need a display get a private Xvfb desktop with a window manager and a tray.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
