@@ -10,6 +10,8 @@ packages=(
   libgl1-mesa-dri libx11-dev libxtst-dev
   xvfb openbox trayer xdotool x11-utils fonts-dejavu-core
   imagemagick lintian desktop-file-utils dpkg-dev wmctrl
+  # The fuzzers: clang with its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 
 missing=()

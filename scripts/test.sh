@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: sets up, then builds and tests twice, a normal build and one with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Tests that need a display get a
-# private Xvfb desktop with a window manager and a tray.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs the fuzzers briefly. Tests
+# that need a display get a private Xvfb desktop with a window manager and a tray.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +15,8 @@ run_build() {
 }
 
 run_build build
+# A short run of every fuzzer on the corpus kept in fuzz/corpus (about 20 s each).
+bash scripts/fuzz.sh 20
 # The Debian package from the normal build, unpacked and started as a user would.
 bash scripts/with-desktop.sh bash scripts/check-package.sh build
 # The sanitizer build at -O1: quicker to build, and what the sanitizers are tuned for.

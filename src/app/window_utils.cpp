@@ -12,7 +12,10 @@ void CenterForm(platform::Desktop& desktop, platform::Window& window) {
   const float screen_height = desktop.ScreenHeight();
   const float window_height = window.Height();
   const auto dy = static_cast<long>(std::nearbyint(screen_height - window_height));
-  window.Move(static_cast<float>(dx / 2), static_cast<float>(dy / 2), window_width, window_height);
+  // Whole twips: the halves are taken toward zero.
+  const long left = dx / 2;
+  const long top = dy / 2;
+  window.Move(static_cast<float>(left), static_cast<float>(top), window_width, window_height);
 }
 
 void SetTopmost(platform::Desktop& desktop, platform::Window& window, bool on) {

@@ -55,7 +55,7 @@ Result<platform::WindowHandle> BrowserObject::Hwnd() {
 Result<std::string> BrowserObject::GetText(std::string_view member) {
   auto value = Get(member);
   if (!value) return value.error();
-  if (auto* s = std::get_if<std::string>(&*value)) return std::move(*s);
+  if (auto* s = std::get_if<std::string>(&value.value())) return std::move(*s);
   return WrongType(member);
 }
 

@@ -7,6 +7,7 @@
 #include "app/steps.h"
 #include "app/window_utils.h"
 #include "palette/palette_window.h"
+#include "platform/settings.h"
 
 namespace jorv::palette {
 
@@ -195,13 +196,19 @@ void PaletteWindow::cmdExit_Click() {
   {
     // 1. The hourglass until step 8.
     app::BusyPointer busy(program_.desktop);
-    // 2. The palette's place, as the decimal text of a single.
-    state.LastX = window().Left();
-    state.LastY = window().Top();
-    static_cast<void>(app::SaveOption(store, app::kLastX.key, app::SingleToText(state.LastX)));
-    static_cast<void>(app::SaveOption(store, app::kLastY.key, app::SingleToText(state.LastY)));
-    // 3. The shrink stage, whatever the layout.
-    static_cast<void>(app::SaveOption(store, app::kBarsShown, state.BarsShown));
+    {
+      // Steps 2 and 3 reach the store together: an exit cut short between them would
+      // leave the new place with the old stage.
+      platform::SettingsBatch batch(store);
+      // 2. The palette's place, as the decimal text of a single.
+      state.LastX = window().Left();
+      state.LastY = window().Top();
+      static_cast<void>(app::SaveOption(store, app::kLastX.key, app::SingleToText(state.LastX)));
+      static_cast<void>(app::SaveOption(store, app::kLastY.key, app::SingleToText(state.LastY)));
+      // 3. The shrink stage, whatever the layout.
+      static_cast<void>(app::SaveOption(store, app::kBarsShown, state.BarsShown));
+      static_cast<void>(batch.End());
+    }
     // 4. No tray icon.
     RemoveTrayIcon();
     // 5. The other windows of the program.

@@ -17,9 +17,38 @@ class SettingsStore {
                                           const std::string& section,
                                           const std::string& key) const = 0;
   // Writes at once and durably. A store that cannot be written fails and keeps what it
-  // held before.
+  // held before. Inside a batch the write is only held (and read back) until the batch
+  // ends.
   virtual Status Write(const std::string& application, const std::string& section,
                        const std::string& key, const std::string& value) = 0;
+
+  // Writes between BeginBatch and the matching EndBatch reach the store together, in one
+  // durable step at EndBatch: a crash leaves all of them or none. When that step fails,
+  // none of them is kept. Batches nest; the outermost end writes. A store without
+  // batches writes each at once.
+  virtual void BeginBatch() {}
+  virtual Status EndBatch() { return {}; }
+};
+
+// One batch for the life of a scope: ends it (and writes) on End() or when destroyed.
+class SettingsBatch {
+ public:
+  explicit SettingsBatch(SettingsStore& store) : store_(store) { store_.BeginBatch(); }
+  ~SettingsBatch() {
+    if (!ended_) static_cast<void>(store_.EndBatch());
+  }
+  SettingsBatch(const SettingsBatch&) = delete;
+  SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+  Status End() {
+    if (ended_) return {};
+    ended_ = true;
+    return store_.EndBatch();
+  }
+
+ private:
+  SettingsStore& store_;
+  bool ended_ = false;
 };
 
 }  // namespace jorv::platform

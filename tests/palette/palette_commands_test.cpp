@@ -1,4 +1,5 @@
 // The palette's commands: what reaches the browser, the pointer, the focus, the store.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,26 @@ TEST_F(ExitTest, SavesPlaceAndStageAndClosesTheOtherWindows) {
   EXPECT_EQ(program_.frmOptions, nullptr);
   EXPECT_EQ(program_.frmHelp, nullptr);
   EXPECT_EQ(desktop().BusyLog().front(), true);
+  ExpectEnded();
+}
+
+TEST_F(ExitTest, PlaceAndStageReachTheStoreInOneCommit) {
+  // A crash between two commits must not leave a new place with an old stage: every
+  // durable state the exit passes through holds all three new values or none of them.
+  Store("LastX", "1");
+  Store("LastY", "2");
+  Store("BarsShown", "4");
+  palette().window().Move(1635, 720, palette().window().Width(), palette().window().Height());
+  ASSERT_TRUE(bar().ClickButton("shrink"));
+  ASSERT_TRUE(Choose("mnuShrink"));  // stage 3
+  std::vector<std::map<std::string, std::string>> seen;
+  sim_.settings().OnCommit([&] { seen.push_back(sim_.settings().Section("JORV", "Options")); });
+
+  palette().cmdExit_Click();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0]["LastX"], "1635");
+  EXPECT_EQ(seen[0]["LastY"], "720");
+  EXPECT_EQ(seen[0]["BarsShown"], "3");
   ExpectEnded();
 }
 

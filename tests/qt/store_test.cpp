@@ -1,6 +1,8 @@
 // The settings file and the instance lock: plain files, no display needed.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,9 +10,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/ini_settings.h"
 #include "platform/qt/qt_instance.h"
@@ -30,6 +38,44 @@ void Put(const std::string& path, const std::string& text) {
   file.write(text.data(), static_cast<qint64>(text.size()));
 }
 
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// Runs what with writes above `bytes` refused, as a full disk would (this holds for root
+// too, where a read-only folder would not).
+void WithFileSizeLimit(rlim_t bytes, const std::function<void()>& what) {
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &small);
+  what();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+}
+
+// Runs check as a user who owns none of the test's files: as the user "nobody" in a
+// child process when the tests run as root; nothing when they do not.
+std::optional<bool> AsAnotherUser(const std::function<bool()>& check) {
+  if (geteuid() != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    _exit(check() ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 class StoreTest : public ::testing::Test {
  protected:
   std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
@@ -43,13 +89,17 @@ TEST_F(StoreTest, ValuesRoundTripWithKeysMatchedWithoutRegardToCase) {
     EXPECT_FALSE(store.Read("JORV", "Options", "LastX"));
     ASSERT_TRUE(store.Write("JORV", "Options", "LastX", "1635"));
     ASSERT_TRUE(store.Write("JORV", "Options", "lastx", "2000"));  // the same key
-    ASSERT_TRUE(store.Write("JORV", "Options", "Note", "two\nlines \\ and = sign"));
+    ASSERT_TRUE(store.Write("JORV", "Options", "Note", "C:\\new\\temp \\\\ and = sign"));
+    // A value is one line: a line break is refused, not stored.
+    EXPECT_FALSE(store.Write("JORV", "Options", "Two", "two\nlines"));
+    EXPECT_FALSE(store.Write("JORV", "Options", "Two", "two\rlines"));
     ASSERT_TRUE(store.Write("JORV", "Other", "LastX", "7"));
     ASSERT_TRUE(store.Write("JORV", "Options", "Empty", ""));
   }
   IniSettings again(path);
   EXPECT_EQ(again.Read("jorv", "OPTIONS", "LASTX"), "2000");
-  EXPECT_EQ(again.Read("JORV", "Options", "Note"), "two\nlines \\ and = sign");
+  EXPECT_EQ(again.Read("JORV", "Options", "Note"), "C:\\new\\temp \\\\ and = sign");
+  EXPECT_FALSE(again.Read("JORV", "Options", "Two"));
   EXPECT_EQ(again.Read("JORV", "Other", "lastX"), "7");
   EXPECT_EQ(again.Read("JORV", "Options", "Empty"), "");
   EXPECT_FALSE(again.Read("JORV", "Options", "Missing"));
@@ -89,21 +139,10 @@ TEST_F(StoreTest, AFailedWriteKeepsWhatTheFileAndTheStoreHeld) {
   ASSERT_TRUE(store.Write("JORV", "Options", "LastX", "1635"));
   const std::string before = Contents(path);
 
-  // The file system refuses: a file size limit below what the write needs (this holds
-  // for root too, where a read-only directory would not).
-  struct sigaction ignore {
-  }, old{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 64;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const platform::Status status = store.Write("JORV", "Options", "LastX", std::string(500, '9'));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old, nullptr);
-
+  // The file system refuses: a file size limit below what the write needs.
+  platform::Status status;
+  WithFileSizeLimit(
+      64, [&] { status = store.Write("JORV", "Options", "LastX", std::string(500, '9')); });
   EXPECT_FALSE(status);
   EXPECT_EQ(Contents(path), before);
   EXPECT_EQ(store.Read("JORV", "Options", "LastX"), "1635");
@@ -117,6 +156,264 @@ TEST_F(StoreTest, AFailedWriteKeepsWhatTheFileAndTheStoreHeld) {
     QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(Contents(path), before);
   }
+}
+
+// Hand-written content survives a rewrite: only the lines of the keys written change.
+TEST_F(StoreTest, ARewriteKeepsEveryLineItDoesNotOwn) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string before = bom +
+                             "; JORV settings, edited by hand\n"
+                             "[JORV/Options] ; the palette\n"
+                             "ButtonSize=2\n"
+                             "  MenuOn = False\n"
+                             "Home=C:\\Users\\me\\new\\temp\n"
+                             "\n"
+                             "# the toolbar\n"
+                             "[broken section\n"
+                             "Lost=1\n"
+                             "[Unknown/Thing]\n"
+                             "what ever = it was\n"
+                             "no equals sign here\n"
+                             "\t\x01\xff garbage\n"
+                             "[JORV/Options]\n"
+                             "LastX=100\n"
+                             "[Other]\n"
+                             "x=1";  // no line ending at the end
+  const std::string after = bom +
+                            "; JORV settings, edited by hand\n"
+                            "[JORV/Options] ; the palette\n"
+                            "ButtonSize=2\n"
+                            "  MenuOn =True\n"
+                            "Home=C:\\Users\\me\\new\\temp\n"
+                            "\n"
+                            "# the toolbar\n"
+                            "[broken section\n"
+                            "Lost=1\n"
+                            "[Unknown/Thing]\n"
+                            "what ever = it was\n"
+                            "no equals sign here\n"
+                            "\t\x01\xff garbage\n"
+                            "[JORV/Options]\n"
+                            "LastX=1635\n"
+                            "Note=new\n"
+                            "[Other]\n"
+                            "x=1\n"
+                            "\n"
+                            "[JORV/Fresh]\n"
+                            "Key=1";
+  auto crlf = [](std::string text) {
+    std::string out;
+    for (char c : text)
+      out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+  };
+  for (const bool windows : {false, true}) {
+    SCOPED_TRACE(windows ? "CRLF" : "LF");
+    const std::string path = Path(windows ? "crlf.ini" : "lf.ini");
+    Put(path, windows ? crlf(before) : before);
+    IniSettings store(path);
+    EXPECT_EQ(store.Read("JORV", "Options", "ButtonSize"), "2");
+    EXPECT_EQ(store.Read("JORV", "Options", "MenuOn"), " False");
+    EXPECT_EQ(store.Read("JORV", "Options", "Home"), "C:\\Users\\me\\new\\temp");
+    EXPECT_EQ(store.Read("Unknown", "Thing", "What Ever"), " it was");
+    EXPECT_EQ(store.Read("JORV", "Options", "LastX"), "100");
+    EXPECT_FALSE(store.Read("JORV", "Options", "Lost"));
+    ASSERT_TRUE(store.Write("JORV", "Options", "LastX", "1635"));
+    ASSERT_TRUE(store.Write("JORV", "Options", "menuon", "True"));
+    ASSERT_TRUE(store.Write("JORV", "Options", "Note", "new"));
+    ASSERT_TRUE(store.Write("JORV", "Fresh", "Key", "1"));
+    EXPECT_EQ(Contents(path), windows ? crlf(after) : after);
+    IniSettings again(path);
+    EXPECT_EQ(again.Read("JORV", "Options", "Home"), "C:\\Users\\me\\new\\temp");
+    EXPECT_EQ(again.Read("JORV", "Options", "MenuOn"), "True");
+    EXPECT_EQ(again.Read("JORV", "Fresh", "Key"), "1");
+  }
+}
+
+// A file the store cannot read is never replaced: it runs with defaults and writes fail.
+TEST_F(StoreTest, AFileItCannotReadIsNeverReplaced) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    QFile::Permissions permissions;
+  };
+  const auto all = QFile::ReadOwner | QFile::WriteOwner;
+  std::vector<Case> cases = {
+      {"UTF-16", std::string("\xFF\xFE[\0J\0]\0\n\0K\0=\0\x31\0\n\0", 18), all},
+      {"UTF-16 without a byte-order mark", std::string("[\0J\0]\0\n\0K\0=\0\x31\0\n\0", 16), all},
+  };
+  if (geteuid() != 0)  // root reads whatever the permissions say
+    cases.push_back({"not readable", "[J]\nK=1\n", QFile::WriteOwner});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path("settings.ini");
+    Put(path, c.bytes);
+    QFile::setPermissions(QString::fromStdString(path), c.permissions);
+    testing::internal::CaptureStderr();
+    {
+      IniSettings store(path);
+      EXPECT_FALSE(store.Read("J", "", "K"));
+      EXPECT_FALSE(store.Write("JORV", "Options", "LastX", "1"));
+      EXPECT_FALSE(store.Write("JORV", "Options", "LastY", "1"));
+    }
+    EXPECT_EQ(Count(testing::internal::GetCapturedStderr(), "will not be saved"), 1);
+    QFile::setPermissions(QString::fromStdString(path), all);
+    EXPECT_EQ(Contents(path), c.bytes);
+    QFile::remove(QString::fromStdString(path));
+  }
+}
+
+// A link to the settings file stays a link: the file it names is written, keeping its
+// permissions.
+TEST_F(StoreTest, ALinkedFileIsWrittenThroughTheLink) {
+  QDir(dir_.path()).mkpath("real");
+  const std::string real = Path("real/settings.ini");
+  const std::string link = Path("settings.ini");
+  Put(real, "[JORV/Options]\nButtonSize=2\n");
+  ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+  ASSERT_EQ(symlink("real/settings.ini", link.c_str()), 0);  // relative, as users make them
+
+  IniSettings store(link);
+  EXPECT_EQ(store.Read("JORV", "Options", "ButtonSize"), "2");
+  ASSERT_TRUE(store.Write("JORV", "Options", "LastX", "1635"));
+  struct stat info {};
+  ASSERT_EQ(lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(Contents(real), "[JORV/Options]\nButtonSize=2\nLastX=1635\n");
+}
+
+// A folder, a named pipe or a device where the file should be, itself or behind a link:
+// said once, run with defaults, never written, and a pipe does not hold up the start.
+TEST_F(StoreTest, OnlyARegularFileIsUsed) {
+  struct Case {
+    const char* what;
+    std::function<int(const char*)> make;
+    mode_t kind;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", [](const char* p) { return mkdir(p, 0700); }, S_IFDIR},
+      {"a named pipe", [](const char* p) { return mkfifo(p, 0600); }, S_IFIFO},
+      // The null device's numbers, on a node of the test's own.
+      {"a device", [](const char* p) { return mknod(p, S_IFCHR | 0600, makedev(1, 3)); }, S_IFCHR},
+  };
+  for (const Case& c : cases) {
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (linked ? " behind a link" : ""));
+      QTemporaryDir dir;
+      const std::string thing = dir.filePath("thing").toStdString();
+      const std::string path = linked ? dir.filePath("settings.ini").toStdString() : thing;
+      if (c.make(thing.c_str()) != 0) {
+        ASSERT_EQ(errno, EPERM) << "cannot make " << c.what;
+        continue;  // no devices here
+      }
+      if (linked) {
+        ASSERT_EQ(symlink(thing.c_str(), path.c_str()), 0);
+      }
+      testing::internal::CaptureStderr();
+      alarm(20);  // a start held up by the pipe ends the test
+      {
+        IniSettings store(path);
+        EXPECT_FALSE(store.Read("JORV", "Options", "LastX"));
+        EXPECT_FALSE(store.Write("JORV", "Options", "LastX", "1"));
+        EXPECT_FALSE(store.Write("JORV", "Options", "LastY", "1"));
+      }
+      alarm(0);
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(Count(said, "not a regular file"), 1) << said;
+      EXPECT_EQ(Count(said, "jorv: "), 1) << said;
+      struct stat info {};
+      ASSERT_EQ(lstat(thing.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
+      if (linked) {
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+      }
+    }
+  }
+}
+
+// Reading is linear in the size of the file.
+TEST_F(StoreTest, ALargeFileLoadsQuickly) {
+  const std::string path = Path("settings.ini");
+  std::string text = "[JORV/Options]\n";
+  for (int i = 0; i < 20000; ++i)
+    text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  Put(path, text);
+  const auto start = std::chrono::steady_clock::now();
+  IniSettings store(path);
+  EXPECT_EQ(store.Read("JORV", "Options", "key19999"), "19999");
+  EXPECT_EQ(store.Read("JORV", "Options", "KEY0"), "0");
+  const auto taken = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(taken, std::chrono::seconds(1));
+}
+
+// The writes of one batch reach the file in one replacement, or not at all.
+TEST_F(StoreTest, ABatchIsOneReplacement) {
+  const std::string path = Path("settings.ini");
+  IniSettings store(path);
+  ASSERT_TRUE(store.Write("JORV", "Options", "LastX", "1"));
+  const std::string before = Contents(path);
+  {
+    platform::SettingsBatch batch(store);
+    ASSERT_TRUE(store.Write("JORV", "Options", "LastX", "1635"));
+    ASSERT_TRUE(store.Write("JORV", "Options", "LastY", "720"));
+    ASSERT_TRUE(store.Write("JORV", "Options", "BarsShown", "3"));
+    EXPECT_EQ(store.Read("JORV", "Options", "LastY"), "720");
+    EXPECT_EQ(Contents(path), before);  // nothing on disk until the batch ends
+    EXPECT_TRUE(batch.End());
+  }
+  EXPECT_EQ(Contents(path), "[JORV/Options]\nLastX=1635\nLastY=720\nBarsShown=3\n");
+
+  // A batch whose end cannot write keeps none of its writes, in the file or the store.
+  const std::string saved = Contents(path);
+  WithFileSizeLimit(16, [&] {
+    platform::SettingsBatch batch(store);
+    EXPECT_TRUE(store.Write("JORV", "Options", "LastX", "2"));
+    EXPECT_TRUE(store.Write("JORV", "Options", "LastY", "2"));
+    EXPECT_FALSE(batch.End());
+  });
+  EXPECT_EQ(Contents(path), saved);
+  EXPECT_EQ(store.Read("JORV", "Options", "LastX"), "1635");
+  EXPECT_EQ(store.Read("JORV", "Options", "LastY"), "720");
+}
+
+// A settings folder the program may not write to: it runs on what it read, and says once
+// that settings will not be saved.
+TEST_F(StoreTest, AnUnwritableFolderIsSaidOnce) {
+  const std::string folder = Path("JORV");
+  const std::string path = folder + "/settings.ini";
+  QDir().mkpath(QString::fromStdString(folder));
+  Put(path, "[JORV/Options]\nButtonSize=2\n");
+  auto check = [&] {
+    testing::internal::CaptureStderr();
+    bool ok = true;
+    {
+      IniSettings store(path);
+      ok = ok && store.Read("JORV", "Options", "ButtonSize") == "2";
+      ok = ok && !store.Write("JORV", "Options", "LastX", "1");
+      ok = ok && !store.Write("JORV", "Options", "LastY", "1");
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (Count(said, "jorv: settings will not be saved") != 1 || Count(said, "jorv: ") != 1) {
+      std::fprintf(stderr, "said: %s\n", said.c_str());
+      ok = false;
+    }
+    return ok;
+  };
+  if (geteuid() == 0) {
+    // Root writes anywhere: another user, who may read the folder, does the check.
+    chmod(dir_.path().toStdString().c_str(), 0755);
+    const std::optional<bool> passed = AsAnotherUser(check);
+    ASSERT_TRUE(passed.has_value());
+    EXPECT_TRUE(*passed);
+  } else {
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    EXPECT_TRUE(check());
+    chmod(folder.c_str(), 0755);
+  }
+  EXPECT_EQ(Contents(path), "[JORV/Options]\nButtonSize=2\n");
 }
 
 TEST_F(StoreTest, OneInstanceHoldsTheLockUntilItGoes) {
@@ -148,6 +445,91 @@ TEST_F(StoreTest, ALockLeftByACrashedInstanceIsTakenOver) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_TRUE(QFile::exists(QString::fromStdString(path)));
   EXPECT_TRUE(QtInstanceLock(path).Acquire());
+}
+
+// Without a runtime directory the lock goes in a folder of the user's own that nobody
+// else may write, never straight in the shared temporary folder.
+TEST_F(StoreTest, TheDefaultLockIsInAPrivateFolder) {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  qunsetenv("XDG_RUNTIME_DIR");
+  const std::string path = QtInstanceLock::DefaultPath();
+  if (!runtime.isNull()) qputenv("XDG_RUNTIME_DIR", runtime);
+  ASSERT_FALSE(path.empty());
+  const std::string folder = QFileInfo(QString::fromStdString(path)).path().toStdString();
+  struct stat info {};
+  ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_uid, geteuid());
+  EXPECT_EQ(info.st_mode & 077, 0u) << folder;
+  EXPECT_TRUE(QtInstanceLock(path).Acquire());
+}
+
+// What others can write, or what is not a real folder of the user's, is passed over.
+TEST_F(StoreTest, AnotherUsersFolderNeverStopsTheLock) {
+  const std::string own = "jorv-" + std::to_string(geteuid());
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& runtime, const std::string& temp)> make;
+    bool root_only;
+    const char* chosen;  // "runtime", "temp" or "cache"
+  };
+  const std::vector<Case> cases = {
+      {"a private runtime folder", [](auto&, auto&) {}, false, "runtime"},
+      {"a runtime folder others may write", [](auto& r, auto&) { chmod(r.c_str(), 0777); }, false,
+       "temp"},
+      {"another user's runtime folder",
+       [](auto& r, auto&) { ASSERT_EQ(chown(r.c_str(), 65534, 65534), 0); }, true, "temp"},
+      {"a file in place of the folder", [&](auto&, auto& t) { Put(t + "/" + own, "not a folder"); },
+       false, "cache"},
+      {"a link in place of the folder",
+       [&](auto& r, auto& t) { ASSERT_EQ(symlink(r.c_str(), (t + "/" + own).c_str()), 0); }, false,
+       "cache"},
+      {"another user's folder in its place",
+       [&](auto&, auto& t) {
+         ASSERT_EQ(mkdir((t + "/" + own).c_str(), 0700), 0);
+         ASSERT_EQ(chown((t + "/" + own).c_str(), 65534, 65534), 0);
+       },
+       true, "cache"},
+      {"a folder in its place others may write",
+       [&](auto&, auto& t) {
+         ASSERT_EQ(mkdir((t + "/" + own).c_str(), 0777), 0);
+         chmod((t + "/" + own).c_str(), 0777);
+       },
+       false, "cache"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.root_only && geteuid() != 0) continue;
+    QTemporaryDir dir;
+    const std::string runtime = dir.filePath("runtime").toStdString();
+    const std::string temp = dir.filePath("tmp").toStdString();
+    const std::string cache = dir.filePath("home/.cache").toStdString();
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(temp.c_str(), 01777), 0);
+    chmod(temp.c_str(), 01777);
+    c.make(runtime, temp);
+    const std::string expected = std::string(c.chosen) == "runtime" ? runtime
+                                 : std::string(c.chosen) == "temp"  ? temp + "/" + own
+                                                                    : cache + "/jorv";
+    // The rows about the temporary folder's place run without a runtime folder.
+    const bool no_runtime = std::string(c.chosen) == "cache";
+    const std::string folder = QtInstanceLock::LockFolder(no_runtime ? "" : runtime, temp, cache);
+    EXPECT_EQ(folder, expected);
+    struct stat info {};
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(QtInstanceLock(folder + "/jorv.lock").Acquire());
+  }
+}
+
+// A lock file that cannot be made at all does not stop the program; it says so once.
+TEST_F(StoreTest, ALockThatCannotBeMadeDoesNotStopTheProgram) {
+  Put(Path("file"), "a file, not a folder");
+  testing::internal::CaptureStderr();
+  QtInstanceLock lock(Path("file/jorv.lock"));
+  EXPECT_TRUE(lock.Acquire());
+  EXPECT_TRUE(lock.Acquire());
+  EXPECT_EQ(Count(testing::internal::GetCapturedStderr(), "jorv: "), 1);
 }
 
 }  // namespace

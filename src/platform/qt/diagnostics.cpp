@@ -15,6 +15,10 @@ void Drop(QtMsgType type, const QMessageLogContext&, const QString& message) {
 
 }  // namespace
 
+void Say(const std::string& line) {
+  std::fprintf(stderr, "jorv: %s\n", line.c_str());
+}
+
 bool Debugging() {
   return qEnvironmentVariableIntValue("JORV_DEBUG") == 1;
 }

@@ -3,10 +3,15 @@
 // display, a browser that cannot be started) is still said, once.
 #pragma once
 
+#include <string>
+
 namespace jorv::qt {
 
 // True when JORV_DEBUG is set to 1.
 bool Debugging();
+
+// Says one line to the user on stderr, as "jorv: <line>".
+void Say(const std::string& line);
 
 // Drops the toolkit's messages unless Debugging().
 void QuietUnlessDebugging();

@@ -1,180 +1,224 @@
 #include "platform/qt/ini_settings.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <algorithm>
-#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/qt/diagnostics.h"
 
 namespace jorv::qt {
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+std::string SystemError(int error) {
+  return std::strerror(error);
 }
 
-bool Same(const std::string& a, const std::string& b) {
-  return Lower(a) == Lower(b);
+std::string Folder(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string Trim(const std::string& text) {
-  const auto begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string::npos) return {};
-  const auto end = text.find_last_not_of(" \t\r\n");
-  return text.substr(begin, end - begin + 1);
-}
-
-// Values are kept on one line: backslash, line breaks and NUL are escaped.
-std::string Escape(const std::string& value) {
-  std::string out;
-  for (char c : value) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\0':
-        out += "\\0";
-        break;
-      default:
-        out += c;
-    }
+// The file a write replaces: path with its symbolic links followed, so that a link stays
+// a link and the file it names is the one written.
+platform::Result<std::string> WriteTarget(const std::string& path) {
+  std::string current = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat info {};
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink(current.c_str(), buffer, sizeof buffer);
+    if (length < 0) return platform::Fail("cannot follow " + current + ": " + SystemError(errno));
+    std::string target(buffer, static_cast<std::size_t>(length));
+    current = target.starts_with('/') ? target : Folder(current) + "/" + target;
   }
-  return out;
+  return platform::Fail("cannot follow " + path + ": too many symbolic links");
 }
 
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char next = text[++i];
-    out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == '0' ? '\0' : next;
+std::string Kind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// Closes fd when it goes.
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) close(fd);
   }
-  return out;
-}
-
-std::string SectionName(const std::string& application, const std::string& section) {
-  return application + "/" + section;
-}
+};
 
 }  // namespace
 
-IniSettings::IniSettings(std::string path) : path_(std::move(path)) {
-  Load();
-}
+IniSettings::IniSettings(std::string path, Report report)
+    : path_(std::move(path)), report_(std::move(report)) {}
 
 std::string IniSettings::DefaultPath() {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   return QDir(dir).filePath(QStringLiteral("settings.ini")).toStdString();
 }
 
-void IniSettings::Load() {
-  sections_.clear();
-  QFile file(QString::fromStdString(path_));
-  if (!file.open(QIODevice::ReadOnly)) return;
-  Section* current = nullptr;
-  while (!file.atEnd()) {
-    const std::string line = Trim(file.readLine().toStdString());
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line[0] == '[') {
-      current = nullptr;
-      if (line.back() != ']' || line.size() < 3) continue;  // damaged: its keys are lost
-      const std::string name = line.substr(1, line.size() - 2);
-      auto it = std::find_if(sections_.begin(), sections_.end(),
-                             [&](const Section& s) { return Same(s.name, name); });
-      if (it == sections_.end()) {
-        sections_.push_back(Section{name, {}});
-        current = &sections_.back();
-      } else {
-        current = &*it;
+void IniSettings::SayOnce(const std::string& line) const {
+  if (said_) return;
+  said_ = true;
+  if (report_)
+    report_(line);
+  else
+    Say(line);
+}
+
+void IniSettings::Load() const {
+  if (loaded_) return;
+  loaded_ = true;
+  // Not blocking: a named pipe with no writer must not hold up the start.
+  const FileDescriptor file{open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (file.fd < 0 && errno != ENOENT) {
+    refused_ = "it cannot be read (" + SystemError(errno) + ")";
+  } else if (file.fd >= 0) {
+    struct stat info {};
+    if (fstat(file.fd, &info) != 0) {
+      refused_ = "it cannot be read (" + SystemError(errno) + ")";
+    } else if (!S_ISREG(info.st_mode)) {
+      refused_ = "it is " + Kind(info.st_mode) + ", not a regular file";
+    } else if (static_cast<std::size_t>(info.st_size) > kMaxBytes) {
+      refused_ = "it is larger than " + std::to_string(kMaxBytes / 1024 / 1024) + " MiB";
+    } else {
+      std::string bytes;
+      char buffer[65536];
+      for (;;) {
+        const ssize_t got = read(file.fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+          refused_ = "it cannot be read (" + SystemError(errno) + ")";
+          break;
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > kMaxBytes) {
+          refused_ = "it is larger than " + std::to_string(kMaxBytes / 1024 / 1024) + " MiB";
+          break;
+        }
       }
-      continue;
+      if (refused_.empty()) {
+        if (platform::Status parsed = document_.Parse(bytes); !parsed)
+          refused_ = parsed.error().message;
+      }
     }
-    const auto equals = line.find('=');
-    if (!current || equals == std::string::npos || equals == 0) continue;
-    const std::string key = Trim(line.substr(0, equals));
-    const std::string value = Unescape(line.substr(equals + 1));
-    auto it = std::find_if(current->entries.begin(), current->entries.end(),
-                           [&](const Entry& e) { return Same(e.key, key); });
-    if (it == current->entries.end())
-      current->entries.push_back(Entry{key, value});
-    else
-      it->value = value;
   }
+  if (!refused_.empty()) {
+    document_ = {};
+    SayOnce("the settings file " + path_ + " is not used: " + refused_ +
+            "; running with the default settings, which will not be saved");
+    return;
+  }
+  // A file in a folder the program may not write to can be read, never replaced.
+  const auto target = WriteTarget(path_);
+  if (!target) return;
+  std::string folder = Folder(*target);
+  struct stat info {};
+  while (stat(folder.c_str(), &info) != 0 && errno == ENOENT && folder != "/")
+    folder = Folder(folder);  // made on the first write, in the nearest that exists
+  if (access(folder.c_str(), W_OK | X_OK) != 0)
+    SayOnce("settings will not be saved: cannot write in " + folder + " (" + SystemError(errno) +
+            ")");
 }
 
 std::optional<std::string> IniSettings::Read(const std::string& application,
                                              const std::string& section,
                                              const std::string& key) const {
-  const std::string name = SectionName(application, section);
-  for (const Section& s : sections_) {
-    if (!Same(s.name, name)) continue;
-    for (const Entry& e : s.entries)
-      if (Same(e.key, key)) return e.value;
-  }
-  return std::nullopt;
-}
-
-std::string IniSettings::Serialise(const std::vector<Section>& sections) const {
-  std::string text;
-  for (const Section& s : sections) {
-    if (!text.empty()) text += '\n';
-    text += "[" + s.name + "]\n";
-    for (const Entry& e : s.entries)
-      text += e.key + "=" + Escape(e.value) + "\n";
-  }
-  return text;
+  Load();
+  return (batch_ ? *batch_ : document_).Get(application + "/" + section, key);
 }
 
 platform::Status IniSettings::Write(const std::string& application, const std::string& section,
                                     const std::string& key, const std::string& value) {
-  const std::string trimmed_key = Trim(key);
-  if (trimmed_key.empty() || trimmed_key.find_first_of("=[\n\r") != std::string::npos)
-    return platform::Fail("not a usable key: \"" + key + "\"");
-  const std::string name = SectionName(application, section);
-  if (name.find_first_of("]\n\r") != std::string::npos)
-    return platform::Fail("not a usable section: \"" + name + "\"");
-
-  std::vector<Section> next = sections_;
-  auto s =
-      std::find_if(next.begin(), next.end(), [&](const Section& x) { return Same(x.name, name); });
-  if (s == next.end()) {
-    next.push_back(Section{name, {}});
-    s = next.end() - 1;
+  Load();
+  if (!refused_.empty())
+    return platform::Fail("the settings file " + path_ + " is not used: " + refused_);
+  const std::string name = application + "/" + section;
+  if (batch_depth_ > 0) {
+    if (!batch_) batch_ = document_;
+    return batch_->Set(name, key, value);
   }
-  auto e = std::find_if(s->entries.begin(), s->entries.end(),
-                        [&](const Entry& x) { return Same(x.key, trimmed_key); });
-  if (e == s->entries.end())
-    s->entries.push_back(Entry{trimmed_key, value});
-  else
-    e->value = value;
+  platform::IniDocument next = document_;
+  if (platform::Status set = next.Set(name, key, value); !set) return set;
+  if (platform::Status saved = Save(next); !saved) return saved;
+  document_ = std::move(next);
+  return {};
+}
 
-  const QString path = QString::fromStdString(path_);
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  const QByteArray bytes = QByteArray::fromStdString(Serialise(next));
-  // Unbuffered, so that a short write shows here and not in a flush that may not say.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-      file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return platform::Fail("cannot write " + path_ + ": " + file.errorString().toStdString());
+void IniSettings::BeginBatch() {
+  ++batch_depth_;
+}
+
+platform::Status IniSettings::EndBatch() {
+  if (batch_depth_ == 0 || --batch_depth_ > 0 || !batch_) return {};
+  platform::IniDocument next = std::move(*batch_);
+  batch_.reset();
+  if (platform::Status saved = Save(next); !saved) return saved;
+  document_ = std::move(next);
+  return {};
+}
+
+platform::Status IniSettings::Save(const platform::IniDocument& next) const {
+  auto failed = [this](std::string why) -> platform::Status {
+    SayOnce("settings will not be saved: " + why);
+    return platform::Fail(std::move(why));
+  };
+  const auto target = WriteTarget(path_);
+  if (!target) return failed(target.error().message);
+  const std::string& file = *target;
+
+  // A new file is the user's own; a replaced one keeps its permissions.
+  mode_t mode = S_IRUSR | S_IWUSR;
+  struct stat info {};
+  if (stat(file.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode))
+      return failed("cannot write " + file + ": it is " + Kind(info.st_mode));
+    mode = info.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return failed("cannot write " + file + ": " + SystemError(errno));
+  } else {
+    QDir().mkpath(QString::fromStdString(Folder(file)));
   }
-  if (!file.commit())
-    return platform::Fail("cannot write " + path_ + ": " + file.errorString().toStdString());
-  sections_ = std::move(next);
+
+  // Written beside the file and renamed over it: the file is whole before or after.
+  const auto slash = file.rfind('/');
+  std::string temporary = slash == std::string::npos ? "." + file + ".XXXXXX"
+                                                     : file.substr(0, slash + 1) + "." +
+                                                           file.substr(slash + 1) + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return failed("cannot write in " + Folder(file) + ": " + SystemError(errno));
+  const std::string bytes = next.Serialise();
+  int error = fchmod(fd, mode) == 0 ? 0 : errno;
+  for (std::size_t done = 0; error == 0 && done < bytes.size();) {
+    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0)
+      error = errno;
+    else
+      done += static_cast<std::size_t>(wrote);
+  }
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(temporary.c_str(), file.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(temporary.c_str());
+    return failed("cannot write " + file + ": " + SystemError(error));
+  }
+  const FileDescriptor folder{open(Folder(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (folder.fd >= 0) fsync(folder.fd);
   return {};
 }
 

@@ -1,23 +1,37 @@
 // The settings store as a per-user text file of sections ("[JORV/Options]") and
-// "key=value" lines. Keys and sections are matched without regard to letter case; a
-// line that cannot be read is passed over. Every write replaces the file atomically, so
-// a write that fails leaves the file, and the store, as they were.
+// "key=value" lines (see platform/ini_document.h for how it is read and kept). A write
+// changes only the lines of the keys it writes and replaces the file atomically, so a
+// write that fails leaves the file, and the store, as they were.
+//
+// Only a regular file is read, through any symbolic links, and a write goes to that file,
+// keeping the links and the file's permissions. A file that is not used (a folder, a
+// device, a named pipe, one that cannot be read, is not UTF-8 text or is larger than
+// kMaxBytes) is never written: the store holds nothing and every write fails. The file is
+// read on the first Read or Write, so a second instance that ends at once never reads it.
+// What the user must know (the file is not used, settings will not be saved) is reported
+// once.
 #pragma once
 
-#include <map>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "platform/ini_document.h"
 #include "platform/settings.h"
 
 namespace jorv::qt {
 
 class IniSettings : public platform::SettingsStore {
  public:
-  // The file need not exist yet; its directory is made on the first write.
-  explicit IniSettings(std::string path);
+  // Far beyond any settings file the program writes (a few hundred bytes), and read in
+  // well under a second.
+  static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
+  using Report = std::function<void(const std::string& line)>;
+
+  // The file need not exist yet; its directory is made on the first write. report: where
+  // the one message goes; empty for stderr.
+  explicit IniSettings(std::string path, Report report = {});
   // The per-user file: QStandardPaths::AppConfigLocation / settings.ini.
   static std::string DefaultPath();
 
@@ -25,23 +39,24 @@ class IniSettings : public platform::SettingsStore {
                                   const std::string& key) const override;
   platform::Status Write(const std::string& application, const std::string& section,
                          const std::string& key, const std::string& value) override;
+  void BeginBatch() override;
+  platform::Status EndBatch() override;
 
   const std::string& Path() const { return path_; }
 
  private:
-  struct Entry {
-    std::string key;  // as first written
-    std::string value;
-  };
-  struct Section {
-    std::string name;  // "application/section", as first written
-    std::vector<Entry> entries;
-  };
-  void Load();
-  std::string Serialise(const std::vector<Section>& sections) const;
+  void Load() const;
+  platform::Status Save(const platform::IniDocument& next) const;
+  void SayOnce(const std::string& line) const;
 
   std::string path_;
-  std::vector<Section> sections_;
+  Report report_;
+  mutable bool loaded_ = false;
+  mutable bool said_ = false;
+  mutable platform::IniDocument document_;  // what the file holds
+  mutable std::string refused_;             // why the file is not used, or empty
+  int batch_depth_ = 0;
+  std::optional<platform::IniDocument> batch_;  // the document with the open batch's writes
 };
 
 }  // namespace jorv::qt

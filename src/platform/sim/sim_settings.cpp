@@ -16,17 +16,44 @@ std::string Lower(std::string text) {
 std::optional<std::string> SimSettings::Read(const std::string& application,
                                              const std::string& section,
                                              const std::string& key) const {
-  auto it = entries_.find({Lower(application), Lower(section), Lower(key)});
+  const Address address{Lower(application), Lower(section), Lower(key)};
+  if (auto it = pending_.find(address); it != pending_.end()) return it->second.value;
+  auto it = entries_.find(address);
   if (it == entries_.end()) return std::nullopt;
   return it->second.value;
 }
 
 platform::Status SimSettings::Write(const std::string& application, const std::string& section,
                                     const std::string& key, const std::string& value) {
-  if (!writable_) return platform::Fail("settings store is read-only");
+  // As on disk, a batch finds out whether the store can be written at its end.
+  if (!writable_ && batch_depth_ == 0) return platform::Fail("settings store is read-only");
   ++write_count_;
-  entries_[{Lower(application), Lower(section), Lower(key)}] = Entry{key, value};
+  pending_[{Lower(application), Lower(section), Lower(key)}] = Entry{key, value};
+  if (batch_depth_ == 0) Commit();
   return {};
+}
+
+void SimSettings::BeginBatch() {
+  ++batch_depth_;
+}
+
+platform::Status SimSettings::EndBatch() {
+  if (batch_depth_ == 0 || --batch_depth_ > 0) return {};
+  if (pending_.empty()) return {};
+  if (!writable_) {
+    pending_.clear();
+    return platform::Fail("settings store is read-only");
+  }
+  Commit();
+  return {};
+}
+
+void SimSettings::Commit() {
+  for (auto& [address, entry] : pending_)
+    entries_[address] = std::move(entry);
+  pending_.clear();
+  ++commit_count_;
+  if (on_commit_) on_commit_();
 }
 
 std::map<std::string, std::string> SimSettings::Section(const std::string& application,

@@ -1,6 +1,9 @@
 // In-memory settings store with case-insensitive keys; can be told to refuse writes.
+// What a write makes durable is a commit: each write outside a batch is one, a batch is
+// one at its end, and a test can watch every commit as it happens.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -15,12 +18,17 @@ class SimSettings : public platform::SettingsStore {
                                   const std::string& key) const override;
   platform::Status Write(const std::string& application, const std::string& section,
                          const std::string& key, const std::string& value) override;
+  void BeginBatch() override;
+  platform::Status EndBatch() override;
 
   // Test hooks.
   void SetWritable(bool writable) { writable_ = writable; }
   int WriteCount() const { return write_count_; }
+  int CommitCount() const { return commit_count_; }
+  // Called after every commit, with the durable contents already updated.
+  void OnCommit(std::function<void()> observer) { on_commit_ = std::move(observer); }
   // Every key of one application and section, with the letter case it was last written
-  // under, and its text.
+  // under, and its text, as committed (a batch's writes show when the batch ends).
   std::map<std::string, std::string> Section(const std::string& application,
                                              const std::string& section) const;
 
@@ -30,9 +38,15 @@ class SimSettings : public platform::SettingsStore {
     std::string value;
   };
   using Address = std::tuple<std::string, std::string, std::string>;  // lower-cased key
-  std::map<Address, Entry> entries_;
+  void Commit();
+
+  std::map<Address, Entry> entries_;  // committed
+  std::map<Address, Entry> pending_;  // written in the open batch
+  int batch_depth_ = 0;
   bool writable_ = true;
   int write_count_ = 0;
+  int commit_count_ = 0;
+  std::function<void()> on_commit_;
 };
 
 }  // namespace jorv::sim
