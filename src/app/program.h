@@ -42,12 +42,14 @@ class Program {
 
   // Windows, named as the program names them. frmMain lives from start-up to exit; the
   // others exist from their first use until they are closed.
+  // NOLINTBEGIN(readability-identifier-naming)
   std::unique_ptr<app::SplashWindow> frmSplash;
   std::unique_ptr<palette::PaletteWindow> frmMain;
   std::unique_ptr<options::OptionsDialog> frmOptions;
   std::unique_ptr<tips::TipWindow> frmHelp;
   std::unique_ptr<help::HelpWindow> frmHelpTxt;
   std::unique_ptr<help::AboutWindow> frmAbout;
+  // NOLINTEND(readability-identifier-naming)
 
   // Option texts, by key, that the settings store refused to write during this run. The
   // options dialog keeps them so that the run goes on with the user's choices, and writes

@@ -58,5 +58,5 @@ Status UntilFirstFailure(Steps&&... steps) {
   do {                                                                                     \
     auto jorv_try_result_ = (expr);                                                        \
     if (!jorv_try_result_.ok()) return ::jorv::platform::Status(jorv_try_result_.error()); \
-    var = std::move(jorv_try_result_).value();                                             \
+    (var) = std::move(jorv_try_result_).value();                                           \
   } while (false)

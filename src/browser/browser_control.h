@@ -15,6 +15,7 @@
 namespace jorv::browser {
 
 // What browser control needs of the palette window.
+// NOLINTBEGIN(readability-identifier-naming): named as the palette's controls.
 struct PaletteSurface {
   platform::ComboBox* txtLocation = nullptr;
   platform::TextBox* lblStatus = nullptr;
@@ -24,6 +25,7 @@ struct PaletteSurface {
   platform::Control* cmdMax = nullptr;
   platform::Control* cmdHelp = nullptr;
 };
+// NOLINTEND(readability-identifier-naming)
 
 class BrowserControl {
  public:

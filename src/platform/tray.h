@@ -26,6 +26,7 @@ constexpr std::int32_t kWmRButtonDblClk = 518;
 
 // The 8-bit-character NOTIFYICONDATA, 88 bytes when passed: cbSize, hWnd, uID, uFlags,
 // uCallbackMessage, hIcon (32 bits each) and a 64-character tip.
+// NOLINTBEGIN(readability-identifier-naming): the structure's own field names.
 struct NotifyIconData {
   std::uint32_t cbSize = 0;
   WindowHandle hWnd = 0;
@@ -35,6 +36,7 @@ struct NotifyIconData {
   std::uint32_t hIcon = 0;
   std::string szTip;  // kept as text; converted to 64 8-bit characters for each call
 };
+// NOLINTEND(readability-identifier-naming)
 
 constexpr std::uint32_t kNotifyIconDataSize = 88;
 constexpr std::size_t kTipChars = 64;

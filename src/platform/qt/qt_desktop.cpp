@@ -247,8 +247,11 @@ bool QtDesktop::ShowWindow(WindowHandle window, int command) {
     return true;
   }
   if (!x_ || !x_->Exists(window)) return false;
-  KeepAbove(window);
+  // Made transient once the window is mapped: openbox reads the hint when it changes,
+  // and a hint naming a window it does not manage yet is lost for good (the palette then
+  // fell behind the browser once it went full screen).
   x_->ShowWindow(window, command);
+  KeepAbove(window);
   RaiseTopmostWithoutWindowManager();
   return true;
 }

@@ -231,7 +231,9 @@ void SimLabel::FitToCaption() {
       std::size_t next = paragraph.find(' ', pos);
       if (next == std::string::npos) next = paragraph.size();
       const std::string word = paragraph.substr(pos, next - pos);
-      const std::string candidate = current.empty() ? word : current + " " + word;
+      std::string candidate = current;
+      if (!candidate.empty()) candidate += ' ';
+      candidate += word;
       if (!current.empty() && !fits(candidate)) {
         ++count;
         current = word;
