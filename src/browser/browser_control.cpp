@@ -19,7 +19,11 @@ BrowserControl::BrowserControl(app::Program& program, PaletteSurface surface)
 void BrowserControl::LaunchMSIE() {
   // The first failing step ends the launch; the pointer goes off on every way out.
   app::BusyPointer busy(program_.desktop);  // 1.
+  // Creating the browser may let the program's events run while it starts (a start
+  // can take seconds); the poll then has nothing to look at yet and waits for the end.
+  launching_ = true;
   static_cast<void>(LaunchSteps());
+  launching_ = false;
 }
 
 Status BrowserControl::LaunchSteps() {
@@ -71,8 +75,10 @@ Status BrowserControl::ShowBrowserMaximized() {
 }
 
 void BrowserControl::PollTick() {
-  // 1.
-  if (!state_.Launched) return;
+  // 1. Not while a launch is under way either: the object it would read is the old one
+  //    (or none), and its recovery would take back the launch's Launched, after which a
+  //    click could start a second browser.
+  if (!state_.Launched || launching_) return;
   // 2.-3. A failure inside these ends only the routine concerned.
   RefreshLocationBar();
   RefreshStatusBar();

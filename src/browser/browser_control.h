@@ -60,6 +60,7 @@ class BrowserControl {
   app::Program& program_;
   app::AppState& state_;
   PaletteSurface ui_;
+  bool launching_ = false;  // LaunchMSIE is running (events may run inside it)
 };
 
 }  // namespace jorv::browser

@@ -162,6 +162,30 @@ TEST_F(CommandsTest, MsieButtonLaunchesOnceThenBringsTheBrowserForward) {
   EXPECT_EQ(ButtonValue(8), 1);
 }
 
+// A browser slow to start: the palette's events run while it starts (poll ticks, a
+// second click on the MSIE button, the menu item). None of them starts a second browser
+// or takes the launch back; once it has started the browser is shown and polled.
+TEST_F(CommandsTest, EventsThatRunWhileTheBrowserStartsStartNoSecondOne) {
+  bool starting = false;
+  sim_.on_browser_created = [&](sim::SimBrowser&) {
+    if (starting) return;
+    starting = true;
+    desktop().AdvanceMs(1000);  // five poll ticks
+    EXPECT_TRUE(bar().ClickButton("MSIE"));
+    static_cast<void>(Choose("mnuMSIE"));  // the item may be disabled by now
+    desktop().AdvanceMs(400);
+  };
+  ASSERT_TRUE(bar().ClickButton("MSIE"));
+  EXPECT_EQ(sim_.browsers().size(), 1u);
+  EXPECT_TRUE(state().Launched);
+  EXPECT_EQ(ButtonValue(8), 1);
+  ASSERT_NE(browser(), nullptr);
+  EXPECT_TRUE(browser()->WindowVisible());
+  browser()->SetLocation("http://jorv.test/later");
+  desktop().AdvanceMs(200);
+  EXPECT_EQ(location().Text(), " http://jorv.test/later") << "polled once started";
+}
+
 TEST_F(CommandsTest, MsieMenuItemLaunchesWithoutBringingForward) {
   ASSERT_TRUE(Choose("mnuMSIE"));
   ASSERT_EQ(sim_.browsers().size(), 1u);

@@ -1,9 +1,11 @@
 // The palette's side of the channel against a scripted peer on a socket pair.
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -178,6 +180,114 @@ TEST(ChannelAutomationTest, FindsWebshellThroughTheEnvironmentOrBesideTheProgram
   unsetenv(kWebshellVariable);
   EXPECT_TRUE(FindWebshell().ends_with("/webshell"));
   EXPECT_NE(FindWebshell(), "/opt/somewhere/webshell");
+}
+
+// ----- The browser's life, with a stand-in browser process -----
+
+using Clock = std::chrono::steady_clock;
+
+// The process has gone and been reaped: not even a zombie is left of it.
+bool Ended(pid_t pid) {
+  return kill(pid, 0) != 0 && errno == ESRCH;
+}
+bool EndsWithin(pid_t pid, std::chrono::milliseconds within) {
+  const auto deadline = Clock::now() + within;
+  while (!Ended(pid)) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+ChannelOptions FakeBrowser(const char* mode) {
+  ChannelOptions options;
+  options.program = JORV_FAKE_BROWSER;
+  options.arguments = {mode};
+  options.call_timeout = 200ms;
+  return options;
+}
+
+// A browser that never says hello: the start keeps the program's events running every
+// slice, and the program can give the start up (it is ending); the process goes.
+TEST(BrowserLifeTest, AStartThatNeverHearsHelloKeepsTheProgramLive) {
+  ChannelOptions options = FakeBrowser("--silent");
+  std::vector<Clock::time_point> ticks;
+  const auto begun = Clock::now();
+  options.while_starting = [&] {
+    ticks.push_back(Clock::now());
+    return Clock::now() - begun < 1s;  // the program is ending after a second
+  };
+  ChannelAutomation automation(options);
+  auto object = automation.StartBrowser();
+  ASSERT_FALSE(object.ok());
+  EXPECT_NE(object.error().message.find("given up"), std::string::npos) << object.error().message;
+  ASSERT_GE(ticks.size(), 2u);
+  auto longest = ticks.front() - begun;
+  for (std::size_t i = 1; i < ticks.size(); ++i)
+    longest = std::max(longest, ticks[i] - ticks[i - 1]);
+  EXPECT_LE(longest, 100ms) << "the longest the program's events waited";
+  EXPECT_LE(Clock::now() - begun, 1500ms);
+}
+
+// Killed behind the program's back, the browser is reaped at once, with no call made.
+TEST(BrowserLifeTest, ADeadBrowserIsReapedAtOnce) {
+  ChannelAutomation automation(FakeBrowser("--serve"));
+  auto object = automation.StartBrowser();
+  ASSERT_TRUE(object.ok()) << object.error().message;
+  const pid_t pid = (*object)->pid();
+  ASSERT_TRUE((*object)->Get("LocationURL").ok());
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  EXPECT_TRUE(EndsWithin(pid, 500ms)) << "still there (a zombie?)";
+  EXPECT_FALSE((*object)->ProcessRunning());
+}
+
+// A browser that stopped answering and then resumed is no longer steered: a relaunch
+// ends it before handing over the new one, and a Quit (the exit closing the browser
+// with the program) ends it, within the grace and a kill, also when it ignores SIGTERM.
+TEST(BrowserLifeTest, AnUncontrolledBrowserIsEndedByARelaunchAndByQuit) {
+  for (const char* mode : {"--serve", "--stubborn"}) {
+    for (const bool relaunch : {true, false}) {
+      SCOPED_TRACE(std::string(mode) + (relaunch ? ", relaunch" : ", quit"));
+      ChannelAutomation automation(FakeBrowser(mode));
+      auto old = automation.StartBrowser();
+      ASSERT_TRUE(old.ok()) << old.error().message;
+      const pid_t pid = (*old)->pid();
+      ASSERT_EQ(kill(pid, SIGSTOP), 0);
+      EXPECT_FALSE((*old)->Get("LocationURL").ok());
+      ASSERT_EQ((*old)->state(), ChannelObject::State::kHung);
+      ASSERT_EQ(kill(pid, SIGCONT), 0);  // it runs again, unsteered
+      std::this_thread::sleep_for(50ms);
+      ASSERT_FALSE(Ended(pid));
+      const auto begun = Clock::now();
+      if (relaunch) {
+        auto fresh = automation.StartBrowser();
+        ASSERT_TRUE(fresh.ok()) << fresh.error().message;
+        EXPECT_TRUE(Ended(pid)) << "two browsers after the relaunch";
+        EXPECT_TRUE((*fresh)->Get("LocationURL").ok());
+        (*fresh)->KillProcess();
+      } else {
+        EXPECT_FALSE((*old)->Call("Quit", {}).ok()) << "a hung browser's calls still fail";
+        EXPECT_TRUE(Ended(pid)) << "left running after Quit";
+        EXPECT_LE(Clock::now() - begun, 1500ms) << "the longest the program waits";
+      }
+    }
+  }
+}
+
+// Dropped while still steered, a browser is the user's: neither the drop nor a later
+// start ends it.
+TEST(BrowserLifeTest, ABrowserDroppedUnderControlIsLeftAlone) {
+  ChannelAutomation automation(FakeBrowser("--serve"));
+  auto kept = automation.StartBrowser();
+  ASSERT_TRUE(kept.ok()) << kept.error().message;
+  const pid_t pid = (*kept)->pid();
+  { auto dropped = std::move(kept).value(); }
+  auto next = automation.StartBrowser();
+  ASSERT_TRUE(next.ok()) << next.error().message;
+  EXPECT_FALSE(EndsWithin(pid, 300ms));
+  (*next)->KillProcess();
+  kill(pid, SIGKILL);
+  EXPECT_TRUE(EndsWithin(pid, 2s));
 }
 
 }  // namespace

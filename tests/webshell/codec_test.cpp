@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -95,6 +96,7 @@ TEST(CodecTest, MalformedBrowserMessagesAreRefusedWithAnError) {
   const BadPayload bad_messages[] = {
       {"a request sent as an answer", PayloadOf(EncodeRequest({1, Op::kGet, "hwnd", {}}))},
       {"hello cut short", {1, 0x10, 0, 0, 0, 0, 1, 2}},
+      {"hello with a sequence", {1, 0x10, 0, 0, 0xFF, 0xFF, 1, 2, 3, 4}},
       {"value without a value", {1, 0x11, 0, 0, 0, 0}},
       {"error text cut short", {1, 0x12, 0, 0, 0, 0, 9, 0, 0, 0, 'n', 'o'}},
       {"trailing bytes", {1, 0x11, 0, 0, 0, 0, 0, 0}},
@@ -120,6 +122,47 @@ TEST(FrameReaderTest, ReassemblesFramesDeliveredByteByByte) {
   EXPECT_EQ(got[0].member, "LocationURL");
   EXPECT_EQ(got[1].args, std::vector<Value>{std::string("x")});
   EXPECT_EQ(reader.buffered(), 0u);
+}
+
+// Reads that keep ending inside a frame: the reader drops what it handed out, so what
+// it holds stays near one frame and one read, however long the stream runs. Each case
+// feeds the same stream cut at a different misalignment, then a burst of one large
+// frame, after which the memory must come back down.
+TEST(FrameReaderTest, MemoryStaysBoundedWhateverTheAlignmentOfTheReads) {
+  const Bytes frame = EncodeAnswer({7, Value{std::string(1000, 'u')}});
+  const std::size_t frames = 4000;  // 4 MB through the reader
+  for (const std::size_t chunk : {frame.size() + 1, frame.size() - 1, 3 * frame.size() / 2,
+                                  std::size_t{4093}, std::size_t{1}}) {
+    SCOPED_TRACE("reads of " + std::to_string(chunk) + " bytes");
+    Bytes stream;
+    for (std::size_t i = 0; i < (chunk == 1 ? 200 : frames); ++i)
+      stream.insert(stream.end(), frame.begin(), frame.end());
+    FrameReader reader;
+    std::size_t got = 0, peak = 0;
+    for (std::size_t at = 0; at < stream.size(); at += chunk) {
+      reader.Append(std::span(stream).subspan(at, std::min(chunk, stream.size() - at)));
+      for (auto next = reader.Next(); next.ok() && next->has_value(); next = reader.Next()) {
+        ASSERT_EQ(**next, Bytes(frame.begin() + 4, frame.end()));
+        ++got;
+      }
+      peak = std::max(peak, reader.held());
+    }
+    EXPECT_EQ(got, chunk == 1 ? 200 : frames);
+    EXPECT_LE(peak, 4 * (frame.size() + chunk)) << "bytes held at the peak";
+  }
+  // One frame near the limit, then small ones: the large buffer is given back.
+  FrameReader reader;
+  const Bytes large = EncodeAnswer({1, Value{std::string(kMaxPayload - 64, 'x')}});
+  reader.Append(large);
+  ASSERT_TRUE(reader.Next().value().has_value());
+  EXPECT_LE(reader.held(), 2 * large.size());
+  for (int i = 0; i < 3; ++i) {
+    reader.Append(std::span(frame).first(frame.size() / 2));
+    ASSERT_FALSE(reader.Next().value().has_value());
+    reader.Append(std::span(frame).subspan(frame.size() / 2));
+    ASSERT_TRUE(reader.Next().value().has_value());
+  }
+  EXPECT_LE(reader.held(), std::size_t{64 * 1024});
 }
 
 TEST(FrameReaderTest, ALengthOutOfBoundsFailsTheStreamForGood) {

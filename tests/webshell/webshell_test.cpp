@@ -1,11 +1,11 @@
 // What webshell does beyond the shared contract: its side of the channel, its life when
 // the palette lets go, and the window members that need a real window manager.
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <thread>
 
 #include "platform/channel/codec.h"
@@ -19,11 +19,12 @@ using namespace std::chrono_literals;
 using channel::Bytes;
 using platform::Value;
 
-// Waits for our child pid to end; true if it did.
+// Waits for the browser to end and be reaped (by the channel, which watches its
+// browsers); true if it did.
 bool Exits(pid_t pid, std::chrono::milliseconds within = 20s) {
   const auto deadline = std::chrono::steady_clock::now() + within;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
     std::this_thread::sleep_for(20ms);
   }
   return false;

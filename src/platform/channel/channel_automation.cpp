@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 extern char** environ;  // NOLINT(readability-redundant-declaration)
@@ -45,33 +48,81 @@ int MillisecondsLeft(Clock::time_point deadline) {
   return static_cast<int>(std::clamp<long long>(left, 0, 1'000'000));
 }
 
-// Children whose objects were dropped while the process still ran: reaped later, so
-// that a browser left open for the user does not stay a zombie once it exits.
-class Reaper {
- public:
-  static Reaper& Instance() {
-    static Reaper reaper;
-    return reaper;
-  }
-  void Adopt(pid_t pid) {
-    std::lock_guard lock(mutex_);
-    pids_.push_back(pid);
-  }
-  void Sweep() {
-    std::lock_guard lock(mutex_);
-    std::erase_if(pids_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<pid_t> pids_;
-};
-
 std::string Errno(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
 }
 
 }  // namespace
+
+// A started browser process, watched by a thread of its own that waits for it to exit
+// and reaps it at once. The wait does not reap (WNOWAIT): the process stays a zombie,
+// its pid taken, until the watcher reaps it under the lock that signals take too, so a
+// signal never reaches a later process that got the same pid.
+class ChildProcess {
+ public:
+  static std::shared_ptr<ChildProcess> Watch(pid_t pid) {
+    auto child = std::shared_ptr<ChildProcess>(new ChildProcess(pid));
+    std::thread([child] { child->AwaitExit(); }).detach();
+    return child;
+  }
+
+  pid_t pid() const { return pid_; }
+  bool Exited() {
+    std::lock_guard lock(mutex_);
+    return exited_;
+  }
+  // True once the process has exited, by the deadline.
+  bool WaitExit(Clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    return exited_changed_.wait_until(lock, deadline, [&] { return exited_; });
+  }
+  void Signal(int signal) {
+    std::lock_guard lock(mutex_);
+    if (!exited_) kill(pid_, signal);
+  }
+  // Politely, then forcefully after the grace; waits at most wait in all for the end.
+  void End(std::chrono::milliseconds wait) {
+    if (!ending_) {
+      ending_ = true;
+      ending_since_ = Clock::now();
+      Signal(SIGTERM);
+      Signal(SIGCONT);  // a stopped process takes its SIGTERM only once it runs
+    }
+    const auto deadline = Clock::now() + wait;
+    const auto kill_at = ending_since_ + kEndGrace;
+    if (WaitExit(std::min(deadline, kill_at))) return;
+    if (Clock::now() < kill_at) return;  // not yet: a later call kills it
+    Signal(SIGKILL);
+    WaitExit(deadline);
+  }
+  bool Ending() const { return ending_; }
+  // No longer steered by its object: ended at the next start or by a Quit.
+  std::atomic<bool> uncontrolled = false;
+
+ private:
+  explicit ChildProcess(pid_t pid) : pid_(pid) {}
+
+  void AwaitExit() {
+    siginfo_t info{};
+    int waited = 0;
+    do {
+      waited = waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
+    } while (waited != 0 && errno == EINTR);
+    {
+      std::lock_guard lock(mutex_);
+      if (waited == 0) waitpid(pid_, nullptr, 0);
+      exited_ = true;
+    }
+    exited_changed_.notify_all();
+  }
+
+  const pid_t pid_;
+  std::mutex mutex_;
+  std::condition_variable exited_changed_;
+  bool exited_ = false;
+  bool ending_ = false;  // used from the program's thread only
+  Clock::time_point ending_since_;
+};
 
 std::string FindWebshell() {
   if (const char* path = std::getenv(kWebshellVariable); path && *path) return path;
@@ -88,22 +139,30 @@ std::string FindWebshell() {
 // ----- ChannelObject -----
 
 ChannelObject::ChannelObject(int fd, pid_t pid, std::chrono::milliseconds call_timeout)
-    : fd_(fd), pid_(pid), call_timeout_(call_timeout) {
+    : fd_(fd), process_(pid > 0 ? ChildProcess::Watch(pid) : nullptr), call_timeout_(call_timeout) {
   const int flags = fcntl(fd_, F_GETFL);
   if (flags >= 0) fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
 }
 
 ChannelObject::~ChannelObject() {
   // Closing our end is what tells the browser it has been dropped: a hidden browser
-  // exits, a visible one stays open for the user.
+  // exits, a visible one stays open for the user. Its watcher reaps it whenever it ends.
   if (fd_ >= 0) close(fd_);
-  if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) Reaper::Instance().Adopt(pid_);
+}
+
+pid_t ChannelObject::pid() const {
+  return process_ ? process_->pid() : 0;
+}
+
+bool ChannelObject::ProcessRunning() const {
+  return process_ && !process_->Exited();
 }
 
 Error ChannelObject::Lost(State state, std::string why) {
   if (state_ == State::kOpen) {
     state_ = state;
     why_ = why;
+    if (process_) process_->uncontrolled = true;
   }
   return Fail(std::move(why));
 }
@@ -142,14 +201,14 @@ Status ChannelObject::SendAll(std::span<const std::uint8_t> bytes, Clock::time_p
   return {};
 }
 
-Result<BrowserMessage> ChannelObject::Receive(Clock::time_point deadline) {
+Result<std::optional<BrowserMessage>> ChannelObject::ReceiveUntil(Clock::time_point deadline) {
   for (;;) {
     auto next = reader_.Next();
     if (!next) return Lost(State::kGone, next.error().message);
     if (next->has_value()) {
       auto message = DecodeBrowserMessage(**next);
       if (!message) return Lost(State::kGone, message.error().message);
-      return message;
+      return std::optional<BrowserMessage>(std::move(message).value());
     }
     std::uint8_t buffer[4096];
     const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
@@ -164,10 +223,16 @@ Result<BrowserMessage> ChannelObject::Receive(Clock::time_point deadline) {
     const int left = MillisecondsLeft(deadline);
     const int ready = left == 0 ? 0 : poll(&p, 1, left);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0)
-      return Lost(State::kHung,
-                  "no answer within " + std::to_string(call_timeout_.count()) + " ms");
+    if (ready <= 0) return std::optional<BrowserMessage>();
   }
+}
+
+Result<BrowserMessage> ChannelObject::Receive(Clock::time_point deadline) {
+  auto message = ReceiveUntil(deadline);
+  if (!message) return message.error();
+  if (!message->has_value())
+    return Lost(State::kHung, "no answer within " + std::to_string(call_timeout_.count()) + " ms");
+  return std::move(**message);
 }
 
 Result<Answer> ChannelObject::Roundtrip(std::span<const std::uint8_t> frame) {
@@ -201,6 +266,13 @@ Status ChannelObject::Set(std::string_view member, const Value& value) {
 }
 
 Result<Value> ChannelObject::Call(std::string_view member, std::span<const Value> args) {
+  if (state_ != State::kOpen && state_ != State::kQuit && EqualsIgnoringCase(member, "Quit") &&
+      ProcessRunning()) {
+    // A browser that no longer answers cannot be asked to close: it is ended. The call
+    // still fails, as every call on it does.
+    process_->End(2 * kEndGrace);
+    return Refused();
+  }
   auto result = Exchange(Request{0, Op::kCall, std::string(member), {args.begin(), args.end()}});
   if (result && EqualsIgnoringCase(member, "Quit")) {
     state_ = State::kQuit;
@@ -209,16 +281,27 @@ Result<Value> ChannelObject::Call(std::string_view member, std::span<const Value
   return result;
 }
 
-Status ChannelObject::AwaitHello(std::chrono::milliseconds timeout) {
+Status ChannelObject::AwaitHello(std::chrono::milliseconds timeout,
+                                 const std::function<bool()>& while_waiting) {
   if (state_ != State::kOpen) return Refused();
-  auto message = Receive(Clock::now() + timeout);
-  if (!message) {
-    state_ = State::kGone;  // a browser that never said hello is of no use, hung or not
-    return message.error();
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    const auto slice = std::min(deadline, Clock::now() + kStartSlice);
+    auto message = ReceiveUntil(slice);
+    if (!message) {
+      state_ = State::kGone;
+      return message.error();
+    }
+    if (message->has_value()) {
+      if (!std::holds_alternative<Hello>(**message))
+        return Lost(State::kGone, "malformed frame: expected hello");
+      return {};
+    }
+    // A browser that never said hello is of no use, hung or not.
+    if (Clock::now() >= deadline)
+      return Lost(State::kGone, "no hello within " + std::to_string(timeout.count()) + " ms");
+    if (while_waiting && !while_waiting()) return Lost(State::kGone, "the start was given up");
   }
-  if (!std::holds_alternative<Hello>(*message))
-    return Lost(State::kGone, "malformed frame: expected hello");
-  return {};
 }
 
 Result<Answer> ChannelObject::ExchangeRaw(std::span<const std::uint8_t> frame) {
@@ -226,10 +309,9 @@ Result<Answer> ChannelObject::ExchangeRaw(std::span<const std::uint8_t> frame) {
 }
 
 void ChannelObject::KillProcess() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
-  pid_ = 0;
+  if (!process_) return;
+  process_->Signal(SIGKILL);
+  process_->WaitExit(Clock::now() + std::chrono::hours(1));
 }
 
 // ----- ChannelAutomation -----
@@ -239,7 +321,16 @@ ChannelAutomation::ChannelAutomation(ChannelOptions options) : options_(std::mov
 }
 
 ChannelAutomation::~ChannelAutomation() {
-  Reaper::Instance().Sweep();
+  // What is being ended is seen to its end; a browser left to the user stays.
+  std::erase_if(started_, [](const auto& child) { return child->Exited(); });
+  for (auto& child : started_)
+    if (child->Ending()) child->End(2 * kEndGrace);
+}
+
+void ChannelAutomation::EndUncontrolled(std::chrono::milliseconds wait) {
+  std::erase_if(started_, [](const auto& child) { return child->Exited(); });
+  for (auto& child : started_)
+    if (child->uncontrolled) child->End(wait);
 }
 
 Result<std::unique_ptr<platform::AutomationObject>> ChannelAutomation::CreateObject(
@@ -255,7 +346,10 @@ Result<std::unique_ptr<platform::AutomationObject>> ChannelAutomation::CreateObj
 }
 
 Result<std::unique_ptr<ChannelObject>> ChannelAutomation::StartBrowser() {
-  Reaper::Instance().Sweep();
+  // A browser nobody steers any more does not stay beside the new one: asked to end
+  // now, killed if need be once the grace has passed (the new one's start goes on
+  // meanwhile).
+  EndUncontrolled(0ms);
 
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
@@ -320,7 +414,14 @@ Result<std::unique_ptr<ChannelObject>> ChannelAutomation::StartBrowser() {
   }
 
   auto object = std::make_unique<ChannelObject>(ends[0], pid, options_.call_timeout);
-  if (Status hello = object->AwaitHello(options_.start_timeout); !hello) {
+  started_.push_back(object->process_);
+  Status hello = object->AwaitHello(options_.start_timeout, [this] {
+    EndUncontrolled(0ms);
+    return !options_.while_starting || options_.while_starting();
+  });
+  // Gone before the new browser is handed over (within the grace and a kill).
+  EndUncontrolled(2 * kEndGrace);
+  if (!hello) {
     object->KillProcess();
     return Fail(options_.program + " did not start: " + hello.error().message);
   }

@@ -7,6 +7,19 @@
 // at once, so a poll tick of several calls against a stopped browser costs one timeout
 // in all. Once the browser has gone (end of stream, a broken pipe, a malformed answer
 // or a successful Quit) every call fails at once too.
+//
+// Start-up. Waiting for a new browser's hello may take long (up to start_timeout), so
+// the wait runs the program's events every slice (while_starting): the palette never
+// stands still for more than a slice, and the program may end the wait.
+//
+// The browser's life. Each started process is watched by a thread of its own that
+// reaps it the moment it exits, so a browser that dies never lingers as a zombie. A
+// browser that stopped being controlled (hung, or its channel broken while it still
+// runs) is ended, first politely (SIGTERM), then forcefully (SIGKILL) after
+// kEndGrace: by the next start of a browser, so that a relaunch never leaves it as a
+// second window nobody steers, and by a Quit on its object, which the program's exit
+// makes when it closes the browser with itself. A browser dropped while still under
+// control is left alone: a visible one is the user's from then on.
 #pragma once
 
 #include <sys/types.h>
@@ -15,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +54,10 @@ struct ChannelOptions {
   std::chrono::milliseconds call_timeout = 1500ms;
   // From starting the process to its Hello: start-up, not a poll, so it may be long.
   std::chrono::milliseconds start_timeout = 20s;
+  // Run about every kStartSlice while a start waits for the browser's hello: the
+  // program's pending events. It returns false to give the start up (the program is
+  // ending). Empty: the start just waits.
+  std::function<bool()> while_starting;
   // Whether the browser's own stdout and stderr (the engine's diagnostics) reach ours;
   // when false they go to /dev/null.
   bool browser_output = true;
@@ -47,7 +65,13 @@ struct ChannelOptions {
   std::function<void(const std::string&)> report_failure;
 };
 
+inline constexpr std::chrono::milliseconds kStartSlice = 20ms;
+// From SIGTERM to SIGKILL for a browser that is ended.
+inline constexpr std::chrono::milliseconds kEndGrace = 500ms;
+
 std::string FindWebshell();
+
+class ChildProcess;
 
 // One browser object: a connected channel end and, when it started one, the process.
 class ChannelObject final : public platform::AutomationObject {
@@ -62,11 +86,16 @@ class ChannelObject final : public platform::AutomationObject {
   platform::Status Set(std::string_view member, const Value& value) override;
   platform::Result<Value> Call(std::string_view member, std::span<const Value> args) override;
 
-  // Waits for the browser's Hello; fails (and marks the object gone) on anything else.
-  platform::Status AwaitHello(std::chrono::milliseconds timeout);
+  // Waits for the browser's Hello, running while_waiting (if any) every kStartSlice; fails
+  // (and marks the object gone) on anything else, or once while_waiting returns false.
+  platform::Status AwaitHello(std::chrono::milliseconds timeout,
+                              const std::function<bool()>& while_waiting = {});
 
   State state() const { return state_; }
-  pid_t pid() const { return pid_; }
+  pid_t pid() const;
+  // The process: started by this object and not yet ended (a zombie counts as ended:
+  // it is reaped at once).
+  bool ProcessRunning() const;
 
   // Test and benchmark hooks.
   // Sends bytes as they are and reads one answer frame back, as a call would.
@@ -75,16 +104,20 @@ class ChannelObject final : public platform::AutomationObject {
   void KillProcess();
 
  private:
+  friend class ChannelAutomation;
   platform::Result<Value> Exchange(Request request);
   platform::Result<Answer> Roundtrip(std::span<const std::uint8_t> frame);
   platform::Status SendAll(std::span<const std::uint8_t> bytes,
                            std::chrono::steady_clock::time_point deadline);
   platform::Result<BrowserMessage> Receive(std::chrono::steady_clock::time_point deadline);
+  // The next message, or nothing once the deadline has passed (the object stays open).
+  platform::Result<std::optional<BrowserMessage>> ReceiveUntil(
+      std::chrono::steady_clock::time_point deadline);
   platform::Error Lost(State state, std::string why);
   platform::Error Refused() const;
 
   int fd_;
-  pid_t pid_;
+  std::shared_ptr<ChildProcess> process_;
   std::chrono::milliseconds call_timeout_;
   State state_ = State::kOpen;
   std::string why_;  // why the object stopped serving
@@ -106,7 +139,12 @@ class ChannelAutomation final : public platform::Automation {
   platform::Result<std::unique_ptr<ChannelObject>> StartBrowser();
 
  private:
+  // Ends the browsers started here that are no longer controlled: SIGTERM at the first
+  // call, SIGKILL once kEndGrace has passed; waits up to wait for them to end.
+  void EndUncontrolled(std::chrono::milliseconds wait);
+
   ChannelOptions options_;
+  std::vector<std::shared_ptr<ChildProcess>> started_;
 };
 
 }  // namespace jorv::channel

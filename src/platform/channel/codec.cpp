@@ -257,6 +257,8 @@ Result<BrowserMessage> DecodeBrowserMessage(std::span<const std::uint8_t> payloa
   BrowserMessage message;
   switch (header.kind) {
     case Kind::kHello:
+      // A hello answers no request: its sequence is always 0.
+      if (header.sequence != 0) r.Fail("hello with a sequence");
       message = Hello{r.U32()};
       break;
     case Kind::kValue:
@@ -274,9 +276,21 @@ Result<BrowserMessage> DecodeBrowserMessage(std::span<const std::uint8_t> payloa
 }
 
 void FrameReader::Append(std::span<const std::uint8_t> bytes) {
-  if (start_ > 0 && start_ == buffer_.size()) {
-    buffer_.clear();
+  // The bytes already handed out go before new ones come in: what is left of a frame
+  // moves to the front (never more than one frame), so a stream whose reads keep
+  // ending inside a frame cannot pile up old frames behind the live one.
+  if (start_ > 0) {
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
     start_ = 0;
+  }
+  // A burst (a large frame, or many at once) leaves a large buffer behind: give it back
+  // once it is no longer needed.
+  constexpr std::size_t kKeep = 64 * 1024;
+  if (buffer_.capacity() > kKeep && buffer_.size() + bytes.size() <= kKeep) {
+    Bytes smaller;
+    smaller.reserve(kKeep);
+    smaller.assign(buffer_.begin(), buffer_.end());
+    buffer_.swap(smaller);
   }
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
 }
@@ -290,6 +304,8 @@ Result<std::optional<Bytes>> FrameReader::Next() {
     length |= static_cast<std::uint32_t>(buffer_[start_ + i]) << (8 * i);
   if (length < 6 || length > kMaxPayload) {
     failed_ = true;
+    buffer_ = Bytes();
+    start_ = 0;
     return Fail("malformed frame: length " + std::to_string(length) + " out of bounds");
   }
   if (available - 4 < length) return std::optional<Bytes>();

@@ -25,6 +25,10 @@ platform::Result<BrowserMessage> DecodeBrowserMessage(std::span<const std::uint8
 
 // Cuts a byte stream into frame payloads. A length prefix out of bounds is an error
 // that the stream cannot recover from: the reader stays failed.
+//
+// What it holds is only what it has not handed out yet: bytes of frames already
+// returned are dropped at once, however the reads fall across frames. So its memory is
+// bounded by one frame (at most kMaxPayload and its prefix) plus the last append.
 class FrameReader {
  public:
   void Append(std::span<const std::uint8_t> bytes);
@@ -32,6 +36,8 @@ class FrameReader {
   platform::Result<std::optional<Bytes>> Next();
   bool failed() const { return failed_; }
   std::size_t buffered() const { return buffer_.size() - start_; }
+  // The bytes of memory the reader holds on to.
+  std::size_t held() const { return buffer_.capacity(); }
 
  private:
   Bytes buffer_;

@@ -47,6 +47,8 @@ class QtDesktop : public platform::Desktop {
   void WaitProcessingEvents(int milliseconds) override;
   std::int64_t NowMs() const override;
   void Quit() override;
+  // True once Quit has been asked for.
+  bool Quitting() const { return quitting_; }
   bool SetWindowPos(platform::WindowHandle window, platform::WindowHandle insert_after, int x,
                     int y, int cx, int cy, unsigned flags) override;
   bool ShowWindow(platform::WindowHandle window, int command) override;

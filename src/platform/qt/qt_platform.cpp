@@ -17,9 +17,16 @@ namespace {
 
 // The browser's own diagnostics only when debugging; why it could not be started, once
 // for each reason.
-channel::ChannelOptions BrowserOptions() {
+channel::ChannelOptions BrowserOptions(QtDesktop& desktop) {
   channel::ChannelOptions options;
   options.browser_output = Debugging();
+  // A browser that is slow to start, or never does, keeps the palette live meanwhile;
+  // the launch's guards keep the handlers that run here from starting a second one.
+  // An exit asked for meanwhile gives the start up.
+  options.while_starting = [&desktop] {
+    desktop.DoEvents();
+    return !desktop.Quitting();
+  };
   auto said = std::make_shared<std::set<std::string>>();
   options.report_failure = [said](const std::string& why) {
     if (said->insert(why).second) std::fprintf(stderr, "jorv: the browser: %s\n", why.c_str());
@@ -32,7 +39,7 @@ channel::ChannelOptions BrowserOptions() {
 QtPlatform::QtPlatform(const QtPlatformPaths& paths)
     : settings_(paths.settings.empty() ? IniSettings::DefaultPath() : paths.settings),
       tray_(desktop_, ProgramIcon()),
-      automation_(BrowserOptions()),
+      automation_(BrowserOptions(desktop_)),
       instance_(paths.instance_lock),
       platform_{desktop_, tray_, automation_, settings_, instance_} {
   desktop_.SetSettings(&settings_);
