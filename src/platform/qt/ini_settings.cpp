@@ -38,7 +38,8 @@ platform::Result<std::string> WriteTarget(const std::string& path) {
     const ssize_t length = readlink(current.c_str(), buffer, sizeof buffer);
     if (length < 0) return platform::Fail("cannot follow " + current + ": " + SystemError(errno));
     std::string target(buffer, static_cast<std::size_t>(length));
-    current = target.starts_with('/') ? target : Folder(current) + "/" + target;
+    if (!target.starts_with('/')) target.insert(0, Folder(current) + "/");
+    current = std::move(target);
   }
   return platform::Fail("cannot follow " + path + ": too many symbolic links");
 }

@@ -26,7 +26,7 @@ class IniSettings : public platform::SettingsStore {
  public:
   // Far beyond any settings file the program writes (a few hundred bytes), and read in
   // well under a second.
-  static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
+  static constexpr std::size_t kMaxBytes = std::size_t{16} * 1024 * 1024;
   using Report = std::function<void(const std::string& line)>;
 
   // The file need not exist yet; its directory is made on the first write. report: where
