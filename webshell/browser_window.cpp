@@ -118,6 +118,7 @@ void BrowserWindow::connectPage() {
   connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
     location_ = url.toString();
     address_->setText(url.toDisplayString());
+    emit changed();
   });
   connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
     setWindowTitle(title.isEmpty() ? QStringLiteral("webshell") : title + " - webshell");
@@ -153,6 +154,7 @@ void BrowserWindow::setLoadMessage(const QString& text) {
 void BrowserWindow::showStatus() {
   status_text_ = hovered_link_.isEmpty() ? load_message_ : hovered_link_;
   statusBar()->showMessage(status_text_);
+  emit changed();
 }
 
 void BrowserWindow::rebuildFavorites() {
@@ -223,6 +225,16 @@ void BrowserWindow::applyWindowState() {
 bool BrowserWindow::event(QEvent* event) {
   const bool handled = QMainWindow::event(event);
   if (event->type() == QEvent::WinIdChange && internalWinId() != 0) applyWindowState();
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+    case QEvent::WinIdChange:
+      emit changed();
+      break;
+    default:
+      break;
+  }
   return handled;
 }
 
