@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -296,6 +297,9 @@ void BrowserWindow::setShown(bool on) {
   show();
   raise();
   activateWindow();
+  // The window is on the display server before the set is answered: what the palette
+  // does next (raising its own windows above it) then comes after it, not before.
+  QGuiApplication::sync();
 }
 
 void BrowserWindow::beginNavigation(const QString& target) {

@@ -72,7 +72,11 @@ TEST(WebshellChannelTest, ALengthOutOfBoundsEndsTheChannelAndAHiddenBrowser) {
   auto answer = browser->channel().ExchangeRaw(Bytes{0xFF, 0xFF, 0xFF, 0x7F, 1, 1});
   ASSERT_TRUE(answer.ok()) << answer.error().message;
   EXPECT_FALSE(answer->ok());
-  EXPECT_FALSE(browser->object().Get("LocationURL").ok());
+  // The browser closes its end right after that answer: from then on every get fails.
+  const auto deadline = std::chrono::steady_clock::now() + 1s;
+  while (browser->object().Get("LocationURL").ok() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  EXPECT_FALSE(browser->object().Get("LocationURL").ok()) << "a second after the channel broke";
   EXPECT_TRUE(Exits(browser->Drop()));
 }
 
