@@ -1,10 +1,12 @@
-// Round trips over the private automation channel against a live webshell with its home
-// page loaded, beside a bare socket-pair round trip between two processes measured in
-// the same run; and the time from creating the browser to its window being visible.
+// The private automation channel against a live webshell with its home page loaded,
+// beside a bare socket-pair round trip between two processes measured in the same run:
+// a get the poll makes (answered from the palette's mirror), one poll tick, and a set
+// (a round trip), each back to back and paced at 5 Hz as the poll calls them; and the
+// time from creating the browser to its window being visible.
 //
-// Each call is timed on its own; the counters give the median and the 99th percentile
-// in microseconds (milliseconds for the start-up). Run it on the test desktop to get
-// an X window: bash scripts/with-desktop.sh build/bench/channel_bench
+// Each call is timed on its own; the counters give the median, the 90th and 99th
+// percentiles in microseconds (milliseconds for the start-up) and the sample count. Run it on the
+// test desktop to get an X window: bash scripts/with-desktop.sh build/bench/channel_bench
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -54,7 +56,18 @@ void Report(benchmark::State& state, std::vector<double> samples, double scale, 
            scale;
   };
   state.counters[std::string("median_") + unit] = at(0.5);
+  state.counters[std::string("p90_") + unit] = at(0.9);
   state.counters[std::string("p99_") + unit] = at(0.99);
+  state.counters["n"] = static_cast<double>(samples.size());
+}
+
+// Back to back (range 0) or paced at 5 Hz as the poll is (range 1): the pause between
+// calls lets both processes fall asleep, which is what a real tick pays for.
+void Pace(benchmark::State& state) {
+  if (state.range(0) == 0) return;
+  state.PauseTiming();
+  std::this_thread::sleep_for(200ms);
+  state.ResumeTiming();
 }
 
 double Micros(Clock::duration d) {
@@ -104,6 +117,7 @@ void BM_BareSocketPairRoundTrip(benchmark::State& state) {
   char reply[sizeof message];
   std::vector<double> samples;
   for (auto _ : state) {
+    Pace(state);
     const auto start = Clock::now();
     if (write(ends[0], message, sizeof message) != sizeof message) break;
     for (std::size_t got = 0; got < sizeof reply;) {
@@ -117,13 +131,15 @@ void BM_BareSocketPairRoundTrip(benchmark::State& state) {
   waitpid(echo, nullptr, 0);
   Report(state, std::move(samples), 1.0, "us");
 }
-BENCHMARK(BM_BareSocketPairRoundTrip);
+BENCHMARK(BM_BareSocketPairRoundTrip)->Arg(0);
+BENCHMARK(BM_BareSocketPairRoundTrip)->Arg(1)->Iterations(50);
 
 void BM_LocationURLGet(benchmark::State& state) {
   ChannelObject* browser = LiveBrowser();
   if (!browser) return state.SkipWithError("webshell did not start");
   std::vector<double> samples;
   for (auto _ : state) {
+    Pace(state);
     const auto start = Clock::now();
     auto url = browser->Get("LocationURL");
     samples.push_back(Micros(Clock::now() - start));
@@ -131,7 +147,25 @@ void BM_LocationURLGet(benchmark::State& state) {
   }
   Report(state, std::move(samples), 1.0, "us");
 }
-BENCHMARK(BM_LocationURLGet);
+BENCHMARK(BM_LocationURLGet)->Arg(0);
+BENCHMARK(BM_LocationURLGet)->Arg(1)->Iterations(50);
+
+// A set that changes nothing the user sees: the round trip alone.
+void BM_SetRoundTrip(benchmark::State& state) {
+  ChannelObject* browser = LiveBrowser();
+  if (!browser) return state.SkipWithError("webshell did not start");
+  std::vector<double> samples;
+  for (auto _ : state) {
+    Pace(state);
+    const auto start = Clock::now();
+    auto set = browser->Set("Toolbar", false);
+    samples.push_back(Micros(Clock::now() - start));
+    if (!set) return state.SkipWithError(set.error().message.c_str());
+  }
+  Report(state, std::move(samples), 1.0, "us");
+}
+BENCHMARK(BM_SetRoundTrip)->Arg(0);
+BENCHMARK(BM_SetRoundTrip)->Arg(1)->Iterations(50);
 
 // The calls of one poll tick: the address and status refreshes, then the checks that
 // the browser is still there.
@@ -140,6 +174,7 @@ void BM_PollTick(benchmark::State& state) {
   if (!browser) return state.SkipWithError("webshell did not start");
   std::vector<double> samples;
   for (auto _ : state) {
+    Pace(state);
     const auto start = Clock::now();
     const bool ok = browser->Get("LocationURL").ok() && browser->Get("StatusText").ok() &&
                     browser->Get("LocationURL").ok() && browser->Get("Visible").ok();
@@ -148,7 +183,8 @@ void BM_PollTick(benchmark::State& state) {
   }
   Report(state, std::move(samples), 1.0, "us");
 }
-BENCHMARK(BM_PollTick);
+BENCHMARK(BM_PollTick)->Arg(0);
+BENCHMARK(BM_PollTick)->Arg(1)->Iterations(50);
 
 // From CreateObject to the window visible: on X, mapped and viewable; offscreen, the
 // browser reporting Visible.

@@ -23,9 +23,16 @@ void Check(bool holds) {
 
 bool SameMessage(const jorv::channel::BrowserMessage& a, const jorv::channel::BrowserMessage& b) {
   using jorv::channel::Answer;
+  using jorv::channel::Beat;
   using jorv::channel::Hello;
+  using jorv::channel::Push;
   if (a.index() != b.index()) return false;
   if (const auto* hello = std::get_if<Hello>(&a)) return *hello == std::get<Hello>(b);
+  if (std::holds_alternative<Beat>(a)) return true;
+  if (const auto* push = std::get_if<Push>(&a))
+    return push->member == std::get<Push>(b).member &&
+           jorv::platform::Describe(push->value) ==
+               jorv::platform::Describe(std::get<Push>(b).value);
   const auto& x = std::get<Answer>(a);
   const auto& y = std::get<Answer>(b);
   if (x.sequence != y.sequence || x.ok() != y.ok()) return false;
@@ -39,6 +46,9 @@ bool SameMessage(const jorv::channel::BrowserMessage& a, const jorv::channel::Br
 Bytes Encode(const jorv::channel::BrowserMessage& message) {
   if (const auto* hello = std::get_if<jorv::channel::Hello>(&message))
     return jorv::channel::EncodeHello(*hello);
+  if (const auto* push = std::get_if<jorv::channel::Push>(&message))
+    return jorv::channel::EncodePush(*push);
+  if (std::holds_alternative<jorv::channel::Beat>(message)) return jorv::channel::EncodeBeat();
   return jorv::channel::EncodeAnswer(std::get<jorv::channel::Answer>(message));
 }
 

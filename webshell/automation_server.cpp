@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QThread>
 #include <QTimer>
 #include <cerrno>
 #include <functional>
@@ -59,6 +60,7 @@ struct Member {
   std::function<Value(BrowserWindow&)> get;               // property read
   std::function<void(BrowserWindow&, bool)> set_boolean;  // boolean property write
   std::function<void(BrowserWindow&)> call;               // method without arguments
+  bool mirrored = true;  // a property pushed to the palette as it changes
 };
 
 // The boolean properties and the methods without arguments; the members with other
@@ -79,8 +81,8 @@ const std::vector<Member>& Members() {
        nullptr, nullptr},
       {"LocationURL", [](BrowserWindow& w) { return Text(w.location()); }, nullptr, nullptr},
       {"StatusText", [](BrowserWindow& w) { return Text(w.statusText()); }, nullptr, nullptr},
-      {"GoHome", nullptr, nullptr, [](BrowserWindow& w) { w.goHome(); }},
-      {"Stop", nullptr, nullptr, [](BrowserWindow& w) { w.stop(); }},
+      {"GoHome", nullptr, nullptr, [](BrowserWindow& w) { w.goHome(); }, false},
+      {"Stop", nullptr, nullptr, [](BrowserWindow& w) { w.stop(); }, false},
   };
   return members;
 }
@@ -107,10 +109,37 @@ AutomationServer::~AutomationServer() {
 
 void AutomationServer::Start() {
   Send(channel::EncodeHello({static_cast<std::uint32_t>(getpid())}));
+  PushChanges();
+  connect(&window_, &BrowserWindow::changed, this, &AutomationServer::PushChanges);
+  beat_ = new QTimer(this);
+  beat_->setInterval(channel::kBeatIntervalMs);
+  connect(beat_, &QTimer::timeout, this, &AutomationServer::Beat);
+  beat_->start();
+}
+
+void AutomationServer::Beat() {
+  if (fd_ < 0) return;
+  PushChanges();
+  if (!Send(channel::EncodeBeat())) Detach();
+}
+
+void AutomationServer::PushChanges() {
+  if (fd_ < 0) return;
+  for (const Member& m : Members()) {
+    if (!m.get || !m.mirrored) continue;
+    // The handle only once the native window exists: reading it here must not make one.
+    if (Is(m.name, "hwnd") && window_.internalWinId() == 0) continue;
+    Value now = m.get(window_);
+    auto it = pushed_.find(m.name);
+    if (it != pushed_.end() && it->second == now) continue;
+    if (!Send(channel::EncodePush({m.name, now}))) return;
+    pushed_[m.name] = std::move(now);
+  }
 }
 
 void AutomationServer::Detach() {
   if (fd_ < 0) return;
+  if (beat_) beat_->stop();
   // Called from the notifier's own signal: it is deleted later, not here.
   notifier_->setEnabled(false);
   notifier_->deleteLater();
@@ -162,6 +191,8 @@ void AutomationServer::OnReadable() {
     auto request = channel::DecodeRequest(**next);
     Answer answer = request ? Dispatch(*request) : Failed(request.error().message);
     if (request) answer.sequence = request->sequence;
+    PushChanges();  // what the request changed reaches the palette before its answer
+    if (fd_ < 0) return;
     if (!Send(channel::EncodeAnswer(answer))) {
       Detach();
       return;
@@ -218,6 +249,13 @@ Answer AutomationServer::Dispatch(const Request& request) {
     const auto shown = window_.shown(QString::fromStdString(name.substr(9)));
     if (!shown) return Failed(name + ": no such part of the window");
     return Ok(*shown);
+  }
+  if (test_hooks_ && Is(name, "TestBlockUi") && request.op == Op::kCall) {
+    const auto ms = args.size() == 1 ? ReadInteger(args[0]) : std::nullopt;
+    if (!ms || *ms < 0) return Failed("TestBlockUi: expects a number of milliseconds");
+    // Once the answer is out: the thread then does nothing else for that long.
+    QTimer::singleShot(0, this, [ms = *ms] { QThread::msleep(static_cast<unsigned long>(ms)); });
+    return Ok();
   }
   if (test_hooks_ && Is(name, "TestActivePopup") && request.op == Op::kGet) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -1,10 +1,23 @@
 // Serves the automation members over the palette's end of the private channel. Each
 // request is answered at once from the window's current state; navigation calls start
 // the navigation and answer without waiting for it.
+//
+// The properties the palette polls are pushed to it as they change (from the window's
+// signals, and before every answer, so a get after a set reads the new value), and a
+// beat goes out every second: the palette answers those gets from its mirror and never
+// waits on this thread to read them.
+//
+// Threads: everything here (the socket, the window and its widgets) belongs to the
+// user-interface thread. The page loads in the engine's own processes, so this thread
+// stays free to answer sets and calls while a page loads; a blocked thread shows as
+// missing beats, and the palette then takes the browser for hung.
 #pragma once
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <map>
+#include <string>
 
 #include "platform/channel/codec.h"
 
@@ -20,7 +33,8 @@ class AutomationServer : public QObject {
 
  public:
   // Takes ownership of fd. With test_hooks, the member "TestActivePopup" reads the
-  // title of the open popup menu, and "TestShown" followed by a part's name
+  // title of the open popup menu, "TestBlockUi" (a call with a number of milliseconds)
+  // blocks this thread that long once it has answered, and "TestShown" followed by a part's name
   // ("TestShownMenuBar") says what the window shows (BrowserWindow::shown), where the
   // property gets say what was set.
   AutomationServer(int fd, BrowserWindow& window, bool test_hooks, QObject* parent = nullptr);
@@ -40,6 +54,9 @@ class AutomationServer : public QObject {
   channel::Answer Dispatch(const channel::Request& request);
   bool Send(const channel::Bytes& bytes);
   void Detach();
+  // Pushes what changed among the mirrored properties since the last push.
+  void PushChanges();
+  void Beat();
 
   int fd_;
   BrowserWindow& window_;
@@ -47,6 +64,8 @@ class AutomationServer : public QObject {
   QSocketNotifier* notifier_;
   channel::FrameReader reader_;
   std::int32_t busy_timeout_ = 0;
+  std::map<std::string, platform::Value> pushed_;
+  QTimer* beat_ = nullptr;
 };
 
 }  // namespace webshell

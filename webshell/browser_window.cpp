@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -119,6 +120,7 @@ void BrowserWindow::connectPage() {
   connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
     location_ = url.toString();
     address_->setText(url.toDisplayString());
+    emit changed();
   });
   connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
     setWindowTitle(title.isEmpty() ? QStringLiteral("webshell") : title + " - webshell");
@@ -155,6 +157,7 @@ void BrowserWindow::setLoadMessage(const QString& text) {
 void BrowserWindow::showStatus() {
   status_text_ = hovered_link_.isEmpty() ? load_message_ : hovered_link_;
   statusBar()->showMessage(status_text_);
+  emit changed();
 }
 
 void BrowserWindow::rebuildFavorites() {
@@ -229,6 +232,16 @@ bool BrowserWindow::event(QEvent* event) {
   }
   const bool handled = QMainWindow::event(event);
   if (event->type() == QEvent::WinIdChange && internalWinId() != 0) applyWindowState();
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+    case QEvent::WinIdChange:
+      emit changed();
+      break;
+    default:
+      break;
+  }
   return handled;
 }
 
@@ -291,6 +304,9 @@ void BrowserWindow::setShown(bool on) {
   show();
   raise();
   activateWindow();
+  // The window is on the display server before the set is answered: what the palette
+  // does next (raising its own windows above it) then comes after it, not before.
+  QGuiApplication::sync();
 }
 
 void BrowserWindow::beginNavigation(const QString& target) {

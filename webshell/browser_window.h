@@ -62,6 +62,11 @@ class BrowserWindow : public QMainWindow {
 
   QMenu* favoritesMenu() const { return favorites_menu_; }
 
+ signals:
+  // Something automation reads may have changed: the address, the status text, the
+  // window shown or hidden, its state or its native window.
+  void changed();
+
  protected:
   bool event(QEvent* event) override;
 

@@ -26,6 +26,7 @@
 #include "help/help_window.h"
 #include "journey.h"
 #include "options/options_dialog.h"
+#include "platform/channel/protocol.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/x11_calls.h"
@@ -375,8 +376,8 @@ TEST_F(Journeys, WithExitBothOffTheBrowserStaysOnTheScreen) {
 }
 
 // A browser killed or stopped while steered: the palette goes on answering the user and
-// shows the browser gone, within a poll after a kill, within the call time-out (1.5 s)
-// and a poll after a stop.
+// shows the browser gone, within a poll after a kill, within the channel's silence limit
+// (two beats missed and a second's slack) and a poll after a stop.
 TEST_F(Journeys, AKilledOrStoppedBrowserIsShownGoneAndThePaletteStaysResponsive) {
   for (int signal : {SIGKILL, SIGSTOP}) {
     SCOPED_TRACE(signal == SIGKILL ? "SIGKILL" : "SIGSTOP");
@@ -389,8 +390,8 @@ TEST_F(Journeys, AKilledOrStoppedBrowserIsShownGoneAndThePaletteStaysResponsive)
     kill(pid, signal);
     QElapsedTimer seen;
     seen.start();
-    EXPECT_TRUE(
-        Wait([&] { return Gone(); }, signal == SIGKILL ? kWithinAPoll : 1500 + kWithinAPoll));
+    EXPECT_TRUE(Wait([&] { return Gone(); },
+                     signal == SIGKILL ? kWithinAPoll : channel::kSilenceLimitMs + kWithinAPoll));
     // Still answering: the help opens at once.
     Click(palette().cmdHelp());
     EXPECT_TRUE(Wait([&] { return program().frmHelpTxt != nullptr; }, 1000));

@@ -3,6 +3,7 @@
 // browser can. One harness per browser; the suite is the same for all.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +72,9 @@ class BrowserHarness {
   virtual void Kill() = 0;
   // Makes the browser stop answering, as a stopped process would; false if it cannot.
   virtual bool Freeze() = 0;
+  // Keeps the browser's user-interface thread busy for the time given, starting now;
+  // false if this browser has no such thread.
+  virtual bool BlockUserInterface(std::chrono::milliseconds how_long) = 0;
 };
 
 struct BrowserEntry {

@@ -38,6 +38,10 @@ class ScriptedPeer {
   int TakeClientFd() { return std::exchange(client_fd_, -1); }
   // Ends the peer's side: the client sees the end of the stream.
   void Hangup() { shutdown(peer_fd_, SHUT_RDWR); }
+  // Sends bytes the client did not ask for (pushes, beats).
+  void Send(const Bytes& bytes) {
+    ASSERT_EQ(write(peer_fd_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
 
  private:
   void Serve(const Script& script) {
@@ -153,6 +157,59 @@ TEST(ChannelObjectTest, AfterASuccessfulQuitNothingIsSent) {
   EXPECT_EQ(object.state(), ChannelObject::State::kQuit);
   peer.Hangup();
   EXPECT_EQ(requests, 1);
+}
+
+// The properties the browser pushes are read from the mirror, with no request sent; a
+// set's pushes, sent before its answer, are read by the get right after it.
+TEST(ChannelObjectTest, PushedPropertiesAreReadWithoutARoundTrip) {
+  int requests = 0;
+  ScriptedPeer* peer_of_set = nullptr;
+  ScriptedPeer peer([&](const Request& r) {
+    ++requests;
+    Bytes reply;
+    if (r.op == Op::kSet) reply = EncodePush({r.member, r.args.front()});
+    const Bytes answer = ValueAnswer(r.sequence, Value{});
+    reply.insert(reply.end(), answer.begin(), answer.end());
+    return reply;
+  });
+  peer_of_set = &peer;
+  ChannelObject object(peer.TakeClientFd(), 0, 1500ms);
+  peer_of_set->Send(EncodePush({"LocationURL", std::string("qrc:/pages/home.html")}));
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(object.Get("locationurl").value(), Value{std::string("qrc:/pages/home.html")});
+  EXPECT_EQ(requests, 0);
+  ASSERT_TRUE(object.Set("Visible", true).ok());
+  EXPECT_EQ(object.Get("Visible").value(), Value{true});
+  EXPECT_EQ(requests, 1) << "the get after the set asked nothing";
+}
+
+// Once the browser has gone, a get fails at once, never answered from the mirror; a
+// browser that stays silent past the limit is taken for hung.
+TEST(ChannelObjectTest, NoGetAnswersFromTheMirrorOnceTheBrowserIsGoneOrSilent) {
+  for (const bool hang_up : {true, false}) {
+    SCOPED_TRACE(hang_up ? "gone" : "silent");
+    ScriptedPeer peer(Echo);
+    ChannelObject object(peer.TakeClientFd(), 0, 1500ms);
+    peer.Send(EncodePush({"Visible", true}));
+    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(object.Get("Visible").ok());
+    const auto begun = std::chrono::steady_clock::now();
+    if (hang_up) {
+      peer.Hangup();
+      std::this_thread::sleep_for(20ms);
+    } else {
+      while (object.Get("Visible").ok())
+        std::this_thread::sleep_for(100ms);
+    }
+    auto visible = object.Get("Visible");
+    ASSERT_FALSE(visible.ok());
+    EXPECT_EQ(object.state(), hang_up ? ChannelObject::State::kGone : ChannelObject::State::kHung);
+    if (!hang_up) {
+      const auto noticed = std::chrono::steady_clock::now() - begun;
+      EXPECT_GE(noticed, std::chrono::milliseconds(kSilenceLimitMs - 50));
+      EXPECT_LE(noticed, std::chrono::milliseconds(kSilenceLimitMs + 200));
+    }
+  }
 }
 
 TEST(ChannelAutomationTest, CreationFailsCleanlyWithoutABrowser) {

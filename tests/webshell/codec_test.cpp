@@ -39,6 +39,14 @@ TEST(CodecTest, BrowserMessagesSurviveTheRoundTrip) {
   ASSERT_TRUE(hello.ok());
   EXPECT_EQ(std::get<Hello>(*hello).pid, 4242u);
 
+  auto push = DecodeBrowserMessage(PayloadOf(EncodePush({"LocationURL", std::string("qrc:/x")})));
+  ASSERT_TRUE(push.ok()) << push.error().message;
+  EXPECT_EQ(std::get<Push>(*push).member, "LocationURL");
+  EXPECT_EQ(std::get<Push>(*push).value, Value{std::string("qrc:/x")});
+  auto beat = DecodeBrowserMessage(PayloadOf(EncodeBeat()));
+  ASSERT_TRUE(beat.ok()) << beat.error().message;
+  EXPECT_TRUE(std::holds_alternative<Beat>(*beat));
+
   const Answer answers[] = {
       {9, Value{}},
       {10, Value{true}},
@@ -68,20 +76,23 @@ struct BadPayload {
 
 const BadPayload kBadRequests[] = {
     {"empty", {}},
-    {"header cut short", {1, 1, 0, 0}},
-    {"other version", {2, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
-    {"unknown kind", {1, 9, 0, 0, 0, 0, 0, 0, 0, 0}},
-    {"an answer sent as a request", {1, 0x11, 0, 0, 0, 0, 0}},
-    {"member longer than the payload", {1, 1, 0, 0, 0, 0, 50, 0, 0, 0, 'a'}},
-    {"member over the name limit", {1, 1, 0, 0, 0, 0, 0, 2, 0, 0}},
-    {"set without a value", {1, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}},
-    {"boolean byte 2", {1, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 1, 2}},
-    {"unknown value tag", {1, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 77}},
-    {"int32 cut short", {1, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 3, 1, 2}},
-    {"more arguments than sent", {1, 3, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 2, 0}},
-    {"too many arguments", {1, 3, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 200}},
-    {"trailing bytes", {1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 0}},
-    {"text length near 4 GiB", {1, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 5, 0xFF, 0xFF, 0xFF, 0xFF}},
+    {"header cut short", {kProtocolVersion, 1, 0, 0}},
+    {"an older version", {1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}},
+    {"a newer version",
+     {static_cast<std::uint8_t>(kProtocolVersion + 1), 1, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}},
+    {"unknown kind", {kProtocolVersion, 9, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"an answer sent as a request", {kProtocolVersion, 0x11, 0, 0, 0, 0, 0}},
+    {"member longer than the payload", {kProtocolVersion, 1, 0, 0, 0, 0, 50, 0, 0, 0, 'a'}},
+    {"member over the name limit", {kProtocolVersion, 1, 0, 0, 0, 0, 0, 2, 0, 0}},
+    {"set without a value", {kProtocolVersion, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}},
+    {"boolean byte 2", {kProtocolVersion, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 1, 2}},
+    {"unknown value tag", {kProtocolVersion, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 77}},
+    {"int32 cut short", {kProtocolVersion, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 3, 1, 2}},
+    {"more arguments than sent", {kProtocolVersion, 3, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 2, 0}},
+    {"too many arguments", {kProtocolVersion, 3, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 200}},
+    {"trailing bytes", {kProtocolVersion, 1, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 0}},
+    {"text length near 4 GiB",
+     {kProtocolVersion, 2, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 5, 0xFF, 0xFF, 0xFF, 0xFF}},
 };
 
 TEST(CodecTest, MalformedRequestsAreRefusedWithAnError) {
@@ -95,11 +106,17 @@ TEST(CodecTest, MalformedRequestsAreRefusedWithAnError) {
 TEST(CodecTest, MalformedBrowserMessagesAreRefusedWithAnError) {
   const BadPayload bad_messages[] = {
       {"a request sent as an answer", PayloadOf(EncodeRequest({1, Op::kGet, "hwnd", {}}))},
-      {"hello cut short", {1, 0x10, 0, 0, 0, 0, 1, 2}},
-      {"hello with a sequence", {1, 0x10, 0, 0, 0xFF, 0xFF, 1, 2, 3, 4}},
-      {"value without a value", {1, 0x11, 0, 0, 0, 0}},
-      {"error text cut short", {1, 0x12, 0, 0, 0, 0, 9, 0, 0, 0, 'n', 'o'}},
-      {"trailing bytes", {1, 0x11, 0, 0, 0, 0, 0, 0}},
+      {"hello cut short", {kProtocolVersion, 0x10, 0, 0, 0, 0, 1, 2}},
+      {"hello with a sequence", {kProtocolVersion, 0x10, 0, 0, 0xFF, 0xFF, 1, 2, 3, 4}},
+      {"hello of an older version", {1, 0x10, 0, 0, 0, 0, 1, 2, 3, 4}},
+      {"push with a sequence", {kProtocolVersion, 0x13, 1, 0, 0, 0, 1, 0, 0, 0, 'x', 0}},
+      {"push without a value", {kProtocolVersion, 0x13, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}},
+      {"push member over the name limit", {kProtocolVersion, 0x13, 0, 0, 0, 0, 0, 2, 0, 0}},
+      {"beat with a body", {kProtocolVersion, 0x14, 0, 0, 0, 0, 0}},
+      {"beat with a sequence", {kProtocolVersion, 0x14, 5, 0, 0, 0}},
+      {"value without a value", {kProtocolVersion, 0x11, 0, 0, 0, 0}},
+      {"error text cut short", {kProtocolVersion, 0x12, 0, 0, 0, 0, 9, 0, 0, 0, 'n', 'o'}},
+      {"trailing bytes", {kProtocolVersion, 0x11, 0, 0, 0, 0, 0, 0}},
   };
   for (const auto& bad : bad_messages)
     EXPECT_FALSE(DecodeBrowserMessage(bad.payload).ok()) << bad.what;

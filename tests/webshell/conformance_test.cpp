@@ -3,8 +3,10 @@
 // is where the two disagree.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iostream>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "browser_harness.h"
@@ -15,6 +17,7 @@
 namespace jorv::testing {
 namespace {
 
+using namespace std::chrono_literals;
 using platform::Describe;
 using platform::Value;
 
@@ -402,12 +405,51 @@ TEST_P(Conformance, EveryCallFailsAfterTheBrowserIsKilled) {
   ExpectEveryCallFails(b(), "after the browser was killed");
 }
 
-TEST_P(Conformance, AStoppedBrowserFailsTheCallAndEveryCallAfter) {
+// A stopped browser is noticed within the bound (the gets the poll makes fail once it
+// has been silent for two beats and a second), and from then on every call fails.
+TEST_P(Conformance, AStoppedBrowserIsNoticedWithinTheBoundAndEveryCallFailsAfter) {
   ASSERT_TRUE(Call("GoHome"));
   ASSERT_TRUE(LoadedAt(browser_->pages().home));
   if (!browser_->Freeze()) GTEST_SKIP() << GetParam().name << " cannot be stopped";
-  EXPECT_FALSE(b().Get("LocationURL").ok());
-  ExpectEveryCallFails(b(), "after a call timed out");
+  const auto stopped = std::chrono::steady_clock::now();
+  while (b().Get("LocationURL").ok() && b().Get("Visible").ok()) {
+    ASSERT_LT(std::chrono::steady_clock::now() - stopped, 4s) << "still answering";
+    std::this_thread::sleep_for(200ms);  // the poll's pace
+  }
+  ExpectEveryCallFails(b(), "after the browser was found stopped");
+}
+
+// Sets are round trips, and what a set changed is known before its answer: a get right
+// after it reads the new value.
+TEST_P(Conformance, AGetRightAfterASetReadsTheNewValue) {
+  for (const char* property : {"Visible", "FullScreen", "Toolbar", "StatusBar", "MenuBar"}) {
+    for (const bool on : {true, false, true, false}) {
+      ASSERT_TRUE(b().Set(property, on).ok()) << property;
+      EXPECT_EQ(b().Get(property).value(), Value{on}) << property << " right after its set";
+    }
+  }
+}
+
+// The poll's gets never wait for the browser's user-interface thread: made while it is
+// busy, each returns at once, with the value it had.
+TEST_P(Conformance, APollWhileTheUserInterfaceIsBusyReturnsAtOnce) {
+  ASSERT_TRUE(Call("GoHome"));
+  ASSERT_TRUE(LoadedAt(browser_->pages().home));
+  if (!browser_->BlockUserInterface(1500ms))
+    GTEST_SKIP() << GetParam().name << " has no user-interface thread to block";
+  std::this_thread::sleep_for(100ms);  // the block has begun
+  for (int tick = 0; tick < 4; ++tick) {
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_EQ(Text("LocationURL"), browser_->pages().home);
+    EXPECT_EQ(Text("StatusText"), browser_->DoneText());
+    EXPECT_TRUE(b().Get("LocationURL").ok());
+    EXPECT_EQ(b().Get("Visible").value(), Value{false});
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 50ms) << "tick " << tick;
+    std::this_thread::sleep_for(200ms);
+  }
+  // Once the thread is free again, calls are answered as before.
+  EXPECT_TRUE(browser_->RunUntil([&] { return b().Set("Visible", false).ok(); }));
+  EXPECT_TRUE(Call("Stop"));
 }
 
 std::vector<BrowserEntry> Browsers() {

@@ -64,6 +64,7 @@ class SimHarness final : public BrowserHarness {
   }
 
   void Kill() override { browser_->CloseByUser(); }
+  bool BlockUserInterface(std::chrono::milliseconds) override { return false; }
   bool Freeze() override {
     browser_->Freeze();
     return true;

@@ -9,6 +9,8 @@
 
 namespace jorv::testing {
 
+using platform::Value;
+
 using namespace std::chrono_literals;
 
 channel::ChannelOptions WebshellOptions(Screen screen) {
@@ -177,6 +179,11 @@ std::optional<bool> WebshellHarness::AltAOpensFavorites() {
 
 bool WebshellHarness::Freeze() {
   return kill(object_->pid(), SIGSTOP) == 0;
+}
+
+bool WebshellHarness::BlockUserInterface(std::chrono::milliseconds how_long) {
+  const Value ms{static_cast<std::int32_t>(how_long.count())};
+  return object_->Call("TestBlockUi", std::span(&ms, 1)).ok();
 }
 
 BrowserEntry WebshellOffscreenEntry() {

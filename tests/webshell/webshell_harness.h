@@ -37,6 +37,7 @@ class WebshellHarness final : public BrowserHarness {
   std::optional<bool> AltAOpensFavorites() override;
   void Kill() override { object_->KillProcess(); }
   bool Freeze() override;
+  bool BlockUserInterface(std::chrono::milliseconds how_long) override;
 
   XDesktop* desktop() { return desktop_.get(); }
   // The window's place once it is viewable on the X desktop.

@@ -46,10 +46,14 @@ TEST(WebshellChannelTest, AMalformedFrameIsAnsweredWithAnErrorAndServingGoesOn) 
     Bytes payload;
   } frames[] = {
       {"other version", {9, 1, 1, 0, 0, 0, 1, 0, 0, 0, 'x'}},
-      {"unknown kind", {1, 0x44, 1, 0, 0, 0}},
-      {"member cut short", {1, 1, 1, 0, 0, 0, 40, 0, 0, 0, 'h', 'w'}},
-      {"bad boolean", {1, 2, 1, 0, 0, 0, 7, 0, 0, 0, 'V', 'i', 's', 'i', 'b', 'l', 'e', 1, 9}},
-      {"trailing bytes", {1, 1, 1, 0, 0, 0, 4, 0, 0, 0, 'h', 'w', 'n', 'd', 0}},
+      {"the version before", {1, 1, 1, 0, 0, 0, 4, 0, 0, 0, 'h', 'w', 'n', 'd'}},
+      {"unknown kind", {channel::kProtocolVersion, 0x44, 1, 0, 0, 0}},
+      {"member cut short", {channel::kProtocolVersion, 1, 1, 0, 0, 0, 40, 0, 0, 0, 'h', 'w'}},
+      {"bad boolean",
+       {channel::kProtocolVersion, 2, 1, 0, 0, 0, 7, 0, 0, 0, 'V', 'i', 's', 'i', 'b', 'l', 'e', 1,
+        9}},
+      {"trailing bytes",
+       {channel::kProtocolVersion, 1, 1, 0, 0, 0, 4, 0, 0, 0, 'h', 'w', 'n', 'd', 0}},
   };
   for (const auto& frame : frames) {
     auto answer = browser->channel().ExchangeRaw(Frame(frame.payload));
@@ -68,7 +72,11 @@ TEST(WebshellChannelTest, ALengthOutOfBoundsEndsTheChannelAndAHiddenBrowser) {
   auto answer = browser->channel().ExchangeRaw(Bytes{0xFF, 0xFF, 0xFF, 0x7F, 1, 1});
   ASSERT_TRUE(answer.ok()) << answer.error().message;
   EXPECT_FALSE(answer->ok());
-  EXPECT_FALSE(browser->object().Get("LocationURL").ok());
+  // The browser closes its end right after that answer: from then on every get fails.
+  const auto deadline = std::chrono::steady_clock::now() + 1s;
+  while (browser->object().Get("LocationURL").ok() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  EXPECT_FALSE(browser->object().Get("LocationURL").ok()) << "a second after the channel broke";
   EXPECT_TRUE(Exits(browser->Drop()));
 }
 

@@ -48,6 +48,13 @@ int MillisecondsLeft(Clock::time_point deadline) {
   return static_cast<int>(std::clamp<long long>(left, 0, 1'000'000));
 }
 
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
 std::string Errno(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
 }
@@ -139,7 +146,10 @@ std::string FindWebshell() {
 // ----- ChannelObject -----
 
 ChannelObject::ChannelObject(int fd, pid_t pid, std::chrono::milliseconds call_timeout)
-    : fd_(fd), process_(pid > 0 ? ChildProcess::Watch(pid) : nullptr), call_timeout_(call_timeout) {
+    : fd_(fd),
+      process_(pid > 0 ? ChildProcess::Watch(pid) : nullptr),
+      call_timeout_(call_timeout),
+      last_heard_(Clock::now()) {
   const int flags = fcntl(fd_, F_GETFL);
   if (flags >= 0) fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
 }
@@ -208,6 +218,7 @@ Result<std::optional<BrowserMessage>> ChannelObject::ReceiveUntil(Clock::time_po
     if (next->has_value()) {
       auto message = DecodeBrowserMessage(**next);
       if (!message) return Lost(State::kGone, message.error().message);
+      last_heard_ = Clock::now();
       return std::optional<BrowserMessage>(std::move(message).value());
     }
     std::uint8_t buffer[4096];
@@ -228,11 +239,35 @@ Result<std::optional<BrowserMessage>> ChannelObject::ReceiveUntil(Clock::time_po
 }
 
 Result<BrowserMessage> ChannelObject::Receive(Clock::time_point deadline) {
-  auto message = ReceiveUntil(deadline);
-  if (!message) return message.error();
-  if (!message->has_value())
-    return Lost(State::kHung, "no answer within " + std::to_string(call_timeout_.count()) + " ms");
-  return std::move(**message);
+  for (;;) {
+    auto message = ReceiveUntil(deadline);
+    if (!message) return message.error();
+    if (!message->has_value())
+      return Lost(State::kHung,
+                  "no answer within " + std::to_string(call_timeout_.count()) + " ms");
+    if (!Heard(*message.value())) return std::move(*message.value());
+  }
+}
+
+bool ChannelObject::Heard(BrowserMessage& message) {
+  if (auto* push = std::get_if<Push>(&message)) {
+    mirror_[Lower(push->member)] = std::move(push->value);
+    return true;
+  }
+  return std::holds_alternative<Beat>(message);
+}
+
+Status ChannelObject::Drain() {
+  for (;;) {
+    auto message = ReceiveUntil(Clock::now());
+    if (!message) return message.error();
+    if (!message->has_value()) break;
+    if (!Heard(*message.value()))
+      return Lost(State::kGone, "malformed frame: an answer nobody asked for");
+  }
+  if (Clock::now() - last_heard_ > std::chrono::milliseconds(kSilenceLimitMs))
+    return Lost(State::kHung, "not heard from for " + std::to_string(kSilenceLimitMs) + " ms");
+  return {};
 }
 
 Result<Answer> ChannelObject::Roundtrip(std::span<const std::uint8_t> frame) {
@@ -256,6 +291,9 @@ Result<Value> ChannelObject::Exchange(Request request) {
 }
 
 Result<Value> ChannelObject::Get(std::string_view member) {
+  if (state_ != State::kOpen) return Refused();
+  if (Status heard = Drain(); !heard) return heard.error();
+  if (auto it = mirror_.find(Lower(member)); it != mirror_.end()) return it->second;
   return Exchange(Request{0, Op::kGet, std::string(member), {}});
 }
 
@@ -290,6 +328,8 @@ Status ChannelObject::AwaitHello(std::chrono::milliseconds timeout,
     auto message = ReceiveUntil(slice);
     if (!message) {
       state_ = State::kGone;
+      if (message.error().message.find("protocol version") != std::string::npos)
+        return Fail("the browser is of another version (" + message.error().message + ")");
       return message.error();
     }
     if (message->has_value()) {

@@ -8,6 +8,12 @@
 // in all. Once the browser has gone (end of stream, a broken pipe, a malformed answer
 // or a successful Quit) every call fails at once too.
 //
+// Reads. The browser pushes the properties the poll reads as they change; their gets
+// are answered from this end's mirror without a round trip. Each such get first drains
+// what has arrived without waiting, so a browser that has gone (end of stream) fails
+// the get at once and no stale value is returned; a browser not heard from (no beat, no
+// push) for kSilenceLimitMs is taken for hung. Members not pushed are round trips.
+//
 // Start-up. Waiting for a new browser's hello may take long (up to start_timeout), so
 // the wait runs the program's events every slice (while_starting): the palette never
 // stands still for more than a slice, and the program may end the wait.
@@ -27,6 +33,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -115,6 +122,11 @@ class ChannelObject final : public platform::AutomationObject {
       std::chrono::steady_clock::time_point deadline);
   platform::Error Lost(State state, std::string why);
   platform::Error Refused() const;
+  // Takes in a push or a beat; false for any other message.
+  bool Heard(BrowserMessage& message);
+  // Reads whatever has arrived, without waiting; fails once the browser is gone or has
+  // been silent too long.
+  platform::Status Drain();
 
   int fd_;
   std::shared_ptr<ChildProcess> process_;
@@ -123,6 +135,8 @@ class ChannelObject final : public platform::AutomationObject {
   std::string why_;  // why the object stopped serving
   std::uint32_t next_sequence_ = 1;
   FrameReader reader_;
+  std::map<std::string, Value> mirror_;  // lower-cased member -> value pushed
+  std::chrono::steady_clock::time_point last_heard_;
 };
 
 class ChannelAutomation final : public platform::Automation {

@@ -221,6 +221,17 @@ Bytes EncodeAnswer(const Answer& answer) {
   return std::move(w).Finish();
 }
 
+Bytes EncodePush(const Push& push) {
+  Writer w(Kind::kPush, 0);
+  w.Text(push.member);
+  w.Val(push.value);
+  return std::move(w).Finish();
+}
+
+Bytes EncodeBeat() {
+  return Writer(Kind::kBeat, 0).Finish();
+}
+
 Result<Request> DecodeRequest(std::span<const std::uint8_t> payload) {
   Reader r(payload);
   const Header header = ReadHeader(r);
@@ -266,6 +277,16 @@ Result<BrowserMessage> DecodeBrowserMessage(std::span<const std::uint8_t> payloa
       break;
     case Kind::kError:
       message = Answer{header.sequence, Error{r.Text(kMaxPayload)}};
+      break;
+    case Kind::kPush: {
+      if (header.sequence != 0) r.Fail("push with a sequence");
+      std::string member = r.Text(kMaxMemberName);
+      message = Push{std::move(member), r.Val()};
+      break;
+    }
+    case Kind::kBeat:
+      if (header.sequence != 0) r.Fail("beat with a sequence");
+      message = Beat{};
       break;
     default:
       r.Fail("not a browser message");

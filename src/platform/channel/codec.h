@@ -18,6 +18,8 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes EncodeRequest(const Request& request);
 Bytes EncodeHello(const Hello& hello);
 Bytes EncodeAnswer(const Answer& answer);
+Bytes EncodePush(const Push& push);
+Bytes EncodeBeat();
 
 // Payloads, length prefix excluded.
 platform::Result<Request> DecodeRequest(std::span<const std::uint8_t> payload);

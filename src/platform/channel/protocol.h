@@ -8,7 +8,11 @@
 //
 // The palette sends requests (Get, Set, Call); the browser sends one Hello when it is
 // ready, then exactly one answer (Value or Error) per request, in order, carrying the
-// request's sequence number.
+// request's sequence number. Between answers, and before each answer, the browser
+// pushes the properties the palette reads often as they change (Push), so the palette
+// answers their gets from a mirror without asking; the state a set or call changed is
+// pushed before its answer. A Beat every kBeatInterval says that the browser still
+// runs its user-interface thread; pushes and beats carry sequence 0.
 //
 //   Get    body: text member
 //   Set    body: text member, value
@@ -16,6 +20,8 @@
 //   Hello  body: u32 process id
 //   Value  body: value
 //   Error  body: text message
+//   Push   body: text member, value
+//   Beat   body: none
 //
 // A text is a u32 byte count and that many bytes; a value is a u8 tag and its payload:
 // none (0), bool (1: one byte, 0 or 1), int16 (2), int32 (3), float (4: IEEE bits),
@@ -34,7 +40,7 @@ namespace jorv::channel {
 
 using platform::Value;
 
-inline constexpr std::uint8_t kProtocolVersion = 1;
+inline constexpr std::uint8_t kProtocolVersion = 2;
 // Large enough for any address; small enough that a bad length is caught at once.
 inline constexpr std::uint32_t kMaxPayload = 1u << 20;
 inline constexpr std::uint32_t kMaxMemberName = 256;
@@ -47,7 +53,14 @@ enum class Kind : std::uint8_t {
   kHello = 0x10,
   kValue = 0x11,
   kError = 0x12,
+  kPush = 0x13,
+  kBeat = 0x14,
 };
+
+// How often the browser beats; a palette that hears nothing for kSilenceLimit (two beats
+// missed, and a second's slack for a loaded machine) takes the browser for hung.
+inline constexpr int kBeatIntervalMs = 1000;
+inline constexpr int kSilenceLimitMs = 3000;
 
 enum class Op : std::uint8_t { kGet = 1, kSet = 2, kCall = 3 };
 
@@ -73,6 +86,15 @@ struct Answer {
   bool ok() const { return std::holds_alternative<Value>(outcome); }
 };
 
-using BrowserMessage = std::variant<Hello, Answer>;
+// A property's new value, pushed by the browser.
+struct Push {
+  std::string member;
+  Value value;
+};
+
+// The browser's user-interface thread is alive.
+struct Beat {};
+
+using BrowserMessage = std::variant<Hello, Answer, Push, Beat>;
 
 }  // namespace jorv::channel
