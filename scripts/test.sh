@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test: sets up, then builds and tests twice, a normal build and one with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs the fuzzers briefly. Tests
+# AddressSanitizer and UndefinedBehaviorSanitizer, lints and runs the fuzzers briefly. Tests
 # that need a display get a private Xvfb desktop with a window manager and a tray.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +15,8 @@ run_build() {
 }
 
 run_build build
+# Formatting and clang-tidy's checks over the project's own sources.
+bash scripts/lint.sh build
 # A short run of every fuzzer on the corpus kept in fuzz/corpus (about 20 s each).
 bash scripts/fuzz.sh 20
 # The Debian package from the normal build, unpacked and started as a user would.

@@ -276,7 +276,7 @@ Result<Answer> ChannelObject::Roundtrip(std::span<const std::uint8_t> frame) {
   if (Status sent = SendAll(frame, deadline); !sent) return sent.error();
   auto message = Receive(deadline);
   if (!message) return message.error();
-  if (auto* answer = std::get_if<Answer>(&*message)) return std::move(*answer);
+  if (auto* answer = std::get_if<Answer>(&message.value())) return std::move(*answer);
   return Lost(State::kGone, "malformed frame: a second hello");
 }
 
@@ -286,7 +286,7 @@ Result<Value> ChannelObject::Exchange(Request request) {
   if (!answer) return answer.error();
   if (answer->sequence != request.sequence)
     return Lost(State::kGone, "malformed frame: answer out of sequence");
-  if (auto* error = std::get_if<Error>(&answer->outcome)) return std::move(*error);
+  if (auto* error = std::get_if<Error>(&answer.value().outcome)) return std::move(*error);
   return std::get<Value>(std::move(answer.value().outcome));
 }
 
@@ -417,6 +417,7 @@ Result<std::unique_ptr<ChannelObject>> ChannelAutomation::StartBrowser() {
   environment.insert(environment.end(), options_.environment.begin(), options_.environment.end());
   auto pointers = [](std::vector<std::string>& strings) {
     std::vector<char*> out;
+    out.reserve(strings.size() + 1);
     for (auto& s : strings)
       out.push_back(s.data());
     out.push_back(nullptr);

@@ -306,7 +306,7 @@ void FrameReader::Append(std::span<const std::uint8_t> bytes) {
   }
   // A burst (a large frame, or many at once) leaves a large buffer behind: give it back
   // once it is no longer needed.
-  constexpr std::size_t kKeep = 64 * 1024;
+  constexpr std::size_t kKeep = std::size_t{64} * 1024;
   if (buffer_.capacity() > kKeep && buffer_.size() + bytes.size() <= kKeep) {
     Bytes smaller;
     smaller.reserve(kKeep);

@@ -260,7 +260,7 @@ Result<Value> SimBrowser::CallMember(const std::string& member, std::span<const 
 void SimBrowser::Navigate(const std::string& url) {
   // A new page drops the pages ahead of the current one.
   if (history_index_ + 1 < static_cast<int>(history_.size()))
-    history_.resize(static_cast<std::size_t>(history_index_ + 1));
+    history_.resize(static_cast<std::size_t>(history_index_) + 1);
   history_.push_back(url);
   history_index_ = static_cast<int>(history_.size()) - 1;
   location_ = url;
