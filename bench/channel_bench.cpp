@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "echo_peer.h"
 #include "platform/channel/channel_automation.h"
 
 // Last: Xlib defines macros (Status, Bool) that clash with ordinary names.
@@ -102,67 +103,45 @@ ChannelObject* LiveBrowser() {
 
 // The floor: one small message to another process and back, over a socket pair.
 void BM_BareSocketPairRoundTrip(benchmark::State& state) {
-  int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return state.SkipWithError("socketpair");
-  const pid_t echo = fork();
-  if (echo == 0) {
-    close(ends[0]);
-    char buffer[256];
-    for (ssize_t got; (got = read(ends[1], buffer, sizeof buffer)) > 0;)
-      if (write(ends[1], buffer, static_cast<std::size_t>(got)) != got) break;
-    _exit(0);
-  }
-  close(ends[1]);
-  char message[25] = "LocationURL request size";
-  char reply[sizeof message];
+  bench::EchoPeer peer;
+  if (!peer.Running()) return state.SkipWithError("cannot start the echo process");
   std::vector<double> samples;
   for (auto _ : state) {
     Pace(state);
     const auto start = Clock::now();
-    if (write(ends[0], message, sizeof message) != sizeof message) break;
-    for (std::size_t got = 0; got < sizeof reply;) {
-      const ssize_t n = read(ends[0], reply + got, sizeof reply - got);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
+    if (!peer.RoundTrip()) break;
     samples.push_back(Micros(Clock::now() - start));
   }
-  close(ends[0]);
-  waitpid(echo, nullptr, 0);
   Report(state, std::move(samples), 1.0, "us");
 }
 BENCHMARK(BM_BareSocketPairRoundTrip)->Arg(0);
 BENCHMARK(BM_BareSocketPairRoundTrip)->Arg(1)->Iterations(50);
 
-void BM_LocationURLGet(benchmark::State& state) {
+// Times each call on the shared live browser; call returns whether it succeeded.
+template <typename Call>
+void TimeCalls(benchmark::State& state, Call call) {
   ChannelObject* browser = LiveBrowser();
   if (!browser) return state.SkipWithError("webshell did not start");
   std::vector<double> samples;
   for (auto _ : state) {
     Pace(state);
     const auto start = Clock::now();
-    auto url = browser->Get("LocationURL");
+    const bool ok = call(*browser);
     samples.push_back(Micros(Clock::now() - start));
-    if (!url) return state.SkipWithError(url.error().message.c_str());
+    if (!ok) return state.SkipWithError("a call failed");
   }
   Report(state, std::move(samples), 1.0, "us");
+}
+
+void BM_LocationURLGet(benchmark::State& state) {
+  TimeCalls(state, [](ChannelObject& browser) { return browser.Get("LocationURL").ok(); });
 }
 BENCHMARK(BM_LocationURLGet)->Arg(0);
 BENCHMARK(BM_LocationURLGet)->Arg(1)->Iterations(50);
 
 // A set that changes nothing the user sees: the round trip alone.
 void BM_SetRoundTrip(benchmark::State& state) {
-  ChannelObject* browser = LiveBrowser();
-  if (!browser) return state.SkipWithError("webshell did not start");
-  std::vector<double> samples;
-  for (auto _ : state) {
-    Pace(state);
-    const auto start = Clock::now();
-    auto set = browser->Set("Toolbar", false);
-    samples.push_back(Micros(Clock::now() - start));
-    if (!set) return state.SkipWithError(set.error().message.c_str());
-  }
-  Report(state, std::move(samples), 1.0, "us");
+  TimeCalls(state, [](ChannelObject& browser) { return browser.Set("Toolbar", false).ok(); });
 }
 BENCHMARK(BM_SetRoundTrip)->Arg(0);
 BENCHMARK(BM_SetRoundTrip)->Arg(1)->Iterations(50);
@@ -170,18 +149,10 @@ BENCHMARK(BM_SetRoundTrip)->Arg(1)->Iterations(50);
 // The calls of one poll tick: the address and status refreshes, then the checks that
 // the browser is still there.
 void BM_PollTick(benchmark::State& state) {
-  ChannelObject* browser = LiveBrowser();
-  if (!browser) return state.SkipWithError("webshell did not start");
-  std::vector<double> samples;
-  for (auto _ : state) {
-    Pace(state);
-    const auto start = Clock::now();
-    const bool ok = browser->Get("LocationURL").ok() && browser->Get("StatusText").ok() &&
-                    browser->Get("LocationURL").ok() && browser->Get("Visible").ok();
-    samples.push_back(Micros(Clock::now() - start));
-    if (!ok) return state.SkipWithError("a poll call failed");
-  }
-  Report(state, std::move(samples), 1.0, "us");
+  TimeCalls(state, [](ChannelObject& browser) {
+    return browser.Get("LocationURL").ok() && browser.Get("StatusText").ok() &&
+           browser.Get("LocationURL").ok() && browser.Get("Visible").ok();
+  });
 }
 BENCHMARK(BM_PollTick)->Arg(0);
 BENCHMARK(BM_PollTick)->Arg(1)->Iterations(50);

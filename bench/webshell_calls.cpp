@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "echo_peer.h"
 #include "platform/channel/channel_automation.h"
 #include "samples.h"
 #include "tree_pages.h"
@@ -29,31 +30,9 @@ using jorv::channel::ChannelOptions;
 using jorv::platform::Value;
 
 std::vector<double> BareRoundTrips(int n) {
-  int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return {};
-  const pid_t echo = fork();
-  if (echo == 0) {
-    close(ends[0]);
-    char buffer[256];
-    for (ssize_t got; (got = read(ends[1], buffer, sizeof buffer)) > 0;)
-      if (write(ends[1], buffer, static_cast<std::size_t>(got)) != got) break;
-    _exit(0);
-  }
-  close(ends[1]);
-  char message[25] = "LocationURL request size";
-  auto samples = bench::Sample(n, 0ms, [&] {
-    if (write(ends[0], message, sizeof message) != sizeof message) return false;
-    char reply[sizeof message];
-    for (std::size_t got = 0; got < sizeof reply;) {
-      const ssize_t r = read(ends[0], reply + got, sizeof reply - got);
-      if (r <= 0) return false;
-      got += static_cast<std::size_t>(r);
-    }
-    return true;
-  });
-  close(ends[0]);
-  waitpid(echo, nullptr, 0);
-  return samples;
+  bench::EchoPeer peer;
+  if (!peer.Running()) return {};
+  return bench::Sample(n, 0ms, [&] { return peer.RoundTrip(); });
 }
 
 }  // namespace
