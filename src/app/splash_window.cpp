@@ -23,13 +23,12 @@ platform::WindowSpec SplashSpec() {
 SplashWindow::SplashWindow(Program& program)
     : program_(program), window_(program.desktop.CreateWindow(SplashSpec())) {
   auto& panel = window_->GetLabel("label1");
-  // 1.
+  // The panel at the window's corner, and the window sized to it: without a border the
+  // window is then exactly the panel.
   panel.Move(0, 0, panel.Width(), panel.Height());
-  // 2. Without a border the window is then exactly the panel.
   const platform::Rect place = window_->Place();
   window_->Move(place.left, place.top, place.width, panel.Height());
   window_->Move(place.left, place.top, panel.Width(), panel.Height());
-  // 3.
   CenterForm(program.desktop, *window_);
 }
 

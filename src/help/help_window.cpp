@@ -73,15 +73,14 @@ HelpWindow::HelpWindow(app::Program& program)
   window_->GetButton("Command5").on_click = [this] { Command5_Click(); };
   window_->GetButton("Command3").on_click = [this] { Command3_Click(); };
   txtHelp().on_key_down = [this](int key_code, int shift) { txtHelp_KeyDown(key_code, shift); };
-  // 1.
+  // A share of the screen, centred.
   const platform::Rect place = window_->Place();
   window_->Move(place.left, place.top, kScreenShare * desktop.ScreenWidth(),
                 kScreenShare * desktop.ScreenHeight());
-  // 2.
   app::CenterForm(desktop, *window_);
-  // 3.
   window_->GetLabel("lblVersion").SetCaption(std::string("Version ") + kVersion);
-  // 4.
+  // The normal pointer again: the palette's help command shows the hourglass while the
+  // window is built.
   desktop.SetBusyPointer(false);
 }
 
@@ -126,11 +125,12 @@ void HelpWindow::Form_Resize() {
   const float client_width = window_->ClientWidth() / tppx;
   const float client_height = window_->ClientHeight() / tppy;
   const auto row = static_cast<float>(kButtonRowPixels);
-  // 1. The box hides its side borders outside the client area and fills what lies below
+  // The box hides its side borders outside the client area and fills what lies below
   // the button row; a client area lower than the row leaves it zero high.
   const float text_height = std::max(0.0f, client_height - row);
   txtHelp().Move(-1 * tppx, row * tppy, (client_width + 2) * tppx, text_height * tppy);
-  // 2. Moves with the right edge; a window narrower than the distance pushes it out left.
+  // The exit button moves with the right edge; a window narrower than the distance
+  // pushes it out left.
   auto& exit = window_->GetButton("Command3");
   exit.Move((client_width - static_cast<float>(kExitFromRightPixels)) * tppx, exit.Top(),
             exit.Width(), exit.Height());

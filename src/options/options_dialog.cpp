@@ -53,22 +53,17 @@ platform::OptionButton& OptionsDialog::optButtonSize(int index) {
 
 void OptionsDialog::Load() {
   platform::Desktop& desktop = program_.desktop;
-  // 1.
   app::CenterForm(desktop, *window_);
-  // 2. Every option again from the store; what the store refused earlier in this run
+  // Every option again from the store; what the store refused earlier in this run
   // stands in for the store's text, and is offered to the store once more.
   RetryUnsaved(program_);
   app::LoadOptions(state_, UnsavedOverlay(program_.platform.settings, program_.unsaved_options),
                    desktop);
-  // 3.
   SetInitCheckBoxes();
-  // 4.
   app::SetTopmost(desktop, *window_, true);
-  // 5.
+  // From here a box's handler acts on a change; the ticks above ran none.
   state_.OptionsReady = true;
-  // 6.
   desktop.SetBusyPointer(false);
-  // 7.
   static_cast<void>(window_->GetButton("cmdClose").SetFocus());
 }
 
@@ -208,14 +203,14 @@ void OptionsDialog::cndHelp_Click() {
 namespace jorv::palette {
 
 void PaletteWindow::cmdSetup_Click() {
-  // 1. (the pointer goes off on every way out)
+  // The hourglass until the dialog is up; it goes off on every way out.
   app::BusyPointer busy(program_.desktop);
-  // 2. Creating the dialog runs its load step, which shows it.
+  // Creating the dialog runs its load step, which shows it.
   if (!program_.frmOptions) {
     program_.frmOptions = std::make_unique<options::OptionsDialog>(program_);
     program_.frmOptions->Load();
   }
-  // 3. Already open: only the pointer changes.
+  // Already open: only the pointer changes.
 }
 
 }  // namespace jorv::palette

@@ -33,27 +33,25 @@ TipWindow::TipWindow(app::Program& program)
 
 void TipWindow::ShowTip(const std::string& text) {
   platform::Desktop& desktop = program_.desktop;
-  // 1.
+  // No text: only hide.
   if (text.empty()) {
     window_->Hide();
     return;
   }
-  // 2. The label sizes itself to the text.
+  // The label sizes itself to the text.
   window_->Hide();
   auto& label = Label1();
   label.SetCaption(text);
-  // 3.
+  // Just below the pointer and a little left of it, a little larger than the label.
   const platform::Point cursor = desktop.GetCursorPos();
-  // 4.
   const float tppx = desktop.TwipsPerPixelX();
   const float tppy = desktop.TwipsPerPixelY();
   const float top = static_cast<float>(cursor.y + kTipBelowCursorPixels) * tppy;
   const float left = static_cast<float>(cursor.x - kTipLeftOfCursorPixels) * tppx;
-  // 5.
   const float width = label.Width() + static_cast<float>(kTipExtraWidthPixels) * tppx;
   const float height = label.Height() + static_cast<float>(kTipExtraHeightPixels) * tppy;
   window_->Move(left, top, width, height);
-  // 6. Never activated: the palette stays the active window.
+  // Never activated: the palette stays the active window.
   static_cast<void>(
       desktop.SetWindowPos(Handle(), kHwndTop, 0, 0, 0, 0,
                            platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate));
