@@ -36,6 +36,6 @@ class AboutWindow {
 };
 // NOLINTEND(readability-identifier-naming)
 
-platform::WindowSpec AboutFormSpec();
+platform::WindowForm AboutForm();
 
 }  // namespace jorv::help

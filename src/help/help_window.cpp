@@ -16,20 +16,20 @@ constexpr platform::Colour kVersionBlue = 0x00800000;       // red 0, green 0, b
 constexpr platform::Colour kDesignTextColour = 0x00404000;  // red 0, green 64, blue 64
 constexpr platform::Colour kHelpTextRed = 0x00000080;       // red 128, green 0, blue 0
 
-platform::ControlSpec Button(const char* name, platform::Rect place, const char* caption) {
+platform::ControlForm Button(const char* name, platform::Rect place, const char* caption) {
   return platform::MakeControl(name, platform::ControlKind::kPushButton, place, caption);
 }
 
-platform::ControlSpec TextBox(const char* name, platform::Rect place) {
-  platform::ControlSpec box = platform::MakeControl(name, platform::ControlKind::kTextBox, place);
+platform::ControlForm TextBox(const char* name, platform::Rect place) {
+  platform::ControlForm box = platform::MakeControl(name, platform::ControlKind::kTextBox, place);
   box.multiline = true;
   return box;
 }
 
 }  // namespace
 
-platform::WindowSpec HelpFormSpec() {
-  platform::WindowSpec w;
+platform::WindowForm HelpForm() {
+  platform::WindowForm w;
   w.name = "frmHelpTxt";
   w.kind = platform::WindowKind::kSizable;
   w.caption = "Help for JORV";
@@ -41,7 +41,7 @@ platform::WindowSpec HelpFormSpec() {
   w.controls.push_back(Button("Command5", {75, 600, 960, 285}, "&About"));
   w.controls.push_back(Button("Command3", {7605, 60, 1140, 705}, "E&XIT"));
 
-  platform::ControlSpec version;
+  platform::ControlForm version;
   version.name = "lblVersion";
   version.kind = platform::ControlKind::kLabel;
   version.place = {3405, 615, 1095, 270};
@@ -51,14 +51,14 @@ platform::WindowSpec HelpFormSpec() {
   version.font = {"Arial", 12.0f, true, true};
   w.controls.push_back(version);
 
-  platform::ControlSpec text = TextBox("txtHelp", {30, 930, 6705, 5010});
+  platform::ControlForm text = TextBox("txtHelp", {30, 930, 6705, 5010});
   text.read_only = true;
   text.vertical_scroll = true;
   text.font = {"Arial", 9.75f, false, false};
   text.fore = kDesignTextColour;
   w.controls.push_back(text);
 
-  platform::ControlSpec original = TextBox("txtHelpOrig", {795, 1635, 1425, 675});
+  platform::ControlForm original = TextBox("txtHelpOrig", {795, 1635, 1425, 675});
   original.visible = false;
   original.caption = HelpText();
   w.controls.push_back(original);
@@ -66,7 +66,7 @@ platform::WindowSpec HelpFormSpec() {
 }
 
 HelpWindow::HelpWindow(app::Program& program)
-    : program_(program), window_(program.desktop.CreateWindow(HelpFormSpec())) {
+    : program_(program), window_(program.desktop.CreateWindow(HelpForm())) {
   platform::Desktop& desktop = program.desktop;
   window_->on_resize = [this] { Form_Resize(); };
   window_->GetButton("Command1").on_click = [this] { Command1_Click(); };

@@ -52,7 +52,7 @@ class HelpWindow {
 };
 // NOLINTEND(readability-identifier-naming)
 
-platform::WindowSpec HelpFormSpec();
+platform::WindowForm HelpForm();
 
 // Opens the help window, creating it when it does not exist, shows it topmost, sets the
 // guide again and gives the text box the focus. The busy pointer is the caller's.

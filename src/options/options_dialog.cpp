@@ -19,7 +19,7 @@ constexpr const char* kToolbarKey3 = "Settings";
 OptionsDialog::OptionsDialog(app::Program& program)
     : program_(program),
       state_(program.state),
-      window_(program.desktop.CreateWindow(OptionsFormSpec())) {
+      window_(program.desktop.CreateWindow(OptionsForm())) {
   WireHandlers();
 }
 

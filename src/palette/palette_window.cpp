@@ -24,7 +24,7 @@ const std::array<const char*, 8> kToolTips = {"Shrink JORV",    "Go Back",    "G
 
 PaletteWindow::PaletteWindow(app::Program& program)
     : program_(program),
-      window_(program.desktop.CreateWindow(PaletteFormSpec())),
+      window_(program.desktop.CreateWindow(PaletteForm())),
       controls_(Controls::Of(*window_)) {
   browser_ = std::make_unique<browser::BrowserControl>(
       program_, browser::PaletteSurface{&txtLocation(), &lblStatus(), &Toolbar1(), &msieButton(),

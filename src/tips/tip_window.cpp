@@ -10,14 +10,14 @@ constexpr platform::Colour kWhite = 0x00FFFFFF;
 constexpr platform::WindowHandle kHwndTop = 0;
 }  // namespace
 
-platform::WindowSpec TipFormSpec() {
-  platform::WindowSpec form;
+platform::WindowForm TipForm() {
+  platform::WindowForm form;
   form.name = "frmHelp";
   form.kind = platform::WindowKind::kBorderless;
   form.show_in_taskbar = false;
   form.back = kWhite;
   form.place = {0, 0, 1215, 255};
-  platform::ControlSpec label = platform::MakeControl("Label1", platform::ControlKind::kLabel,
+  platform::ControlForm label = platform::MakeControl("Label1", platform::ControlKind::kLabel,
                                                       {0, 0, 1095, 210}, "", platform::Arial(9));
   label.auto_size = true;
   label.back = kWhite;
@@ -26,7 +26,7 @@ platform::WindowSpec TipFormSpec() {
 }
 
 TipWindow::TipWindow(app::Program& program)
-    : program_(program), window_(program.desktop.CreateWindow(TipFormSpec())) {
+    : program_(program), window_(program.desktop.CreateWindow(TipForm())) {
   auto& label = Label1();
   label.Move(program.desktop.TwipsPerPixelX(), 0, label.Width(), label.Height());
 }

@@ -39,7 +39,7 @@ class TipWindow {
   std::unique_ptr<platform::Window> window_;
 };
 
-platform::WindowSpec TipFormSpec();
+platform::WindowForm TipForm();
 
 // The tip window, created hidden on first use.
 TipWindow& TipWindowOf(app::Program& program);
