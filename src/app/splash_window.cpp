@@ -21,8 +21,10 @@ platform::WindowForm SplashForm() {
 }  // namespace
 
 SplashWindow::SplashWindow(Program& program)
-    : program_(program), window_(program.desktop.CreateWindow(SplashForm())) {
-  auto& panel = window_->GetLabel("label1");
+    : program_(program),
+      window_(program.desktop.CreateWindow(SplashForm())),
+      label1_(window_->GetLabel("label1")) {
+  auto& panel = label1_;
   // The panel at the window's corner, and the window sized to it: without a border the
   // window is then exactly the panel.
   panel.Move(0, 0, panel.Width(), panel.Height());

@@ -58,15 +58,22 @@ platform::WindowForm AboutForm() {
 }
 
 AboutWindow::AboutWindow(app::Program& program)
-    : program_(program), window_(program.desktop.CreateWindow(AboutForm())) {
-  window_->GetButton("cmdClose").on_click = [this] { cmdClose_Click(); };
-  window_->GetImage("Image1").on_click = [this] { cmdClose_Click(); };
+    : program_(program),
+      window_(program.desktop.CreateWindow(AboutForm())),
+      controls_(Controls::Of(*window_)) {
+  controls_.cmdClose.on_click = [this] { cmdClose_Click(); };
+  controls_.Image1.on_click = [this] { cmdClose_Click(); };
   window_->on_click = [this] { cmdClose_Click(); };
-  window_->GetLabel("lblAbout1").on_click = [this] { Label_Click(); };
-  window_->GetLabel("lblCopyright").on_click = [this] { Label_Click(); };
+  controls_.lblAbout1.on_click = [this] { Label_Click(); };
+  controls_.lblCopyright.on_click = [this] { Label_Click(); };
   app::CenterForm(program.desktop, *window_);
-  window_->GetImage("Image1").SetPicture(kLogoPicture);
+  controls_.Image1.SetPicture(kLogoPicture);
   app::SetTopmost(program.desktop, *window_, true);
+}
+
+AboutWindow::Controls AboutWindow::Controls::Of(platform::Window& window) {
+  return Controls{window.GetButton("cmdClose"), window.GetImage("Image1"),
+                  window.GetLabel("lblAbout1"), window.GetLabel("lblCopyright")};
 }
 
 void AboutWindow::cmdClose_Click() {

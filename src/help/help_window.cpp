@@ -66,22 +66,30 @@ platform::WindowForm HelpForm() {
 }
 
 HelpWindow::HelpWindow(app::Program& program)
-    : program_(program), window_(program.desktop.CreateWindow(HelpForm())) {
+    : program_(program),
+      window_(program.desktop.CreateWindow(HelpForm())),
+      controls_(Controls::Of(*window_)) {
   platform::Desktop& desktop = program.desktop;
   window_->on_resize = [this] { Form_Resize(); };
-  window_->GetButton("Command1").on_click = [this] { Command1_Click(); };
-  window_->GetButton("Command5").on_click = [this] { Command5_Click(); };
-  window_->GetButton("Command3").on_click = [this] { Command3_Click(); };
+  controls_.Command1.on_click = [this] { Command1_Click(); };
+  controls_.Command5.on_click = [this] { Command5_Click(); };
+  controls_.Command3.on_click = [this] { Command3_Click(); };
   txtHelp().on_key_down = [this](int key_code, int shift) { txtHelp_KeyDown(key_code, shift); };
   // A share of the screen, centred.
   const platform::Rect place = window_->Place();
   window_->Move(place.left, place.top, kScreenShare * desktop.ScreenWidth(),
                 kScreenShare * desktop.ScreenHeight());
   app::CenterForm(desktop, *window_);
-  window_->GetLabel("lblVersion").SetCaption(std::string("Version ") + kVersion);
+  controls_.lblVersion.SetCaption(std::string("Version ") + kVersion);
   // The normal pointer again: the palette's help command shows the hourglass while the
   // window is built.
   desktop.SetBusyPointer(false);
+}
+
+HelpWindow::Controls HelpWindow::Controls::Of(platform::Window& window) {
+  return Controls{window.GetButton("Command1"), window.GetButton("Command5"),
+                  window.GetButton("Command3"), window.GetLabel("lblVersion"),
+                  window.GetTextBox("txtHelp"), window.GetTextBox("txtHelpOrig")};
 }
 
 HelpWindow::~HelpWindow() {
@@ -91,7 +99,7 @@ HelpWindow::~HelpWindow() {
 
 void HelpWindow::Command1_Click() {
   auto& text = txtHelp();
-  text.SetText(window_->GetTextBox("txtHelpOrig").Text());
+  text.SetText(controls_.txtHelpOrig.Text());
   text.SetForeColour(kHelpTextRed);
   static_cast<void>(text.SetFocus());
 }
@@ -131,7 +139,7 @@ void HelpWindow::Form_Resize() {
   txtHelp().Move(-1 * tppx, row * tppy, (client_width + 2) * tppx, text_height * tppy);
   // The exit button moves with the right edge; a window narrower than the distance
   // pushes it out left.
-  auto& exit = window_->GetButton("Command3");
+  auto& exit = controls_.Command3;
   exit.Move((client_width - static_cast<float>(kExitFromRightPixels)) * tppx, exit.Top(),
             exit.Width(), exit.Height());
 }

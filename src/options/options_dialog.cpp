@@ -1,5 +1,8 @@
 #include "options/options_dialog.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "app/options.h"
 #include "app/window_utils.h"
 #include "help/help_window.h"
@@ -19,8 +22,24 @@ constexpr const char* kToolbarKey3 = "Settings";
 OptionsDialog::OptionsDialog(app::Program& program)
     : program_(program),
       state_(program.state),
-      window_(program.desktop.CreateWindow(OptionsForm())) {
+      window_(program.desktop.CreateWindow(OptionsForm())),
+      controls_(Controls::Of(*window_)) {
   WireHandlers();
+}
+
+OptionsDialog::Controls OptionsDialog::Controls::Of(platform::Window& window) {
+  Controls controls{{}, {}, window.GetButton("cmdClose"), window.GetButton("cndHelp")};
+  for (std::size_t index = 0; index < kCheckBoxes.size(); ++index)
+    controls.boxes[index] = &window.GetCheckBox(kCheckBoxes[index]);
+  for (std::size_t index = 0; index < kButtonSizeOptions.size(); ++index)
+    controls.optButtonSize[index] = &window.GetOptionButton(kButtonSizeOptions[index]);
+  return controls;
+}
+
+platform::CheckBox& OptionsDialog::Box(std::string_view name) {
+  for (std::size_t index = 0; index < kCheckBoxes.size(); ++index)
+    if (kCheckBoxes[index] == name) return *controls_.boxes[index];
+  throw std::logic_error("the options dialog has no check box " + std::string(name));
 }
 
 void OptionsDialog::WireHandlers() {
@@ -38,17 +57,17 @@ void OptionsDialog::WireHandlers() {
       {app::kUseBarsShown.check_box, &OptionsDialog::chkUseBarsShown_Click},
   };
   for (const auto& [name, handler] : boxes)
-    Box(std::string(name)).on_change = [this, handler = handler](std::int16_t value) {
+    Box(name).on_change = [this, handler = handler](std::int16_t value) {
       (this->*handler)(value);
     };
   for (int index = 0; index < static_cast<int>(kButtonSizeOptions.size()); ++index)
     optButtonSize(index).on_select = [this, index] { optButtonSize_Click(index); };
-  window_->GetButton("cmdClose").on_click = [this] { cmdClose_Click(); };
-  window_->GetButton("cndHelp").on_click = [this] { cndHelp_Click(); };
+  controls_.cmdClose.on_click = [this] { cmdClose_Click(); };
+  controls_.cndHelp.on_click = [this] { cndHelp_Click(); };
 }
 
 platform::OptionButton& OptionsDialog::optButtonSize(int index) {
-  return window_->GetOptionButton(kButtonSizeOptions.at(static_cast<std::size_t>(index)));
+  return *controls_.optButtonSize.at(static_cast<std::size_t>(index));
 }
 
 void OptionsDialog::Load() {
@@ -64,13 +83,13 @@ void OptionsDialog::Load() {
   // From here a box's handler acts on a change; the ticks above ran none.
   state_.OptionsReady = true;
   desktop.SetBusyPointer(false);
-  static_cast<void>(window_->GetButton("cmdClose").SetFocus());
+  static_cast<void>(controls_.cmdClose.SetFocus());
 }
 
 void OptionsDialog::SetInitCheckBoxes() {
   // Setting a box may run its handler, which does nothing while OptionsReady is off.
   const auto tick = [this](const app::OptionKey& option, const app::OptionValue& value) {
-    Box(std::string(option.check_box)).SetValue(value.AsInteger());
+    Box(option.check_box).SetValue(value.AsInteger());
   };
   tick(app::kToolTips, state_.ToolTips);
   tick(app::kFullScreenOn, app::OptionValue::FromInteger(state_.FullScreenOn));

@@ -26,7 +26,9 @@ platform::WindowForm TipForm() {
 }
 
 TipWindow::TipWindow(app::Program& program)
-    : program_(program), window_(program.desktop.CreateWindow(TipForm())) {
+    : program_(program),
+      window_(program.desktop.CreateWindow(TipForm())),
+      label1_(window_->GetLabel("Label1")) {
   auto& label = Label1();
   label.Move(program.desktop.TwipsPerPixelX(), 0, label.Width(), label.Height());
 }
