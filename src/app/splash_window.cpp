@@ -5,13 +5,13 @@
 namespace jorv::app {
 
 namespace {
-platform::WindowSpec SplashSpec() {
-  platform::WindowSpec form;
+platform::WindowForm SplashForm() {
+  platform::WindowForm form;
   form.name = "frmSplash";
   form.kind = platform::WindowKind::kBorderless;
   form.show_in_taskbar = false;
   form.place = {0, 0, 3615, 495};
-  platform::ControlSpec panel =
+  platform::ControlForm panel =
       platform::MakeControl("label1", platform::ControlKind::kLabel, {0, 0, 3615, 495},
                             " Loading JORV for MSIE  ", platform::Arial(14.25f, true, true));
   panel.align = platform::Align::kCenter;
@@ -21,15 +21,16 @@ platform::WindowSpec SplashSpec() {
 }  // namespace
 
 SplashWindow::SplashWindow(Program& program)
-    : program_(program), window_(program.desktop.CreateWindow(SplashSpec())) {
-  auto& panel = window_->GetLabel("label1");
-  // 1.
+    : program_(program),
+      window_(program.desktop.CreateWindow(SplashForm())),
+      label1_(window_->GetLabel("label1")) {
+  auto& panel = label1_;
+  // The panel at the window's corner, and the window sized to it: without a border the
+  // window is then exactly the panel.
   panel.Move(0, 0, panel.Width(), panel.Height());
-  // 2. Without a border the window is then exactly the panel.
   const platform::Rect place = window_->Place();
   window_->Move(place.left, place.top, place.width, panel.Height());
   window_->Move(place.left, place.top, panel.Width(), panel.Height());
-  // 3.
   CenterForm(program.desktop, *window_);
 }
 

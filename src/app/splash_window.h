@@ -18,6 +18,8 @@ class SplashWindow {
  private:
   [[maybe_unused]] Program& program_;
   std::unique_ptr<platform::Window> window_;
+  // The window's one control, found once when the window is built.
+  platform::Label& label1_;
 };
 
 }  // namespace jorv::app

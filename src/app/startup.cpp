@@ -7,22 +7,22 @@
 namespace jorv::app {
 
 bool Main(Program& program) {
-  // 1. Another instance runs: end at once, nothing shown, nothing written.
+  // Another instance runs: end at once, nothing shown, nothing written.
   if (!program.platform.instance.Acquire()) return false;
-  // 2.
+  // The hourglass from here until the palette has loaded.
   program.desktop.SetBusyPointer(true);
-  // 3. Written as "ShowSplash", read as "Showsplash": the store ignores letter case.
+  // Written as "ShowSplash", read as "Showsplash": the store ignores letter case.
   program.state.ShowSplash =
       ReadBooleanOption(program.platform.settings, kShowSplash, "Showsplash");
-  // 4. Visible while the palette loads.
+  // The splash window is visible while the palette loads.
   if (program.state.ShowSplash.IsOn()) {
     program.frmSplash = std::make_unique<SplashWindow>(program);
     program.frmSplash->Show();
   }
-  // 5. The palette's load does the rest and turns the pointer off at its end.
+  // The palette's load does the rest and turns the pointer off at its end.
   program.frmMain = std::make_unique<palette::PaletteWindow>(program);
   program.frmMain->Load();
-  // 6.
+  // From here the program runs on the palette's events.
   return true;
 }
 

@@ -18,7 +18,7 @@ BrowserControl::BrowserControl(app::Program& program, PaletteSurface surface)
 
 void BrowserControl::LaunchMSIE() {
   // The first failing step ends the launch; the pointer goes off on every way out.
-  app::BusyPointer busy(program_.desktop);  // 1.
+  app::BusyPointer busy(program_.desktop);
   // Creating the browser may let the program's events run while it starts (a start
   // can take seconds); the poll then has nothing to look at yet and waits for the end.
   launching_ = true;
@@ -28,40 +28,34 @@ void BrowserControl::LaunchMSIE() {
 
 Status BrowserControl::LaunchSteps() {
   auto& desktop = program_.desktop;
-  // 2.
   state_.Launched = true;
-  // 3. The object held before is released once the new one exists.
+  // A new browser object; the one held before is released once the new one exists.
   {
     auto created = program_.platform.automation.CreateObject(kBrowserClass);
     if (!created) return created.error();
     state_.Browser = BrowserObject(std::move(created).value());
   }
   BrowserObject& browser = state_.Browser;
-  // 4.
+  // Full screen by option, with the caption that says so.
   if (state_.FullScreenOn == -1) {
     JORV_TRY(browser.SetFullScreen(true));
     state_.FullScreenState = -1;
     ui_.cmdMax->SetCaption("v");
   }
-  // 5.
+  // Configured while still hidden: the home page, no toolbar, and the status bar and
+  // menu bar each shown first, then set to its option.
   JORV_TRY(browser.GoHome());
-  // 6.
   JORV_TRY(browser.SetToolbar(false));
-  // 7.
   JORV_TRY(browser.SetStatusBar(true));
   JORV_TRY(browser.SetStatusBar(state_.StatusBarOn.AsValue()));
-  // 8.
   JORV_TRY(browser.SetMenuBar(true));
   JORV_TRY(browser.SetMenuBar(state_.MenuOn.AsValue()));
-  // 9.
   if (state_.MenuFull.IsOn()) ReapplyMenuBar(Apply::kMenuFull, {-1, 0, -1});
-  // 10.
+  // The normal pointer before the browser shows itself, maximised.
   desktop.SetBusyPointer(false);
-  // 11.
   JORV_TRY(browser.SetVisible(true));
-  // 12.
   JORV_TRY(ShowBrowserMaximized());
-  // 13. A failure here changes nothing.
+  // A failure here changes nothing.
   static_cast<void>(browser.SetOleServerBusyTimeout(20000));
   return {};
 }
@@ -75,25 +69,25 @@ Status BrowserControl::ShowBrowserMaximized() {
 }
 
 void BrowserControl::PollTick() {
-  // 1. Not while a launch is under way either: the object it would read is the old one
-  //    (or none), and its recovery would take back the launch's Launched, after which a
-  //    click could start a second browser.
+  // Nothing to watch without a browser. Not while a launch is under way either: the
+  // object it would read is the old one (or none), and its recovery would take back the
+  // launch's Launched, after which a click could start a second browser.
   if (!state_.Launched || launching_) return;
-  // 2.-3. A failure inside these ends only the routine concerned.
+  // A failure inside these ends only the routine concerned.
   RefreshLocationBar();
   RefreshStatusBar();
-  // 4.-6. A failure here means the browser has gone.
+  // A failure in the checks means the browser has gone.
   if (!PollChecks().ok()) Recover();
 }
 
 Status BrowserControl::PollChecks() {
   BrowserObject& browser = state_.Browser;
-  // 4. The value is not used: the read tests that the browser is still there.
+  // The value is not used: the read tests that the browser is still there.
   JORV_TRY(browser.LocationURL());
-  // 5. Read on every tick, whatever MinBoth and InTray are.
+  // Read on every tick, whatever MinBoth and InTray are.
   bool visible = false;
   JORV_TRY_ASSIGN(visible, browser.Visible());
-  // 6. Brings the browser back after the palette has left the tray.
+  // Brings the browser back after the palette has left the tray.
   if (state_.MinBoth.IsOn() && !visible && !state_.InTray) {
     JORV_TRY(browser.SetVisible(true));
     JORV_TRY(ShowBrowserMaximized());
@@ -103,41 +97,37 @@ Status BrowserControl::PollChecks() {
 }
 
 void BrowserControl::Recover() {
-  // 1. Handlers that run here may do the recovery themselves.
+  // Handlers that run here may do the recovery themselves.
   program_.desktop.DoEvents();
-  // 2. Made once, whoever got here first.
+  // Made once, whoever got here first.
   if (!state_.Launched) return;
-  // 3.
   state_.Launched = false;
-  // 4.
+  // The MSIE button raised again, the location and status emptied, the menu item back.
+  // The browser object, the last texts and the history stay as they are.
   ui_.msie->SetValue(0);
   ui_.Toolbar1->Refresh();
-  // 5.
   ui_.txtLocation->SetText("");
   ui_.lblStatus->SetText("");
-  // 6.
   ui_.mnuMSIE->SetEnabled(true);
 }
 
 void BrowserControl::RefreshLocationBar() {
   static_cast<void>([this]() -> Status {
-    // 1.
+    // Only a location that changed (letter case counts) is shown and remembered.
     std::string url;
     JORV_TRY_ASSIGN(url, state_.Browser.LocationURL());
-    // 2.
     if (url == LastURL) return {};
-    // 3.
     LastURL = url;
-    // 4. The box is not touched while the user has it.
+    // The box is not touched while the user has it.
     if (state_.EditingLocation) return {};
-    // 5.-6.
+    // Shown with a leading space, and added at the top of the history list.
     const std::string shown = " " + url;
     ui_.txtLocation->SetText(shown);
     ui_.txtLocation->AddItem(shown, 0);
-    // 7.
+    // The history keeps the newest entries only; the oldest goes.
     if (ui_.txtLocation->ListCount() == kHistoryEntries + 1)
       JORV_TRY(ui_.txtLocation->RemoveItem(kHistoryEntries));
-    // 8.
+    // The focus off the box.
     JORV_TRY(ui_.cmdHelp->SetFocus());
     return {};
   }());
@@ -145,12 +135,10 @@ void BrowserControl::RefreshLocationBar() {
 
 void BrowserControl::RefreshStatusBar() {
   static_cast<void>([this]() -> Status {
-    // 1.
+    // Only a status text that changed is shown, with a leading space.
     std::string text;
     JORV_TRY_ASSIGN(text, state_.Browser.StatusText());
-    // 2.
     if (text == LastStatus) return {};
-    // 3.
     LastStatus = text;
     ui_.lblStatus->SetText(" " + text);
     return {};
@@ -160,9 +148,9 @@ void BrowserControl::RefreshStatusBar() {
 void BrowserControl::ApplyMenuFull(std::int16_t value) {
   if (!state_.Browser.HasObject()) return;
   static_cast<void>([&]() -> Status {
-    // 1. In every state, launched or not, full screen or not.
+    // Off first, in every state, launched or not, full screen or not; then the value,
+    // only for a running browser in full screen.
     JORV_TRY(state_.Browser.SetMenuBar(false));
-    // 2.
     if (state_.Launched && state_.FullScreenState == -1) JORV_TRY(state_.Browser.SetMenuBar(value));
     return {};
   }());
@@ -170,48 +158,46 @@ void BrowserControl::ApplyMenuFull(std::int16_t value) {
 
 void BrowserControl::ApplyMenuOn(std::int16_t value) {
   if (!state_.Browser.HasObject()) return;
-  // 1.
+  // Only a running browser in its normal window takes the value.
   if (state_.Launched && state_.FullScreenState == 0)
     static_cast<void>(state_.Browser.SetMenuBar(value));
 }
 
 void BrowserControl::ReapplyMenuBar(Apply apply, std::initializer_list<std::int16_t> values) {
-  // 1.
+  // While the values are applied, a menu-bar box handler of the options dialog that
+  // runs reaches the browser but saves nothing.
   state_.Interactive = false;
   state_.OptionsReady = true;
-  // 2.
   for (std::int16_t value : values) {
     if (apply == Apply::kMenuFull)
       ApplyMenuFull(value);
     else
       ApplyMenuOn(value);
   }
-  // 3.
   state_.OptionsReady = false;
   state_.Interactive = true;
-  // 4.
   program_.CloseOptionsIfOpen();
 }
 
 void BrowserControl::cmdMax_Click() {
   // The first failing browser call ends the toggle; the pointer goes off on every way out.
-  app::BusyPointer busy(program_.desktop);  // 1. (5. on the way out)
+  app::BusyPointer busy(program_.desktop);
   static_cast<void>(ToggleSteps());
 }
 
 Status BrowserControl::ToggleSteps() {
   BrowserObject& browser = state_.Browser;
-  // 2. Bitwise inverse: -1 becomes 0 and 0 becomes -1.
+  // Bitwise inverse: -1 becomes 0 and 0 becomes -1.
   state_.FullScreenState = static_cast<std::int16_t>(~state_.FullScreenState);
   if (state_.FullScreenState == 0) {
-    // 3. Leave full-screen mode.
+    // Leave full-screen mode.
     if (!state_.Launched) return {};
     JORV_TRY(browser.SetFullScreen(false));
     ui_.cmdMax->SetCaption("^");
     if (state_.MenuOn.IsOn()) ReapplyMenuBar(Apply::kMenuOn, {0, -1});
     JORV_TRY(ShowBrowserMaximized());
   } else if (state_.FullScreenState == -1) {
-    // 4. Enter full-screen mode.
+    // Enter full-screen mode.
     if (!state_.Launched) return {};
     JORV_TRY(browser.SetFullScreen(true));
     if (state_.MenuFull.IsOn()) ReapplyMenuBar(Apply::kMenuFull, {-1, 0, -1});

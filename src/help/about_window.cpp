@@ -16,8 +16,8 @@ constexpr platform::Colour kTitleBlue = 0x00C00000;  // red 0, green 0, blue 192
 constexpr platform::Colour kBlack = 0x00000000;
 }  // namespace
 
-platform::WindowSpec AboutFormSpec() {
-  platform::WindowSpec w;
+platform::WindowForm AboutForm() {
+  platform::WindowForm w;
   w.name = "frmAbout";
   w.kind = platform::WindowKind::kFixedSingle;
   w.place = {0, 0, 5625, 5235};
@@ -28,7 +28,7 @@ platform::WindowSpec AboutFormSpec() {
   using platform::MakeControl;
   w.controls.push_back(MakeControl("Image1", ControlKind::kImage, {0, 0, 5640, 3000}));
 
-  platform::ControlSpec title =
+  platform::ControlForm title =
       MakeControl("lblAbout1", ControlKind::kLabel, {120, 3270, 3060, 375}, "JORV for MSIE",
                   platform::Arial(18, true, true));
   title.transparent = true;
@@ -36,18 +36,18 @@ platform::WindowSpec AboutFormSpec() {
   title.align = platform::Align::kCenter;
   w.controls.push_back(title);
 
-  platform::ControlSpec ok = MakeControl("cmdClose", ControlKind::kPushButton,
+  platform::ControlForm ok = MakeControl("cmdClose", ControlKind::kPushButton,
                                          {3885, 3120, 1290, 690}, "&OK", platform::Arial(11.25f));
   ok.default_button = true;
   w.controls.push_back(ok);
 
-  platform::ControlSpec info =
+  platform::ControlForm info =
       MakeControl("txtInfo", ControlKind::kTextBox, {645, 3930, 4305, 570}, kContactText, w.font);
   info.multiline = true;
   info.read_only = true;
   w.controls.push_back(info);
 
-  platform::ControlSpec notice =
+  platform::ControlForm notice =
       MakeControl("lblCopyright", ControlKind::kLabel, {165, 4590, 5430, 480}, kNoticeText, w.font);
   notice.transparent = true;
   notice.fore = kBlack;
@@ -58,15 +58,22 @@ platform::WindowSpec AboutFormSpec() {
 }
 
 AboutWindow::AboutWindow(app::Program& program)
-    : program_(program), window_(program.desktop.CreateWindow(AboutFormSpec())) {
-  window_->GetButton("cmdClose").on_click = [this] { cmdClose_Click(); };
-  window_->GetImage("Image1").on_click = [this] { cmdClose_Click(); };
+    : program_(program),
+      window_(program.desktop.CreateWindow(AboutForm())),
+      controls_(Controls::Of(*window_)) {
+  controls_.cmdClose.on_click = [this] { cmdClose_Click(); };
+  controls_.Image1.on_click = [this] { cmdClose_Click(); };
   window_->on_click = [this] { cmdClose_Click(); };
-  window_->GetLabel("lblAbout1").on_click = [this] { Label_Click(); };
-  window_->GetLabel("lblCopyright").on_click = [this] { Label_Click(); };
+  controls_.lblAbout1.on_click = [this] { Label_Click(); };
+  controls_.lblCopyright.on_click = [this] { Label_Click(); };
   app::CenterForm(program.desktop, *window_);
-  window_->GetImage("Image1").SetPicture(kLogoPicture);
+  controls_.Image1.SetPicture(kLogoPicture);
   app::SetTopmost(program.desktop, *window_, true);
+}
+
+AboutWindow::Controls AboutWindow::Controls::Of(platform::Window& window) {
+  return Controls{window.GetButton("cmdClose"), window.GetImage("Image1"),
+                  window.GetLabel("lblAbout1"), window.GetLabel("lblCopyright")};
 }
 
 void AboutWindow::cmdClose_Click() {

@@ -31,11 +31,21 @@ class AboutWindow {
   void Label_Click();
 
  private:
+  // The controls the window's code uses, found once when the window is built.
+  struct Controls {
+    platform::PushButton& cmdClose;
+    platform::ImageBox& Image1;
+    platform::Label& lblAbout1;
+    platform::Label& lblCopyright;
+    static Controls Of(platform::Window& window);
+  };
+
   app::Program& program_;
   std::unique_ptr<platform::Window> window_;
+  Controls controls_;
 };
 // NOLINTEND(readability-identifier-naming)
 
-platform::WindowSpec AboutFormSpec();
+platform::WindowForm AboutForm();
 
 }  // namespace jorv::help

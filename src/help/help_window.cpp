@@ -16,20 +16,20 @@ constexpr platform::Colour kVersionBlue = 0x00800000;       // red 0, green 0, b
 constexpr platform::Colour kDesignTextColour = 0x00404000;  // red 0, green 64, blue 64
 constexpr platform::Colour kHelpTextRed = 0x00000080;       // red 128, green 0, blue 0
 
-platform::ControlSpec Button(const char* name, platform::Rect place, const char* caption) {
+platform::ControlForm Button(const char* name, platform::Rect place, const char* caption) {
   return platform::MakeControl(name, platform::ControlKind::kPushButton, place, caption);
 }
 
-platform::ControlSpec TextBox(const char* name, platform::Rect place) {
-  platform::ControlSpec box = platform::MakeControl(name, platform::ControlKind::kTextBox, place);
+platform::ControlForm TextBox(const char* name, platform::Rect place) {
+  platform::ControlForm box = platform::MakeControl(name, platform::ControlKind::kTextBox, place);
   box.multiline = true;
   return box;
 }
 
 }  // namespace
 
-platform::WindowSpec HelpFormSpec() {
-  platform::WindowSpec w;
+platform::WindowForm HelpForm() {
+  platform::WindowForm w;
   w.name = "frmHelpTxt";
   w.kind = platform::WindowKind::kSizable;
   w.caption = "Help for JORV";
@@ -41,7 +41,7 @@ platform::WindowSpec HelpFormSpec() {
   w.controls.push_back(Button("Command5", {75, 600, 960, 285}, "&About"));
   w.controls.push_back(Button("Command3", {7605, 60, 1140, 705}, "E&XIT"));
 
-  platform::ControlSpec version;
+  platform::ControlForm version;
   version.name = "lblVersion";
   version.kind = platform::ControlKind::kLabel;
   version.place = {3405, 615, 1095, 270};
@@ -51,14 +51,14 @@ platform::WindowSpec HelpFormSpec() {
   version.font = {"Arial", 12.0f, true, true};
   w.controls.push_back(version);
 
-  platform::ControlSpec text = TextBox("txtHelp", {30, 930, 6705, 5010});
+  platform::ControlForm text = TextBox("txtHelp", {30, 930, 6705, 5010});
   text.read_only = true;
   text.vertical_scroll = true;
   text.font = {"Arial", 9.75f, false, false};
   text.fore = kDesignTextColour;
   w.controls.push_back(text);
 
-  platform::ControlSpec original = TextBox("txtHelpOrig", {795, 1635, 1425, 675});
+  platform::ControlForm original = TextBox("txtHelpOrig", {795, 1635, 1425, 675});
   original.visible = false;
   original.caption = HelpText();
   w.controls.push_back(original);
@@ -66,23 +66,30 @@ platform::WindowSpec HelpFormSpec() {
 }
 
 HelpWindow::HelpWindow(app::Program& program)
-    : program_(program), window_(program.desktop.CreateWindow(HelpFormSpec())) {
+    : program_(program),
+      window_(program.desktop.CreateWindow(HelpForm())),
+      controls_(Controls::Of(*window_)) {
   platform::Desktop& desktop = program.desktop;
   window_->on_resize = [this] { Form_Resize(); };
-  window_->GetButton("Command1").on_click = [this] { Command1_Click(); };
-  window_->GetButton("Command5").on_click = [this] { Command5_Click(); };
-  window_->GetButton("Command3").on_click = [this] { Command3_Click(); };
+  controls_.Command1.on_click = [this] { Command1_Click(); };
+  controls_.Command5.on_click = [this] { Command5_Click(); };
+  controls_.Command3.on_click = [this] { Command3_Click(); };
   txtHelp().on_key_down = [this](int key_code, int shift) { txtHelp_KeyDown(key_code, shift); };
-  // 1.
+  // A share of the screen, centred.
   const platform::Rect place = window_->Place();
   window_->Move(place.left, place.top, kScreenShare * desktop.ScreenWidth(),
                 kScreenShare * desktop.ScreenHeight());
-  // 2.
   app::CenterForm(desktop, *window_);
-  // 3.
-  window_->GetLabel("lblVersion").SetCaption(std::string("Version ") + kVersion);
-  // 4.
+  controls_.lblVersion.SetCaption(std::string("Version ") + kVersion);
+  // The normal pointer again: the palette's help command shows the hourglass while the
+  // window is built.
   desktop.SetBusyPointer(false);
+}
+
+HelpWindow::Controls HelpWindow::Controls::Of(platform::Window& window) {
+  return Controls{window.GetButton("Command1"), window.GetButton("Command5"),
+                  window.GetButton("Command3"), window.GetLabel("lblVersion"),
+                  window.GetTextBox("txtHelp"), window.GetTextBox("txtHelpOrig")};
 }
 
 HelpWindow::~HelpWindow() {
@@ -92,7 +99,7 @@ HelpWindow::~HelpWindow() {
 
 void HelpWindow::Command1_Click() {
   auto& text = txtHelp();
-  text.SetText(window_->GetTextBox("txtHelpOrig").Text());
+  text.SetText(controls_.txtHelpOrig.Text());
   text.SetForeColour(kHelpTextRed);
   static_cast<void>(text.SetFocus());
 }
@@ -126,12 +133,13 @@ void HelpWindow::Form_Resize() {
   const float client_width = window_->ClientWidth() / tppx;
   const float client_height = window_->ClientHeight() / tppy;
   const auto row = static_cast<float>(kButtonRowPixels);
-  // 1. The box hides its side borders outside the client area and fills what lies below
+  // The box hides its side borders outside the client area and fills what lies below
   // the button row; a client area lower than the row leaves it zero high.
   const float text_height = std::max(0.0f, client_height - row);
   txtHelp().Move(-1 * tppx, row * tppy, (client_width + 2) * tppx, text_height * tppy);
-  // 2. Moves with the right edge; a window narrower than the distance pushes it out left.
-  auto& exit = window_->GetButton("Command3");
+  // The exit button moves with the right edge; a window narrower than the distance
+  // pushes it out left.
+  auto& exit = controls_.Command3;
   exit.Move((client_width - static_cast<float>(kExitFromRightPixels)) * tppx, exit.Top(),
             exit.Width(), exit.Height());
 }

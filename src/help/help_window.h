@@ -31,7 +31,7 @@ class HelpWindow {
   HelpWindow& operator=(const HelpWindow&) = delete;
 
   platform::Window& window() { return *window_; }
-  platform::TextBox& txtHelp() { return window_->GetTextBox("txtHelp"); }
+  platform::TextBox& txtHelp() { return controls_.txtHelp; }
 
   // "&Help with JORV": the guide into the text box, which takes the focus.
   void Command1_Click();
@@ -47,12 +47,25 @@ class HelpWindow {
   std::int16_t Closing = 0;
 
  private:
+  // The controls the window's code uses, found once when the window is built: a name the
+  // form lacks fails there, not on the path that first uses it.
+  struct Controls {
+    platform::PushButton& Command1;
+    platform::PushButton& Command5;
+    platform::PushButton& Command3;
+    platform::Label& lblVersion;
+    platform::TextBox& txtHelp;
+    platform::TextBox& txtHelpOrig;
+    static Controls Of(platform::Window& window);
+  };
+
   app::Program& program_;
   std::unique_ptr<platform::Window> window_;
+  Controls controls_;
 };
 // NOLINTEND(readability-identifier-naming)
 
-platform::WindowSpec HelpFormSpec();
+platform::WindowForm HelpForm();
 
 // Opens the help window, creating it when it does not exist, shows it topmost, sets the
 // guide again and gives the text box the focus. The busy pointer is the caller's.

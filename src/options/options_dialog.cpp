@@ -1,5 +1,8 @@
 #include "options/options_dialog.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "app/options.h"
 #include "app/window_utils.h"
 #include "help/help_window.h"
@@ -19,8 +22,24 @@ constexpr const char* kToolbarKey3 = "Settings";
 OptionsDialog::OptionsDialog(app::Program& program)
     : program_(program),
       state_(program.state),
-      window_(program.desktop.CreateWindow(OptionsFormSpec())) {
+      window_(program.desktop.CreateWindow(OptionsForm())),
+      controls_(Controls::Of(*window_)) {
   WireHandlers();
+}
+
+OptionsDialog::Controls OptionsDialog::Controls::Of(platform::Window& window) {
+  Controls controls{{}, {}, window.GetButton("cmdClose"), window.GetButton("cndHelp")};
+  for (std::size_t index = 0; index < kCheckBoxes.size(); ++index)
+    controls.boxes[index] = &window.GetCheckBox(kCheckBoxes[index]);
+  for (std::size_t index = 0; index < kButtonSizeOptions.size(); ++index)
+    controls.optButtonSize[index] = &window.GetOptionButton(kButtonSizeOptions[index]);
+  return controls;
+}
+
+platform::CheckBox& OptionsDialog::Box(std::string_view name) {
+  for (std::size_t index = 0; index < kCheckBoxes.size(); ++index)
+    if (kCheckBoxes[index] == name) return *controls_.boxes[index];
+  throw std::logic_error("the options dialog has no check box " + std::string(name));
 }
 
 void OptionsDialog::WireHandlers() {
@@ -38,44 +57,39 @@ void OptionsDialog::WireHandlers() {
       {app::kUseBarsShown.check_box, &OptionsDialog::chkUseBarsShown_Click},
   };
   for (const auto& [name, handler] : boxes)
-    Box(std::string(name)).on_change = [this, handler = handler](std::int16_t value) {
+    Box(name).on_change = [this, handler = handler](std::int16_t value) {
       (this->*handler)(value);
     };
   for (int index = 0; index < static_cast<int>(kButtonSizeOptions.size()); ++index)
     optButtonSize(index).on_select = [this, index] { optButtonSize_Click(index); };
-  window_->GetButton("cmdClose").on_click = [this] { cmdClose_Click(); };
-  window_->GetButton("cndHelp").on_click = [this] { cndHelp_Click(); };
+  controls_.cmdClose.on_click = [this] { cmdClose_Click(); };
+  controls_.cndHelp.on_click = [this] { cndHelp_Click(); };
 }
 
 platform::OptionButton& OptionsDialog::optButtonSize(int index) {
-  return window_->GetOptionButton(kButtonSizeOptions.at(static_cast<std::size_t>(index)));
+  return *controls_.optButtonSize.at(static_cast<std::size_t>(index));
 }
 
 void OptionsDialog::Load() {
   platform::Desktop& desktop = program_.desktop;
-  // 1.
   app::CenterForm(desktop, *window_);
-  // 2. Every option again from the store; what the store refused earlier in this run
+  // Every option again from the store; what the store refused earlier in this run
   // stands in for the store's text, and is offered to the store once more.
   RetryUnsaved(program_);
   app::LoadOptions(state_, UnsavedOverlay(program_.platform.settings, program_.unsaved_options),
                    desktop);
-  // 3.
   SetInitCheckBoxes();
-  // 4.
   app::SetTopmost(desktop, *window_, true);
-  // 5.
+  // From here a box's handler acts on a change; the ticks above ran none.
   state_.OptionsReady = true;
-  // 6.
   desktop.SetBusyPointer(false);
-  // 7.
-  static_cast<void>(window_->GetButton("cmdClose").SetFocus());
+  static_cast<void>(controls_.cmdClose.SetFocus());
 }
 
 void OptionsDialog::SetInitCheckBoxes() {
   // Setting a box may run its handler, which does nothing while OptionsReady is off.
   const auto tick = [this](const app::OptionKey& option, const app::OptionValue& value) {
-    Box(std::string(option.check_box)).SetValue(value.AsInteger());
+    Box(option.check_box).SetValue(value.AsInteger());
   };
   tick(app::kToolTips, state_.ToolTips);
   tick(app::kFullScreenOn, app::OptionValue::FromInteger(state_.FullScreenOn));
@@ -208,14 +222,14 @@ void OptionsDialog::cndHelp_Click() {
 namespace jorv::palette {
 
 void PaletteWindow::cmdSetup_Click() {
-  // 1. (the pointer goes off on every way out)
+  // The hourglass until the dialog is up; it goes off on every way out.
   app::BusyPointer busy(program_.desktop);
-  // 2. Creating the dialog runs its load step, which shows it.
+  // Creating the dialog runs its load step, which shows it.
   if (!program_.frmOptions) {
     program_.frmOptions = std::make_unique<options::OptionsDialog>(program_);
     program_.frmOptions->Load();
   }
-  // 3. Already open: only the pointer changes.
+  // Already open: only the pointer changes.
 }
 
 }  // namespace jorv::palette

@@ -3,12 +3,14 @@
 // the menu-bar re-application and by the palette's exit.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <string_view>
 
 #include "app/option_keys.h"
 #include "app/program.h"
+#include "options/options_form.h"
 #include "platform/window.h"
 
 namespace jorv::options {
@@ -27,7 +29,9 @@ class OptionsDialog {
   void SetInitCheckBoxes();
 
   platform::Window& window() { return *window_; }
-  platform::CheckBox& Box(const std::string& name) { return window_->GetCheckBox(name); }
+  // A check box by its name in the form, one of kCheckBoxes.
+  platform::CheckBox& Box(std::string_view name);
+  // The button-size group's option button, index 0..2 for sizes 1..3.
   platform::OptionButton& optButtonSize(int index);
 
   // Handlers; each does nothing while OptionsReady is off.
@@ -51,9 +55,20 @@ class OptionsDialog {
   void Save(const app::OptionKey& option, std::int16_t value);
   void WireHandlers();
 
+  // The controls the dialog's code uses, found once when the window is built: a name the
+  // form lacks fails there, not on the path that first uses it. The arrays hold no null.
+  struct Controls {
+    std::array<platform::CheckBox*, kCheckBoxes.size()> boxes;  // in kCheckBoxes' order
+    std::array<platform::OptionButton*, kButtonSizeOptions.size()> optButtonSize;
+    platform::PushButton& cmdClose;
+    platform::PushButton& cndHelp;
+    static Controls Of(platform::Window& window);
+  };
+
   app::Program& program_;
   app::AppState& state_;
   std::unique_ptr<platform::Window> window_;
+  Controls controls_;
 };
 // NOLINTEND(readability-identifier-naming)
 

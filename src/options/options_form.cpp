@@ -9,30 +9,30 @@ namespace jorv::options {
 
 namespace {
 
+using platform::ControlForm;
 using platform::ControlKind;
-using platform::ControlSpec;
 using platform::Font;
 using platform::Rect;
 
 using platform::Arial;
 using platform::SansSerif;
 
-ControlSpec Make(const std::string& name, ControlKind kind, const std::string& container,
+ControlForm Make(const std::string& name, ControlKind kind, const std::string& container,
                  Rect place, const std::string& caption, Font font) {
-  ControlSpec control = platform::MakeControl(name, kind, place, caption, std::move(font));
+  ControlForm control = platform::MakeControl(name, kind, place, caption, std::move(font));
   control.container = container;
   return control;
 }
 
 // The check box that shows an option, named as the option says.
-ControlSpec Check(const app::OptionKey& option, const std::string& container, Rect place,
+ControlForm Check(const app::OptionKey& option, const std::string& container, Rect place,
                   const std::string& caption) {
   return Make(std::string(option.check_box), ControlKind::kCheckBox, container, place, caption,
               Arial(9));
 }
 
-ControlSpec SizeOption(int index, Rect place, const std::string& caption, float points) {
-  ControlSpec option = Make("optButtonSize(" + std::to_string(index) + ")",
+ControlForm SizeOption(int index, Rect place, const std::string& caption, float points) {
+  ControlForm option = Make("optButtonSize(" + std::to_string(index) + ")",
                             ControlKind::kOptionButton, "SSFrame1", place, caption, Arial(points));
   option.group = "optButtonSize";
   return option;
@@ -40,8 +40,8 @@ ControlSpec SizeOption(int index, Rect place, const std::string& caption, float 
 
 }  // namespace
 
-platform::WindowSpec OptionsFormSpec() {
-  platform::WindowSpec w;
+platform::WindowForm OptionsForm() {
+  platform::WindowForm w;
   w.name = "frmOptions";
   w.kind = platform::WindowKind::kFixedDialog;
   w.caption = "JORV Options";

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/form_spec.h"
+#include "platform/form.h"
 
 namespace jorv::options {
 
@@ -18,6 +18,6 @@ inline constexpr std::array<const char*, 3> kButtonSizeOptions = {
     "optButtonSize(0)", "optButtonSize(1)", "optButtonSize(2)"};
 
 // Controls are listed in the order the Tab key visits them.
-platform::WindowSpec OptionsFormSpec();
+platform::WindowForm OptionsForm();
 
 }  // namespace jorv::options

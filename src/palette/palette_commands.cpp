@@ -67,9 +67,9 @@ int CharacterCount(std::string_view text) {
 
 void PaletteWindow::Toolbar1_ButtonClick(platform::ToolbarButton& button) {
   auto& state = program_.state;
-  // 1. The hourglass; 3. the normal pointer again on every way out.
+  // The hourglass, and the normal pointer again on every way out.
   app::BusyPointer busy(program_.desktop);
-  // 2. Dispatch by key, exactly; the first failure ends the handler.
+  // Dispatch by key, exactly; the first failure ends the handler.
   const std::string& key = button.Key();
   if (key == "Back") {
     static_cast<void>(Back(state.Browser));
@@ -112,11 +112,13 @@ void PaletteWindow::mnubookmark_Click() {
   static_cast<void>(Bookmarks(program_));
 }
 void PaletteWindow::mnuMSIE_Click() {
-  // Steps 1 and 2 of the MSIE command: a running browser is not brought forward here.
+  // The toolbar's MSIE command without its last part: a running browser is not brought
+  // forward here.
   static_cast<void>(MsieLaunchOrKeepPressed());
 }
 void PaletteWindow::mnuPopMSIE_Click() {
-  // Step 3 of the MSIE command, which does nothing without a browser.
+  // Only the last part of the toolbar's MSIE command, which does nothing without a
+  // browser.
   static_cast<void>(MsieBringToFront());
 }
 
@@ -126,15 +128,15 @@ Status PaletteWindow::MsieLaunchOrKeepPressed() {
   auto& state = program_.state;
   platform::ToolbarButton& msie = msieButton();
   if (!state.Launched) {
-    // 1. Launch: pressed, believed alive, started, focus off the box, menu item off
-    //    until the poll finds the browser gone.
+    // Launch: pressed, believed alive, started, focus off the box, menu item off
+    // until the poll finds the browser gone.
     msie.SetValue(1);
     state.Launched = true;
     LaunchMSIE();
     JORV_TRY(cmdHelp().SetFocus());
     mnuMSIE().SetEnabled(false);
   } else {
-    // 2. Already running: the button stays pressed after the click.
+    // Already running: the button stays pressed after the click.
     msie.SetValue(1);
   }
   return {};
@@ -142,7 +144,7 @@ Status PaletteWindow::MsieLaunchOrKeepPressed() {
 
 Status PaletteWindow::MsieBringToFront() {
   auto& state = program_.state;
-  // 3. A running browser comes to the front, the button pressed.
+  // A running browser comes to the front, the button pressed.
   if (!state.Launched) return {};
   JORV_TRY_ASSIGN(state.BrowserHwnd, state.Browser.Hwnd());
   static_cast<void>(program_.desktop.SetForegroundWindow(state.BrowserHwnd));
@@ -178,12 +180,11 @@ void PaletteWindow::txtLocation_KeyDown(int key_code, int /*shift*/) {
 
 Status PaletteWindow::NavigateToLocation() {
   auto& state = program_.state;
-  // 1. The text without surrounding spaces (the poll shows locations with one leading
-  //    space).
+  // The text without surrounding spaces (the poll shows locations with one leading
+  // space).
   JORV_TRY(state.Browser.Navigate(TrimSpaces(txtLocation().Text())));
-  // 2. The focus off the box.
+  // The focus off the box; no longer editing.
   JORV_TRY(cmdHelp().SetFocus());
-  // 3. No longer editing.
   state.EditingLocation = false;
   return {};
 }
@@ -194,28 +195,28 @@ void PaletteWindow::cmdExit_Click() {
   auto& state = program_.state;
   auto& store = program_.platform.settings;
   {
-    // 1. The hourglass until step 8.
+    // The hourglass until the browser has been dealt with; the palette unloads with
+    // the normal pointer.
     app::BusyPointer busy(program_.desktop);
     {
-      // Steps 2 and 3 reach the store together: an exit cut short between them would
-      // leave the new place with the old stage.
+      // The place and the shrink stage reach the store together: an exit cut short
+      // between them would leave the new place with the old stage.
       platform::SettingsBatch batch(store);
-      // 2. The palette's place, as the decimal text of a single.
+      // The palette's place, as the decimal text of a single.
       state.LastX = window().Left();
       state.LastY = window().Top();
       static_cast<void>(app::SaveOption(store, app::kLastX.key, app::SingleToText(state.LastX)));
       static_cast<void>(app::SaveOption(store, app::kLastY.key, app::SingleToText(state.LastY)));
-      // 3. The shrink stage, whatever the layout.
+      // The shrink stage, whatever the layout.
       static_cast<void>(app::SaveOption(store, app::kBarsShown, state.BarsShown));
       static_cast<void>(batch.End());
     }
-    // 4. No tray icon.
     RemoveTrayIcon();
-    // 5. The other windows of the program.
+    // The other windows of the program.
     program_.CloseOptionsIfOpen();
     program_.DestroyTipWindow();
-    // 6. From here a failure skips to step 8.
-    // 7. Close the browser with the program, or leave the user a visible one.
+    // Close the browser with the program, or leave the user a visible one; the first
+    // failure ends this part and the exit goes on.
     static_cast<void>(app::UntilFirstFailure([&]() -> Status {
       if (state.ExitBoth.IsOn()) {
         JORV_TRY(state.Browser.Quit());
@@ -227,9 +228,8 @@ void PaletteWindow::cmdExit_Click() {
       if (!visible) JORV_TRY(state.Browser.SetVisible(true));
       return {};
     }));
-    // 8. The normal pointer.
   }
-  // 9. Unload the palette and end the program.
+  // Unload the palette and end the program.
   Unload();
   program_.End();
 }

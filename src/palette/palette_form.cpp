@@ -7,14 +7,14 @@ namespace jorv::palette {
 namespace {
 
 using platform::Align;
+using platform::ControlForm;
 using platform::ControlKind;
-using platform::ControlSpec;
 using platform::Font;
 using platform::Rect;
 
 using platform::Arial;
 
-ControlSpec CaptionButton(const char* name, Rect place, const char* caption, Font font) {
+ControlForm CaptionButton(const char* name, Rect place, const char* caption, Font font) {
   return platform::MakeControl(name, ControlKind::kPushButton, place, caption, std::move(font));
 }
 
@@ -24,8 +24,8 @@ std::string ImageListName(int button_size) {
   return "ImageList1(" + std::to_string(button_size - 1) + ")";
 }
 
-platform::WindowSpec PaletteFormSpec() {
-  platform::WindowSpec w;
+platform::WindowForm PaletteForm() {
+  platform::WindowForm w;
   w.name = "frmMain";
   w.kind = platform::WindowKind::kToolWindow;
   w.caption = "    JORV";
@@ -34,7 +34,7 @@ platform::WindowSpec PaletteFormSpec() {
   w.show_in_taskbar = false;
   w.has_icon = true;
 
-  ControlSpec pichook;
+  ControlForm pichook;
   pichook.name = "pichook";
   pichook.kind = ControlKind::kPictureBox;
   pichook.place = Rect{3255, 1275, 855, 555};
@@ -42,14 +42,14 @@ platform::WindowSpec PaletteFormSpec() {
   pichook.visible = false;
   w.controls.push_back(pichook);
 
-  ControlSpec location;
+  ControlForm location;
   location.name = "txtLocation";
   location.kind = ControlKind::kComboBox;
   location.place = Rect{0, 435, 4020, 330};
   location.font = Arial(8.25f, false);
   w.controls.push_back(location);
 
-  ControlSpec status;
+  ControlForm status;
   status.name = "lblStatus";
   status.kind = ControlKind::kTextBox;
   status.place = Rect{0, 750, 4020, 315};
@@ -60,7 +60,7 @@ platform::WindowSpec PaletteFormSpec() {
   status.align = Align::kLeft;
   w.controls.push_back(status);
 
-  ControlSpec toolbar;
+  ControlForm toolbar;
   toolbar.name = "Toolbar1";
   toolbar.kind = ControlKind::kToolbar;
   toolbar.place = Rect{0, 0, 3285, 405};
@@ -79,10 +79,10 @@ platform::WindowSpec PaletteFormSpec() {
   const int pixels[] = {16, 32, 48};
   for (int i = 0; i < 3; ++i) {
     w.image_lists.push_back(
-        platform::ImageListSpec{ImageListName(i + 1), pixels[i], image_keys, 0x00C0C0C0});
+        platform::ImageListForm{ImageListName(i + 1), pixels[i], image_keys, 0x00C0C0C0});
   }
 
-  platform::ToolbarSpec bar;
+  platform::ToolbarForm bar;
   bar.control = "Toolbar1";
   bar.image_list = ImageListName(1);
   bar.buttons = {
@@ -97,7 +97,7 @@ platform::WindowSpec PaletteFormSpec() {
   };
   w.toolbars.push_back(bar);
 
-  platform::MenuSpec popup;
+  platform::MenuForm popup;
   popup.name = "mnuPOP";
   popup.caption = "popMenu";
   popup.items = {

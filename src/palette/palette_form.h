@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/form_spec.h"
+#include "platform/form.h"
 
 namespace jorv::palette {
 
@@ -24,6 +24,6 @@ inline constexpr const char* kToolbarSaveKey3 = "Settings";
 // Name of the image list for a button size (1 small, 2 medium, 3 large).
 std::string ImageListName(int button_size);
 
-platform::WindowSpec PaletteFormSpec();
+platform::WindowForm PaletteForm();
 
 }  // namespace jorv::palette

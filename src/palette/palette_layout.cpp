@@ -30,9 +30,8 @@ std::int32_t RoundTwips(double value) {
 
 void PaletteWindow::CountVisibleButtons() {
   auto& state = program_.state;
-  // 1. Start from nothing.
+  // A button that cannot be read ends the count with the number reached.
   state.VisibleButtons = 0;
-  // 2. Count the visible buttons; 3. a failure ends the count with the number reached.
   for (int index = 1; index <= 8; ++index) {
     auto button = Toolbar1().Button(index);
     if (!button) return;
@@ -43,11 +42,10 @@ void PaletteWindow::CountVisibleButtons() {
 void PaletteWindow::SizeToolbar() {
   auto& state = program_.state;
   auto& bar = Toolbar1();
-  // 1. As wide as its visible buttons.
+  // As wide as its visible buttons, as high as one button.
   bar.SetWidth(F(D(bar.ButtonWidth()) * state.VisibleButtons));
-  // 2. As high as one button.
   bar.SetHeight(bar.ButtonHeight());
-  // 3. The size read back is what the layout uses: the toolbar may keep its own.
+  // The size read back is what the layout uses: the toolbar may keep its own.
   state.ToolbarWidth = bar.Width();
   state.ToolbarHeight = RoundTwips(D(bar.Height()));
 }
@@ -55,8 +53,8 @@ void PaletteWindow::SizeToolbar() {
 void PaletteWindow::ChooseLayout(const std::string& LayoutName, std::int16_t PlaceControls) {
   const auto& state = program_.state;
   std::string name = LayoutName;
-  // 1. Progressive shrink replaces the name by the stage; a stage outside 1..4 applies
-  //    nothing.
+  // Progressive shrink replaces the name by the stage; a stage outside 1..4 applies
+  // nothing.
   if (!state.UseBarsShown.IsOff()) {
     switch (state.BarsShown) {
       case 1:
@@ -75,7 +73,6 @@ void PaletteWindow::ChooseLayout(const std::string& LayoutName, std::int16_t Pla
         return;
     }
   }
-  // 2. Lay out.
   LayoutPalette(name, PlaceControls);
 }
 
@@ -87,46 +84,47 @@ void PaletteWindow::LayoutPalette(const std::string& LayoutName, std::int16_t Pl
   auto& exit = cmdExit();
   const std::int16_t size = state.ButtonSize;
 
-  // Part A: place and scale the controls. Each step reads what the steps before it left.
+  // Place and scale the controls (only when asked). Each placing reads the sizes the
+  // placings before it left.
   if (PlaceControls != 0) {
     const double k = ButtonScale(size);
     const double left = 45 + D(state.ToolbarWidth);
-    // 1.-3. The top-row buttons side by side, right of the toolbar.
+    // The top-row buttons side by side, right of the toolbar.
     min.Move(F(left), 0, F(255 * k), F(210 * k));
     min.SetFontSize(F(16 * k));
     max.Move(F(left + 255 * k), 0, F(255 * k), F(210 * k));
     max.SetFontSize(F(12 * k));
     exit.Move(F(left + 510 * k), 0, F(255 * k), F(210 * k));
     exit.SetFontSize(F(8 * k));
-    // 4. The lower row ends level with the toolbar's bottom.
+    // The lower row ends level with the toolbar's bottom.
     const float h = bar.Height() - min.Height();
-    // 5. The width of the top row.
+    // The width of the top row.
     const float row = min.Width() + max.Width() + exit.Width() + 60;
-    // 6.-7. The lower-row buttons share the top row's width.
+    // The two lower-row buttons, each one and a half top-row buttons wide.
     auto& help = cmdHelp();
     auto& setup = cmdSetup();
     help.Move(F(left), min.Height(), min.Width() * 3 / 2, h);
     help.SetFontSize(static_cast<float>(size * 8));
     setup.Move(F(left + D(help.Width())), min.Height(), min.Width() * 3 / 2, h);
     setup.SetFontSize(static_cast<float>(size * 8));
-    // 8. The location box under the toolbar across the whole width; its height follows
-    //    its font.
+    // The location box under the toolbar across the whole width; its height follows
+    // its font.
     auto& location = txtLocation();
     location.Move(0, min.Height() + h, row + state.ToolbarWidth, location.Height());
     location.SetFontSize(F(8 * k));
-    // 9.-10. The status line under the location box.
+    // The status line under the location box, in a smaller font at the largest button size.
     auto& status = lblStatus();
     status.SetFontSize(size > 2 ? F(6 * k) : F(8 * k));
     status.Move(0, min.Height() + h + location.Height(), row + state.ToolbarWidth, F(215 * k));
   }
 
-  // Part B: size the window for the layout.
-  // 1. The top row's width, read afresh.
+  // Size the window for the layout (always), from the controls as they now stand.
+  // The top row's width, read afresh: the placing above may not have run.
   const float row = min.Width() + max.Width() + exit.Width() + 60;
-  // 2. What the caption bar and the borders take.
+  // What the caption bar and the borders take.
   auto& form = window();
   const std::int32_t frame = RoundTwips(D(form.Height()) - D(form.ClientHeight()));
-  // 3. Resize, keeping the place, and note whether the palette is collapsed.
+  // Resize, keeping the place, and note whether the palette is collapsed.
   const float full_width = 80 + row + state.ToolbarWidth;
   const float toolbar = static_cast<float>(frame + state.ToolbarHeight);
   if (LayoutName == kFullWidth) {
@@ -160,12 +158,12 @@ void PaletteWindow::SetButtonSize(std::int16_t /*size*/) {
   };
   // Each failing step is skipped and the next one runs.
   app::SkipEachFailure(
-      // 1. The image set of the size.
+      // The image set of the size.
       [&] { return bar.SetImageList(ImageListName(state.ButtonSize)); },
-      // 2. Every button's image, in index order.
+      // Every button's image, in index order.
       set_image(1), set_image(2), set_image(3), set_image(4), set_image(5), set_image(6),
       set_image(7), set_image(8),
-      // 3. The button size the toolbar has when the palette is created: 24 x 22 pixels.
+      // The button size the toolbar has when the palette is created: 24 x 22 pixels.
       [&] {
         bar.SetButtonHeight(F(329.953));
         return platform::Status();
@@ -174,22 +172,22 @@ void PaletteWindow::SetButtonSize(std::int16_t /*size*/) {
         bar.SetButtonWidth(360);
         return platform::Status();
       },
-      // 4. The toolbar grows its buttons to fit the images of its list.
+      // The toolbar grows its buttons to fit the images of its list.
       [&] {
         bar.Refresh();
         return platform::Status();
       });
-  // 5. Before the palette has loaded, only images and metrics change.
+  // Before the palette has loaded, only images and metrics change.
   if (!state.Interactive) return;
-  // 6. Lay out again, bypassing progressive shrink; the buttons are not counted again.
+  // Lay out again, bypassing progressive shrink; the buttons are not counted again.
   SizeToolbar();
   LayoutPalette(kFullWidth, -1);
 }
 
 void PaletteWindow::Toolbar1_Change() {
-  // 1. Keep the arrangement the user made.
+  // Keep the arrangement the user made.
   static_cast<void>(Toolbar1().SaveToolbar(kToolbarSaveKey1, kToolbarSaveKey2, kToolbarSaveKey3));
-  // 2. Lay out for the buttons now visible.
+  // Lay out for the buttons now visible.
   CountVisibleButtons();
   SizeToolbar();
   ChooseLayout(kFullWidth, -1);
@@ -199,44 +197,42 @@ void PaletteWindow::Toolbar1_MouseDown(int button, int /*shift*/, float /*x*/, f
   // Only the button code counts; the right button acts on the press.
   if (button != platform::kRightButton) return;
   if (program_.state.NarrowLayout) {
-    // 1. Collapsed: the popup menu.
+    // Collapsed: the popup menu.
     mnuPOP().Popup();
   } else {
-    // 2. Otherwise: the toolbar's own customise dialog.
+    // Otherwise: the toolbar's own customise dialog.
     Toolbar1().Customize();
   }
 }
 
 platform::Status PaletteWindow::ShrinkCommand() {
   auto& state = program_.state;
-  // 1. The shrink button never stays pressed.
+  // The shrink button never stays pressed.
   platform::ToolbarButton* shrink = nullptr;
   JORV_TRY_ASSIGN(shrink, Toolbar1().Button(1));
   shrink->SetValue(0);
-  // 2. Progressive shrink: one stage less, 1 wraps to 4.
+  // Progressive shrink: one stage less, 1 wraps to 4.
   if (state.UseBarsShown.IsOn()) {
     state.BarsShown =
         state.BarsShown == 1 ? std::int16_t{4} : static_cast<std::int16_t>(state.BarsShown - 1);
   }
-  // 3. Toggle.
   NarrowForm = !NarrowForm;
-  // 4. Resize only; the controls stay where the last placing put them.
+  // Resize only; the controls stay where the last placing put them.
   ChooseLayout(NarrowForm ? kNarrow : kFullWidth, 0);
   return {};
 }
 
 void PaletteWindow::mnuShrink_Click() {
   auto& state = program_.state;
-  // 1. The shrink button never stays pressed.
+  // The shrink button never stays pressed.
   auto shrink = Toolbar1().Button(1);
   if (!shrink) return;
   (*shrink)->SetValue(0);
-  // 2. One stage less whether progressive shrink is on or not; 1 wraps to 4.
+  // One stage less whether progressive shrink is on or not; 1 wraps to 4.
   state.BarsShown =
       state.BarsShown == 1 ? std::int16_t{4} : static_cast<std::int16_t>(state.BarsShown - 1);
-  // 3. Toggle.
   NarrowForm = !NarrowForm;
-  // 4. Back to the full palette (or the stage's layout).
+  // Back to the full palette (or the stage's layout).
   ChooseLayout(kFullWidth, 0);
 }
 

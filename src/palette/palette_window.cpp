@@ -24,7 +24,7 @@ const std::array<const char*, 8> kToolTips = {"Shrink JORV",    "Go Back",    "G
 
 PaletteWindow::PaletteWindow(app::Program& program)
     : program_(program),
-      window_(program.desktop.CreateWindow(PaletteFormSpec())),
+      window_(program.desktop.CreateWindow(PaletteForm())),
       controls_(Controls::Of(*window_)) {
   browser_ = std::make_unique<browser::BrowserControl>(
       program_, browser::PaletteSurface{&txtLocation(), &lblStatus(), &Toolbar1(), &msieButton(),
@@ -119,53 +119,51 @@ void PaletteWindow::Load() {
   auto& state = program_.state;
   auto& desktop = program_.desktop;
 
-  // 1. Not collapsed.
+  // Not collapsed; every option from the store.
   NarrowForm = false;
-  // 2. Every option.
   app::LoadOptions(state, program_.platform.settings, desktop);
-  // 3. The hover tips by option.
+  // The hover tips by option.
   Timer2().SetEnabled(state.ToolTips.IsOn());
-  // 4. The toolbar's tooltip texts by the same option.
+  // The toolbar's tooltip texts by the same option.
   SetToolTips(state.ToolTips.AsInteger());
-  // 5. Size and lay out; Interactive is still false, so SetButtonSize does not lay out.
+  // Size and lay out; Interactive is still false, so SetButtonSize does not lay out.
   SetButtonSize(state.ButtonSize);
   CountVisibleButtons();
   SizeToolbar();
   ChooseLayout(kFullWidth, -1);
-  // 6. The stored place, or centred when there is none. The size is already laid out.
+  // The stored place, or centred when there is none. The size is already laid out.
   if (state.LastX == 0 && state.LastY == 0) {
     app::CenterForm(desktop, window());
   } else {
     window().Move(state.LastX, state.LastY, window().Width(), window().Height());
   }
-  // 7. The full-screen indicator by option, whether or not a browser will run.
+  // The full-screen indicator by option, whether or not a browser will run.
   if (state.FullScreenOn == -1) {
     state.FullScreenState = -1;
     cmdMax().SetCaption("v");
   }
-  // 8. Shown, topmost, not activated.
+  // Shown, topmost, not activated.
   app::SetTopmost(desktop, window(), true);
-  // 9. The button arrangement saved by the change notification. Restoring raises no
-  //    change notification, so the palette keeps the layout of step 5 until the next
-  //    change. Nothing saved yet is not an error worth a word.
+  // The button arrangement saved by the change notification. Restoring raises no
+  // change notification, so the palette keeps the layout made above until the next
+  // change. Nothing saved yet is not an error worth a word.
   static_cast<void>(
       Toolbar1().RestoreToolbar(kToolbarSaveKey1, kToolbarSaveKey2, kToolbarSaveKey3));
-  // 10. The splash window goes.
+  // The splash window goes.
   if (program_.frmSplash) {
     program_.frmSplash->window().Hide();
     program_.frmSplash.reset();
   }
-  // 11. Start-up has finished; no browser yet.
+  // Start-up has finished; no browser yet.
   state.Interactive = true;
   state.Launched = false;
-  // 12. The launch by option; unlike the MSIE command it leaves mnuMSIE enabled.
+  // The launch by option; unlike the MSIE command it leaves mnuMSIE enabled.
   if (state.DefaultLaunch.IsOn()) {
     msieButton().SetValue(1);
     LaunchMSIE();
   }
-  // 13. The focus off the location box.
+  // The focus off the location box; the pointer that start-up set goes back to normal.
   static_cast<void>(cmdHelp().SetFocus());
-  // 14. The normal pointer.
   desktop.SetBusyPointer(false);
 }
 

@@ -25,7 +25,8 @@ class PaletteWindow {
   PaletteWindow(const PaletteWindow&) = delete;
   PaletteWindow& operator=(const PaletteWindow&) = delete;
 
-  // The palette load, in its fourteen steps (palette_window.cpp).
+  // The palette load: options, layout, place and display, then the launch by option
+  // (palette_window.cpp).
   void Load();
 
   // --- the window and its controls ---
@@ -105,7 +106,7 @@ class PaletteWindow {
   platform::Status MsieLaunchOrKeepPressed();
   platform::Status MsieBringToFront();
   platform::Status NavigateToLocation();
-  // Exit step 9: query-unload, then the window stops ticking and disappears.
+  // The end of an exit: query-unload, then the window stops ticking and disappears.
   void Unload();
 
   // The controls the palette's code uses, found once when the window is built: a name

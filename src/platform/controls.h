@@ -1,4 +1,4 @@
-// Live controls of a window built from a WindowSpec. All geometry in twips. A control
+// Live controls of a window built from a WindowForm. All geometry in twips. A control
 // belongs to its window and lives as long as the window does; handlers are plain
 // callbacks run on the user-interface thread.
 #pragma once

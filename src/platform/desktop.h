@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/form_spec.h"
+#include "platform/form.h"
 #include "platform/geometry.h"
 #include "platform/result.h"
 #include "platform/window.h"
@@ -34,7 +34,7 @@ class Desktop {
   Desktop& operator=(const Desktop&) = delete;
 
   // Builds a window, hidden, at the form's place.
-  virtual std::unique_ptr<Window> CreateWindow(const WindowSpec& form) = 0;
+  virtual std::unique_ptr<Window> CreateWindow(const WindowForm& form) = 0;
 
   // The screen in twips, and the twips of one pixel.
   virtual Twips ScreenWidth() const = 0;

@@ -1,4 +1,4 @@
-// A live top-level window built from a WindowSpec, with its controls, popup menus and
+// A live top-level window built from a WindowForm, with its controls, popup menus and
 // timers.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/controls.h"
-#include "platform/form_spec.h"
+#include "platform/form.h"
 #include "platform/toolbar.h"
 
 namespace jorv::platform {

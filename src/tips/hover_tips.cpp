@@ -26,16 +26,16 @@ namespace jorv::palette {
 
 void PaletteWindow::Timer2_Timer() {
   platform::Desktop& desktop = program_.desktop;
-  // 1. Only while the palette is the active window.
+  // Only while the palette is the active window.
   if (desktop.GetActiveWindow() != window_->Handle()) return;
-  // 2.
+  // The window under the pointer.
   const platform::WindowHandle under = desktop.WindowFromPoint(desktop.GetCursorPos());
-  // 3. Still on the window of the last tick: one tip per visit, not a repeated one.
+  // Still on the window of the last tick: one tip per visit, not a repeated one.
   if (under == LastHoverHwnd) return;
-  // 4.
+  // A new window: remember it, and tick fast while its tip is handled.
   LastHoverHwnd = under;
   Timer2().SetInterval(tips::kBusyIntervalMs);
-  // 5. The wait lets events run, among them further ticks of this timer, which handle
+  // The wait lets events run, among them further ticks of this timer, which handle
   // a move onto another window at once. The tip window may be destroyed meanwhile; the
   // next use creates it again.
   const std::string text = tips::TipTextFor(*this, program_.state.FullScreenState, under);
@@ -45,11 +45,11 @@ void PaletteWindow::Timer2_Timer() {
     for (std::int64_t now = desktop.NowMs(); now < until; now = desktop.NowMs())
       desktop.WaitProcessingEvents(static_cast<int>(until - now));
   } else if (tips::TipWindowOf(program_).Covers(under)) {
-    // 6. The mouse is on the tip: hide it; the next tick, 5 ms on, looks again.
+    // The mouse is on the tip: hide it; the next tick, 5 ms on, looks again.
     tips::TipWindowOf(program_).Hide();
     return;
   }
-  // 7.
+  // The tip goes, and the timer rests until the next visit.
   tips::TipWindowOf(program_).ShowTip("");
   Timer2().SetInterval(tips::kRestIntervalMs);
 }

@@ -10,14 +10,14 @@ constexpr platform::Colour kWhite = 0x00FFFFFF;
 constexpr platform::WindowHandle kHwndTop = 0;
 }  // namespace
 
-platform::WindowSpec TipFormSpec() {
-  platform::WindowSpec form;
+platform::WindowForm TipForm() {
+  platform::WindowForm form;
   form.name = "frmHelp";
   form.kind = platform::WindowKind::kBorderless;
   form.show_in_taskbar = false;
   form.back = kWhite;
   form.place = {0, 0, 1215, 255};
-  platform::ControlSpec label = platform::MakeControl("Label1", platform::ControlKind::kLabel,
+  platform::ControlForm label = platform::MakeControl("Label1", platform::ControlKind::kLabel,
                                                       {0, 0, 1095, 210}, "", platform::Arial(9));
   label.auto_size = true;
   label.back = kWhite;
@@ -26,34 +26,34 @@ platform::WindowSpec TipFormSpec() {
 }
 
 TipWindow::TipWindow(app::Program& program)
-    : program_(program), window_(program.desktop.CreateWindow(TipFormSpec())) {
+    : program_(program),
+      window_(program.desktop.CreateWindow(TipForm())),
+      label1_(window_->GetLabel("Label1")) {
   auto& label = Label1();
   label.Move(program.desktop.TwipsPerPixelX(), 0, label.Width(), label.Height());
 }
 
 void TipWindow::ShowTip(const std::string& text) {
   platform::Desktop& desktop = program_.desktop;
-  // 1.
+  // No text: only hide.
   if (text.empty()) {
     window_->Hide();
     return;
   }
-  // 2. The label sizes itself to the text.
+  // The label sizes itself to the text.
   window_->Hide();
   auto& label = Label1();
   label.SetCaption(text);
-  // 3.
+  // Just below the pointer and a little left of it, a little larger than the label.
   const platform::Point cursor = desktop.GetCursorPos();
-  // 4.
   const float tppx = desktop.TwipsPerPixelX();
   const float tppy = desktop.TwipsPerPixelY();
   const float top = static_cast<float>(cursor.y + kTipBelowCursorPixels) * tppy;
   const float left = static_cast<float>(cursor.x - kTipLeftOfCursorPixels) * tppx;
-  // 5.
   const float width = label.Width() + static_cast<float>(kTipExtraWidthPixels) * tppx;
   const float height = label.Height() + static_cast<float>(kTipExtraHeightPixels) * tppy;
   window_->Move(left, top, width, height);
-  // 6. Never activated: the palette stays the active window.
+  // Never activated: the palette stays the active window.
   static_cast<void>(
       desktop.SetWindowPos(Handle(), kHwndTop, 0, 0, 0, 0,
                            platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate));

@@ -27,7 +27,7 @@ class TipWindow {
 
   platform::Window& window() { return *window_; }
   platform::WindowHandle Handle() const { return window_->Handle(); }
-  platform::Label& Label1() { return window_->GetLabel("Label1"); }
+  platform::Label& Label1() { return label1_; }
   // The window under the mouse is the tip: the window itself or the label filling it
   // (a platform may give the label a window of its own).
   bool Covers(platform::WindowHandle window) {
@@ -37,9 +37,11 @@ class TipWindow {
  private:
   app::Program& program_;
   std::unique_ptr<platform::Window> window_;
+  // The window's one control, found once when the window is built.
+  platform::Label& label1_;
 };
 
-platform::WindowSpec TipFormSpec();
+platform::WindowForm TipForm();
 
 // The tip window, created hidden on first use.
 TipWindow& TipWindowOf(app::Program& program);

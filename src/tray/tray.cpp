@@ -33,9 +33,9 @@ std::int32_t MessageNumber(float x, float twips_per_pixel) {
 
 void PaletteWindow::cmdMin_Click() {
   app::AppState& state = program_.state;
-  // 1. (9. on every way out)
+  // The hourglass, and the normal pointer again on every way out.
   app::BusyPointer busy(program_.desktop);
-  // 2.
+  // The icon's record: the hidden picture box receives its mouse messages.
   TrayIcon.cbSize = platform::kNotifyIconDataSize;
   TrayIcon.hWnd = pichook().Handle();
   TrayIcon.uID = tray::kTrayIconId;
@@ -43,21 +43,19 @@ void PaletteWindow::cmdMin_Click() {
   TrayIcon.uCallbackMessage = platform::kWmMouseMove;
   TrayIcon.hIcon = window_->IconHandle();
   TrayIcon.szTip = tray::TrayTipField();
-  // 3. A shell that refuses the icon would leave no way back to a hidden palette: the
+  // A shell that refuses the icon would leave no way back to a hidden palette: the
   // palette then stays as it is.
   if (!program_.platform.tray.ShellNotifyIcon(platform::kNimAdd, TrayIcon)) return;
-  // 4.
   window_->Hide();
-  // 5.
   state.InTray = true;
-  // 6. From here on the first failing step ends the routine.
+  // From here on the first failing step ends the routine.
   static_cast<void>(app::UntilFirstFailure(
-      // 7.
+      // No tip is left behind on the desktop.
       [&] {
         program_.DestroyTipWindow();
         return platform::Status::Ok();
       },
-      // 8.
+      // The browser hides with the palette by option.
       [&] {
         if (state.MinBoth.IsOff()) return platform::Status::Ok();
         return state.Browser.SetVisible(false);
@@ -66,13 +64,12 @@ void PaletteWindow::cmdMin_Click() {
 
 void PaletteWindow::pichook_MouseMove(int /*button*/, int /*shift*/, float x, float /*y*/) {
   app::AppState& state = program_.state;
-  // 1. The shell puts the mouse message where a move has its x position in pixels.
+  // The shell puts the mouse message where a move has its x position in pixels.
   TrayMessage = MessageNumber(x, program_.desktop.TwipsPerPixelX());
-  // 2. A callback that arrives while another is handled does nothing.
+  // A callback that arrives while another is handled does nothing.
   if (InTrayEvent == 0) {
-    // 2.1
     InTrayEvent = -1;
-    // 2.2 The press of the left button restores; every other message does nothing.
+    // The press of the left button restores; every other message does nothing.
     if (TrayMessage == platform::kWmLButtonDown) {
       RemoveTrayIcon();
       window_->Show();
@@ -80,7 +77,7 @@ void PaletteWindow::pichook_MouseMove(int /*button*/, int /*shift*/, float x, fl
       state.InTray = false;
     }
   }
-  // 3.
+  // Ready for the next callback.
   InTrayEvent = 0;
 }
 

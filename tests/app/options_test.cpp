@@ -141,7 +141,7 @@ TEST_F(OptionStoreTest, SaveOptionWritesTheTextForm) {
 
 TEST(WindowUtilsTest, CenterFormRoundsThenHalvesTowardZero) {
   sim::SimPlatform sim;
-  platform::WindowSpec form;
+  platform::WindowForm form;
   form.name = "w";
   form.kind = platform::WindowKind::kBorderless;
   form.place = {0, 0, 19200 + 301, 1000};
@@ -154,7 +154,7 @@ TEST(WindowUtilsTest, CenterFormRoundsThenHalvesTowardZero) {
 
 TEST(WindowUtilsTest, SetTopmostShowsWithoutTakingTheActivation) {
   sim::SimPlatform sim;
-  platform::WindowSpec form;
+  platform::WindowForm form;
   form.name = "other";
   form.place = {0, 0, 1000, 1000};
   auto other = sim.desktop().CreateWindow(form);

@@ -16,15 +16,15 @@
 
 namespace jorv::testing {
 
-inline platform::WindowSpec SurfaceSpec() {
+inline platform::WindowForm SurfaceForm() {
   using platform::ControlKind;
-  platform::WindowSpec form;
+  platform::WindowForm form;
   form.name = "frmMain";
   form.kind = platform::WindowKind::kToolWindow;
   form.place = {1635, 1695, 7215, 2190};
   auto control = [&](std::string name, ControlKind kind, platform::Rect place,
                      std::string caption = "") {
-    platform::ControlSpec c;
+    platform::ControlForm c;
     c.name = std::move(name);
     c.kind = kind;
     c.place = place;
@@ -37,7 +37,7 @@ inline platform::WindowSpec SurfaceSpec() {
   control("cmdMax", ControlKind::kPushButton, {3555, 0, 255, 210}, "^");
   control("cmdHelp", ControlKind::kPushButton, {3330, 210, 390, 240}, "?");
   form.controls.back().font = {"Arial", 11.25f, true, false};
-  platform::ToolbarSpec bar;
+  platform::ToolbarForm bar;
   bar.control = "Toolbar1";
   for (const char* key :
        {"shrink", "Back", "Forward", "Stop", "Home", "Reload", "BookMark", "MSIE"})
@@ -50,7 +50,7 @@ inline platform::WindowSpec SurfaceSpec() {
 class BrowserTest : public ::testing::Test {
  protected:
   BrowserTest()
-      : window_(sim_.desktop().CreateWindow(SurfaceSpec())), control_(program_, Surface(*window_)) {
+      : window_(sim_.desktop().CreateWindow(SurfaceForm())), control_(program_, Surface(*window_)) {
     // The palette is shown topmost, as at the end of its load.
     window_->Show();
   }

@@ -33,8 +33,8 @@ const KindCase kKinds[] = {
 
 // A form at 100, 100 pixels with 300 x 200 pixels of client area (15 twips a pixel),
 // with a control of each kind the checks below use.
-platform::WindowSpec TestForm(WindowKind kind) {
-  platform::WindowSpec form;
+platform::WindowForm TestForm(WindowKind kind) {
+  platform::WindowForm form;
   form.name = "frmTest";
   form.kind = kind;
   form.caption = "Test form";
@@ -55,8 +55,8 @@ platform::WindowSpec TestForm(WindowKind kind) {
   form.controls.push_back(
       platform::MakeControl("pichook", ControlKind::kPictureBox, {3000, 2250, 600, 450}));
   form.controls.back().visible = false;
-  form.image_lists.push_back(platform::ImageListSpec{"Images", 16, {"back", "forward", "stop"}});
-  form.toolbars.push_back(platform::ToolbarSpec{"Toolbar1",
+  form.image_lists.push_back(platform::ImageListForm{"Images", 16, {"back", "forward", "stop"}});
+  form.toolbars.push_back(platform::ToolbarForm{"Toolbar1",
                                                 "Images",
                                                 {{"Back", false, "back", "Back"},
                                                  {"Forward", false, "forward", "Forward"},
@@ -79,7 +79,7 @@ class DesktopConformance : public ::testing::TestWithParam<DesktopEntry> {
   DesktopHarness& h() { return *harness_; }
 
   platform::Window& Make(WindowKind kind) { return Make(TestForm(kind)); }
-  platform::Window& Make(const platform::WindowSpec& form) {
+  platform::Window& Make(const platform::WindowForm& form) {
     windows_.push_back(d().CreateWindow(form));
     return *windows_.back();
   }
@@ -378,7 +378,7 @@ TEST_P(DesktopConformance, APlainToolbarButtonStaysAsTheProgramSetsIt) {
 // A window's resize handling lays it out for the size it is first shown at, also when
 // that size was set while it was hidden (the help window takes 80 % of the screen).
 TEST_P(DesktopConformance, ResizeHandlingRunsForTheSizeAWindowIsFirstShownAt) {
-  platform::WindowSpec form = TestForm(WindowKind::kSizable);
+  platform::WindowForm form = TestForm(WindowKind::kSizable);
   platform::Window& window = Make(form);
   std::vector<std::pair<float, float>> seen;
   window.on_resize = [&] { seen.emplace_back(window.ClientWidth(), window.ClientHeight()); };

@@ -1,27 +1,27 @@
-// Small window specs shared by the platform tests.
+// Small window forms shared by the platform tests.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/form_spec.h"
+#include "platform/form.h"
 #include "platform/sim/sim_platform.h"
 
 namespace jorv::sim::testing {
 
-inline platform::ControlSpec Control(std::string name, platform::ControlKind kind,
+inline platform::ControlForm Control(std::string name, platform::ControlKind kind,
                                      platform::Rect place) {
-  platform::ControlSpec form;
+  platform::ControlForm form;
   form.name = std::move(name);
   form.kind = kind;
   form.place = place;
   return form;
 }
 
-inline platform::WindowSpec Window(std::string name,
+inline platform::WindowForm Window(std::string name,
                                    platform::WindowKind kind = platform::WindowKind::kFixedDialog,
-                                   std::vector<platform::ControlSpec> controls = {}) {
-  platform::WindowSpec form;
+                                   std::vector<platform::ControlForm> controls = {}) {
+  platform::WindowForm form;
   form.name = std::move(name);
   form.kind = kind;
   form.place = {1500, 1500, 3000, 2000};

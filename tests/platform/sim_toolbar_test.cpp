@@ -11,7 +11,7 @@ namespace {
 
 using platform::ControlKind;
 
-platform::WindowSpec PaletteLike() {
+platform::WindowForm PaletteLike() {
   auto form =
       testing::Window("frmMain", platform::WindowKind::kToolWindow,
                       {testing::Control("Toolbar1", ControlKind::kToolbar, {0, 0, 3285, 405})});
@@ -20,7 +20,7 @@ platform::WindowSpec PaletteLike() {
                       {"ImageList1(1)", 32, keys},
                       {"ImageList1(2)", 48, keys},
                       {"Empty", 16, {}}};
-  platform::ToolbarSpec toolbar;
+  platform::ToolbarForm toolbar;
   toolbar.control = "Toolbar1";
   toolbar.image_list = "ImageList1(0)";
   toolbar.buttons = {{"shrink", true, "shrink", "shrink"},
@@ -40,7 +40,7 @@ class ToolbarTest : public ::testing::Test {
   platform::ToolbarButton& Button(int index) { return *toolbar.Button(index).value(); }
 };
 
-TEST_F(ToolbarTest, ButtonsComeFromTheSpec) {
+TEST_F(ToolbarTest, ButtonsComeFromTheForm) {
   ASSERT_EQ(toolbar.ButtonCount(), 3);
   EXPECT_FALSE(toolbar.Button(0).ok());
   EXPECT_FALSE(toolbar.Button(4).ok());

@@ -85,7 +85,7 @@ TEST_F(WindowCallsTest, TopmostAndForegroundOnAForeignWindow) {
 }
 
 TEST_F(WindowCallsTest, TopmostWindowsStayAboveTheSteeredWindowEvenInFullScreen) {
-  platform::WindowSpec form;
+  platform::WindowForm form;
   form.name = "frmMain";
   form.kind = platform::WindowKind::kToolWindow;
   form.place = {1500, 1500, 3000, 1500};
@@ -132,11 +132,11 @@ TEST_F(WindowCallsTest, SendKeysTypesAltAIntoTheForegroundWindow) {
 
 TEST_F(WindowCallsTest, TrayIconDeliversMouseMessagesToTheControlOfItsRecord) {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "no tray on this desktop";
-  platform::WindowSpec form;
+  platform::WindowForm form;
   form.name = "frmMain";
   form.kind = platform::WindowKind::kToolWindow;
   form.place = {0, 0, 3000, 1500};
-  platform::ControlSpec hook;
+  platform::ControlForm hook;
   hook.name = "pichook";
   hook.kind = platform::ControlKind::kPictureBox;
   hook.visible = false;

@@ -1,4 +1,4 @@
-// Windows and controls built from specs on the real X desktop (Xvfb + openbox).
+// Windows and controls built from forms on the real X desktop (Xvfb + openbox).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,14 +21,14 @@
 namespace jorv::qt {
 namespace {
 
+using platform::ControlForm;
 using platform::ControlKind;
-using platform::ControlSpec;
 using platform::Rect;
 using platform::WindowKind;
 using testing::RunEventsUntil;
 
-ControlSpec Control(const char* name, ControlKind kind, Rect place, const char* container = "") {
-  ControlSpec c;
+ControlForm Control(const char* name, ControlKind kind, Rect place, const char* container = "") {
+  ControlForm c;
   c.name = name;
   c.kind = kind;
   c.place = place;
@@ -38,8 +38,8 @@ ControlSpec Control(const char* name, ControlKind kind, Rect place, const char* 
 }
 
 // 300 x 200 pixels of client area at 15 twips a pixel.
-platform::WindowSpec FormSpec(WindowKind kind) {
-  platform::WindowSpec w;
+platform::WindowForm TestForm(WindowKind kind) {
+  platform::WindowForm w;
   w.name = "frmTest";
   w.kind = kind;
   w.caption = "Test form";
@@ -57,10 +57,10 @@ platform::WindowSpec FormSpec(WindowKind kind) {
   w.controls.push_back(Control("Toolbar1", ControlKind::kToolbar, {150, 2400, 4000, 300}));
   for (int i = 0; i < 3; ++i) {
     const int pixels[] = {16, 32, 48};
-    w.image_lists.push_back(platform::ImageListSpec{
+    w.image_lists.push_back(platform::ImageListForm{
         "Images(" + std::to_string(i) + ")", pixels[i], {"back", "forward", "stop"}});
   }
-  platform::ToolbarSpec bar;
+  platform::ToolbarForm bar;
   bar.control = "Toolbar1";
   bar.image_list = "Images(0)";
   bar.buttons = {{"Back", false, "back", "Back"},
@@ -85,7 +85,7 @@ class QtWindowTest : public ::testing::Test {
   }
 
   QtWindow& Make(WindowKind kind) {
-    windows_.push_back(desktop_->CreateWindow(FormSpec(kind)));
+    windows_.push_back(desktop_->CreateWindow(TestForm(kind)));
     return static_cast<QtWindow&>(*windows_.back());
   }
   QWidget* WidgetOf(QtWindow& window, const char* name) {

@@ -110,10 +110,10 @@ bool Relay::eventFilter(QObject* watched, QEvent* event) {
 
 // --- base -------------------------------------------------------------------------
 
-QtControlBase::QtControlBase(QtWindow& window, const platform::ControlSpec& form,
+QtControlBase::QtControlBase(QtWindow& window, const platform::ControlForm& form,
                              platform::WindowHandle handle)
     : window_(window),
-      spec_(form),
+      form_(form),
       handle_(handle),
       place_(form.place),
       font_(form.font),
@@ -133,21 +133,21 @@ QtDesktop& QtControlBase::Desktop() const {
 }
 
 QtControlBase* QtControlBase::Container() const {
-  if (spec_.container.empty()) return nullptr;
-  QtControlBase* frame = window_.FindControl(spec_.container);
+  if (form_.container.empty()) return nullptr;
+  QtControlBase* frame = window_.FindControl(form_.container);
   return frame == this ? nullptr : frame;
 }
 
 bool QtControlBase::HasOwnWindow() const {
-  return platform::HasOwnWindow(spec_.kind);
+  return platform::HasOwnWindow(form_.kind);
 }
 
 bool QtControlBase::TakesFocus() const {
-  return platform::TakesFocus(spec_.kind);
+  return platform::TakesFocus(form_.kind);
 }
 
 bool QtControlBase::ClickFromRelease() const {
-  switch (spec_.kind) {
+  switch (form_.kind) {
     case ControlKind::kLabel:
     case ControlKind::kPictureBox:
     case ControlKind::kImage:
@@ -165,11 +165,11 @@ void QtControlBase::Attach(QWidget* widget) {
   if (!TakesFocus()) widget_->setFocusPolicy(Qt::NoFocus);
   widget_->setFont(ToQFont(font_));
   if (fore_ != platform::kDefaultColour) BaseSetForeColour(fore_);
-  if (spec_.back != platform::kDefaultColour && !spec_.transparent) {
+  if (form_.back != platform::kDefaultColour && !form_.transparent) {
     QPalette palette = widget_->palette();
-    const QColor back = spec_.back == platform::kButtonFace
+    const QColor back = form_.back == platform::kButtonFace
                             ? QApplication::palette().color(QPalette::Button)
-                            : ToQColor(spec_.back);
+                            : ToQColor(form_.back);
     palette.setColor(QPalette::Window, back);
     palette.setColor(QPalette::Base, back);
     widget_->setPalette(palette);
@@ -178,7 +178,7 @@ void QtControlBase::Attach(QWidget* widget) {
   Watch(widget_);
   ShowCaption();
   ApplyPlace();
-  widget_->setVisible(spec_.visible);
+  widget_->setVisible(form_.visible);
   FitText();
 }
 
@@ -245,10 +245,10 @@ void QtControlBase::BaseSetEnabled(bool enabled) {
 }
 
 platform::Status QtControlBase::BaseSetFocus() {
-  if (!window_.Visible()) return platform::Fail(spec_.name + ": its window is hidden");
-  if (!widget_->isVisibleTo(window_.Top())) return platform::Fail(spec_.name + ": not visible");
-  if (!widget_->isEnabled()) return platform::Fail(spec_.name + ": disabled");
-  if (!TakesFocus()) return platform::Fail(spec_.name + ": takes no focus");
+  if (!window_.Visible()) return platform::Fail(form_.name + ": its window is hidden");
+  if (!widget_->isVisibleTo(window_.Top())) return platform::Fail(form_.name + ": not visible");
+  if (!widget_->isEnabled()) return platform::Fail(form_.name + ": disabled");
+  if (!TakesFocus()) return platform::Fail(form_.name + ": takes no focus");
   // Another program's active window keeps the activation; the focus waits in ours.
   if (QApplication::activeWindow()) window_.Top()->activateWindow();
   widget_->setFocus(Qt::OtherFocusReason);
@@ -308,11 +308,11 @@ bool QtControlBase::HandleEvent(QWidget* source, QEvent* event) {
       const auto* key = static_cast<QKeyEvent*>(event);
       const int code = VirtualKey(key->key());
       if (code == 0) return false;
-      if (code == kEnterKey && spec_.kind == ControlKind::kPushButton) {
+      if (code == kEnterKey && form_.kind == ControlKind::kPushButton) {
         static_cast<QtPushButton*>(this)->Press();
         return true;
       }
-      const bool multiline = spec_.kind == ControlKind::kTextBox && spec_.multiline;
+      const bool multiline = form_.kind == ControlKind::kTextBox && form_.multiline;
       if (code == kEnterKey && !multiline && window_.EnterPressed()) return true;
       Raise(control.on_key_down, code, ShiftCode(key->modifiers()));
       return false;
@@ -341,7 +341,7 @@ bool QtControlBase::HandleEvent(QWidget* source, QEvent* event) {
         }
         Raise(control.on_double_click);
       } else if (mouse->button() == Qt::LeftButton && widget_->rect().contains(at) &&
-                 (consume || spec_.kind == ControlKind::kTextBox)) {
+                 (consume || form_.kind == ControlKind::kTextBox)) {
         Raise(control.on_click);
       }
       return consume;
@@ -353,7 +353,7 @@ bool QtControlBase::HandleEvent(QWidget* source, QEvent* event) {
 
 // --- push buttons, check boxes, option buttons, frames ----------------------------
 
-QtPushButton::QtPushButton(QtWindow& window, const platform::ControlSpec& form,
+QtPushButton::QtPushButton(QtWindow& window, const platform::ControlForm& form,
                            platform::WindowHandle h)
     : QtControl(window, form, h) {
   auto* button = new QPushButton();
@@ -387,7 +387,7 @@ void QtPushButton::FitText() {
   SetFittedFont(FitCaption(ToQFont(font_), button->text(), contents, Qt::AlignCenter, room));
 }
 
-QtCheckBox::QtCheckBox(QtWindow& window, const platform::ControlSpec& form,
+QtCheckBox::QtCheckBox(QtWindow& window, const platform::ControlForm& form,
                        platform::WindowHandle h)
     : QtControl(window, form, h), box_(new QCheckBox()) {
   Attach(box_);
@@ -417,7 +417,7 @@ void QtCheckBox::FitText() {
   FitIndicatorCaption(box_->text(), QStyle::SE_CheckBoxContents);
 }
 
-QtOptionButton::QtOptionButton(QtWindow& window, const platform::ControlSpec& form,
+QtOptionButton::QtOptionButton(QtWindow& window, const platform::ControlForm& form,
                                platform::WindowHandle h)
     : QtControl(window, form, h), button_(new QRadioButton()) {
   Attach(button_);
@@ -456,7 +456,7 @@ void QtOptionButton::FitText() {
   FitIndicatorCaption(button_->text(), QStyle::SE_RadioButtonContents);
 }
 
-QtFrame::QtFrame(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h)
+QtFrame::QtFrame(QtWindow& window, const platform::ControlForm& form, platform::WindowHandle h)
     : QtControl(window, form, h) {
   auto* frame = new QGroupBox();
   frame->setStyle(ControlStyle());
@@ -499,12 +499,12 @@ void QtFrame::FitText() {
                            room.adjusted(kFrameTitleGap, 0, -kFrameTitleGap, 0),
                            Qt::AlignLeft | Qt::AlignVCenter, room));
   for (const auto& control : window_.Controls())
-    if (control->Form().container == spec_.name) control->FitText();
+    if (control->Form().container == form_.name) control->FitText();
 }
 
 // --- labels, pictures, images -----------------------------------------------------
 
-QtLabel::QtLabel(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h)
+QtLabel::QtLabel(QtWindow& window, const platform::ControlForm& form, platform::WindowHandle h)
     : QtControl(window, form, h), label_(new QLabel()) {
   label_->setTextFormat(Qt::PlainText);
   label_->setWordWrap(form.word_wrap);
@@ -524,13 +524,13 @@ QtLabel::QtLabel(QtWindow& window, const platform::ControlSpec& form, platform::
 
 void QtLabel::ShowCaption() {
   label_->setText(ToQ(caption_));
-  if (spec_.auto_size) ApplyPlace();
+  if (form_.auto_size) ApplyPlace();
 }
 
 void QtLabel::ApplyPlace() {
-  if (spec_.auto_size) {
+  if (form_.auto_size) {
     const QtDesktop& d = Desktop();
-    if (spec_.word_wrap) {
+    if (form_.word_wrap) {
       const int width = d.PixelsX(place_.width);
       place_.height = d.TwipsY(label_->heightForWidth(width));
     } else {
@@ -550,17 +550,17 @@ void QtLabel::ApplyPlace() {
 }
 
 void QtLabel::FitText() {
-  if (spec_.auto_size) return;
+  if (form_.auto_size) return;
   const QRect contents = label_->contentsRect();
   const QRect room = TextRoom(contents);
   if (room.isEmpty()) return;
-  if (spec_.word_wrap)
+  if (form_.word_wrap)
     SetFittedFont(FitLines(ToQFont(font_), label_->text(), contents.width(), room.height()));
   else
     SetFittedFont(FitCaption(ToQFont(font_), label_->text(), contents, label_->alignment(), room));
 }
 
-QtPictureBox::QtPictureBox(QtWindow& window, const platform::ControlSpec& form,
+QtPictureBox::QtPictureBox(QtWindow& window, const platform::ControlForm& form,
                            platform::WindowHandle h)
     : QtControl(window, form, h) {
   auto* area = new QWidget();
@@ -568,7 +568,7 @@ QtPictureBox::QtPictureBox(QtWindow& window, const platform::ControlSpec& form,
   Attach(area);
 }
 
-QtImageBox::QtImageBox(QtWindow& window, const platform::ControlSpec& form,
+QtImageBox::QtImageBox(QtWindow& window, const platform::ControlForm& form,
                        platform::WindowHandle h)
     : QtControl(window, form, h), label_(new QLabel()) {
   label_->setScaledContents(true);
@@ -586,7 +586,7 @@ void QtImageBox::ApplyPlace() {
 
 // --- text boxes and combo boxes ---------------------------------------------------
 
-QtTextBox::QtTextBox(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h)
+QtTextBox::QtTextBox(QtWindow& window, const platform::ControlForm& form, platform::WindowHandle h)
     : QtControl(window, form, h) {
   if (form.multiline) {
     lines_ = new QPlainTextEdit();
@@ -638,7 +638,7 @@ void QtTextBox::ShowCaption() {
 void QtTextBox::FitText() {
   if (line_)
     FitLineText();
-  else if (!spec_.vertical_scroll)
+  else if (!form_.vertical_scroll)
     FitManyLines();
 }
 
@@ -720,7 +720,7 @@ void QtTextBox::Select(int start, int length) {
   lines_->setTextCursor(cursor);
 }
 
-QtComboBox::QtComboBox(QtWindow& window, const platform::ControlSpec& form,
+QtComboBox::QtComboBox(QtWindow& window, const platform::ControlForm& form,
                        platform::WindowHandle h)
     : QtControl(window, form, h), combo_(new QComboBox()) {
   combo_->setEditable(true);
@@ -796,7 +796,7 @@ void QtComboBox::AddItem(const std::string& text, int index) {
 
 platform::Status QtComboBox::RemoveItem(int index) {
   if (index < 0 || index >= combo_->count())
-    return platform::Fail(spec_.name + ": no list entry " + std::to_string(index));
+    return platform::Fail(form_.name + ": no list entry " + std::to_string(index));
   const QString shown = combo_->currentText();
   combo_->removeItem(index);
   combo_->setEditText(shown);

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/controls.h"
-#include "platform/form_spec.h"
+#include "platform/form.h"
 
 class QWidget;
 class QEvent;
@@ -55,15 +55,15 @@ int VirtualKey(int qt_key);
 
 class QtControlBase {
  public:
-  QtControlBase(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle handle);
+  QtControlBase(QtWindow& window, const platform::ControlForm& form, platform::WindowHandle handle);
   virtual ~QtControlBase();
   QtControlBase(const QtControlBase&) = delete;
   QtControlBase& operator=(const QtControlBase&) = delete;
 
   virtual platform::Control& AsControl() = 0;
   QWidget* Widget() const { return widget_; }
-  platform::ControlKind Kind() const { return spec_.kind; }
-  const platform::ControlSpec& Form() const { return spec_; }
+  platform::ControlKind Kind() const { return form_.kind; }
+  const platform::ControlForm& Form() const { return form_; }
   platform::WindowHandle ControlHandle() const { return handle_; }
   QtWindow& OwnerWindow() const { return window_; }
   // Labels and images are part of their window's surface, as far as the window under a
@@ -117,7 +117,7 @@ class QtControlBase {
   virtual bool ClickFromRelease() const;
 
   QtWindow& window_;
-  platform::ControlSpec spec_;
+  platform::ControlForm form_;
   platform::WindowHandle handle_;
   QWidget* widget_ = nullptr;
   Relay* relay_ = nullptr;
@@ -139,7 +139,7 @@ class QtControl : public Interface, public QtControlBase {
  public:
   using QtControlBase::QtControlBase;
   platform::Control& AsControl() override { return *this; }
-  const std::string& Name() const override { return spec_.name; }
+  const std::string& Name() const override { return form_.name; }
   platform::WindowHandle Handle() const override { return handle_; }
   platform::Rect Place() const override { return BasePlace(); }
   void Move(platform::Twips left, platform::Twips top, platform::Twips width,
@@ -161,7 +161,7 @@ class QtControl : public Interface, public QtControlBase {
 
 class QtPushButton : public QtControl<platform::PushButton> {
  public:
-  QtPushButton(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
+  QtPushButton(QtWindow& window, const platform::ControlForm& form, platform::WindowHandle h);
   // Presses the button as Enter or a click does.
   void Press();
   void FitText() override;
@@ -172,7 +172,7 @@ class QtPushButton : public QtControl<platform::PushButton> {
 
 class QtCheckBox : public QtControl<platform::CheckBox> {
  public:
-  QtCheckBox(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
+  QtCheckBox(QtWindow& window, const platform::ControlForm& form, platform::WindowHandle h);
   std::int16_t Value() const override;
   void SetValue(std::int16_t value) override;
   void FitText() override;
@@ -186,7 +186,7 @@ class QtCheckBox : public QtControl<platform::CheckBox> {
 
 class QtOptionButton : public QtControl<platform::OptionButton> {
  public:
-  QtOptionButton(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
+  QtOptionButton(QtWindow& window, const platform::ControlForm& form, platform::WindowHandle h);
   bool Selected() const override;
   void SetSelected(bool selected) override;
   void FitText() override;
@@ -200,7 +200,7 @@ class QtOptionButton : public QtControl<platform::OptionButton> {
 
 class QtFrame : public QtControl<platform::Frame> {
  public:
-  QtFrame(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
+  QtFrame(QtWindow& window, const platform::ControlForm& form, platform::WindowHandle h);
   void FitText() override;
   // Inside the frame's border and below its title, in the frame's coordinates.
   QRect Inside() const;
@@ -211,7 +211,7 @@ class QtFrame : public QtControl<platform::Frame> {
 
 class QtLabel : public QtControl<platform::Label> {
  public:
-  QtLabel(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
+  QtLabel(QtWindow& window, const platform::ControlForm& form, platform::WindowHandle h);
   void FitText() override;
 
  protected:
@@ -224,12 +224,12 @@ class QtLabel : public QtControl<platform::Label> {
 
 class QtPictureBox : public QtControl<platform::PictureBox> {
  public:
-  QtPictureBox(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
+  QtPictureBox(QtWindow& window, const platform::ControlForm& form, platform::WindowHandle h);
 };
 
 class QtImageBox : public QtControl<platform::ImageBox> {
  public:
-  QtImageBox(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
+  QtImageBox(QtWindow& window, const platform::ControlForm& form, platform::WindowHandle h);
   void SetPicture(const std::string& picture_name) override;
   std::string Picture() const override { return picture_; }
 
@@ -243,7 +243,7 @@ class QtImageBox : public QtControl<platform::ImageBox> {
 
 class QtTextBox : public QtControl<platform::TextBox> {
  public:
-  QtTextBox(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
+  QtTextBox(QtWindow& window, const platform::ControlForm& form, platform::WindowHandle h);
   std::string Text() const override;
   void SetText(const std::string& text) override;
   int SelStart() const override;
@@ -264,7 +264,7 @@ class QtTextBox : public QtControl<platform::TextBox> {
 
 class QtComboBox : public QtControl<platform::ComboBox> {
  public:
-  QtComboBox(QtWindow& window, const platform::ControlSpec& form, platform::WindowHandle h);
+  QtComboBox(QtWindow& window, const platform::ControlForm& form, platform::WindowHandle h);
   std::string Text() const override;
   void SetText(const std::string& text) override;
   int SelStart() const override;

@@ -67,7 +67,7 @@ QtDesktop::~QtDesktop() {
   if (busy_) QApplication::restoreOverrideCursor();
 }
 
-std::unique_ptr<platform::Window> QtDesktop::CreateWindow(const platform::WindowSpec& form) {
+std::unique_ptr<platform::Window> QtDesktop::CreateWindow(const platform::WindowForm& form) {
   return std::make_unique<QtWindow>(*this, form);
 }
 

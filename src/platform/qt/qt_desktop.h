@@ -36,7 +36,7 @@ class QtDesktop : public platform::Desktop {
   ~QtDesktop() override;
 
   // --- platform::Desktop ---
-  std::unique_ptr<platform::Window> CreateWindow(const platform::WindowSpec& form) override;
+  std::unique_ptr<platform::Window> CreateWindow(const platform::WindowForm& form) override;
   platform::Twips ScreenWidth() const override;
   platform::Twips ScreenHeight() const override;
   platform::Twips TwipsPerPixelX() const override;

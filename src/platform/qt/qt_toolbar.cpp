@@ -31,9 +31,9 @@ constexpr int kDesignHeightPixels = 22;
 
 // --- buttons ----------------------------------------------------------------------
 
-QtToolbarButton::QtToolbarButton(QtToolbar& toolbar, const platform::ToolbarButtonSpec& form,
+QtToolbarButton::QtToolbarButton(QtToolbar& toolbar, const platform::ToolbarButtonForm& form,
                                  QToolButton* button)
-    : toolbar_(toolbar), spec_(form), button_(button), image_(form.image) {
+    : toolbar_(toolbar), form_(form), button_(button), image_(form.image) {
   // Every button can be shown pressed: a check button by the user's clicks, a plain one
   // only by the program (the MSIE button stays down while its browser runs).
   button_->setCheckable(true);
@@ -56,7 +56,7 @@ void QtToolbarButton::SetValue(std::int16_t value) {
 }
 
 Status QtToolbarButton::SetImage(const std::string& image_key) {
-  const platform::ImageListSpec* list = toolbar_.CurrentImageList();
+  const platform::ImageListForm* list = toolbar_.CurrentImageList();
   if (!list) return platform::Fail("the toolbar has no image list");
   if (std::find(list->keys.begin(), list->keys.end(), image_key) == list->keys.end())
     return platform::Fail("image list " + list->name + " has no image \"" + image_key + "\"");
@@ -82,8 +82,8 @@ void QtToolbarButton::SetToolTipText(const std::string& text) {
 
 // --- the toolbar ------------------------------------------------------------------
 
-QtToolbar::QtToolbar(QtWindow& window, const platform::ControlSpec& control,
-                     const platform::ToolbarSpec* form, platform::WindowHandle h)
+QtToolbar::QtToolbar(QtWindow& window, const platform::ControlForm& control,
+                     const platform::ToolbarForm* form, platform::WindowHandle h)
     : QtControl(window, control, h),
       asked_width_px_(kDesignWidthPixels),
       asked_height_px_(kDesignHeightPixels),
@@ -94,9 +94,9 @@ QtToolbar::QtToolbar(QtWindow& window, const platform::ControlSpec& control,
   if (form) {
     if (window.FindImageList(form->image_list)) image_list_ = form->image_list;
     auto* relay = relays_.front().data();
-    for (const auto& button_spec : form->buttons) {
+    for (const auto& button_form : form->buttons) {
       auto* tool = new QToolButton(bar);
-      buttons_.push_back(std::make_unique<QtToolbarButton>(*this, button_spec, tool));
+      buttons_.push_back(std::make_unique<QtToolbarButton>(*this, button_form, tool));
       QtToolbarButton* button = buttons_.back().get();
       // Presses on a button are presses on the toolbar too.
       Watch(tool);
@@ -115,16 +115,16 @@ QtToolbar::QtToolbar(QtWindow& window, const platform::ControlSpec& control,
 
 platform::Result<platform::ToolbarButton*> QtToolbar::Button(int index) {
   if (index < 1 || index > ButtonCount())
-    return platform::Fail(spec_.name + ": no button " + std::to_string(index));
+    return platform::Fail(form_.name + ": no button " + std::to_string(index));
   return static_cast<platform::ToolbarButton*>(buttons_[static_cast<std::size_t>(index - 1)].get());
 }
 
-const platform::ImageListSpec* QtToolbar::CurrentImageList() const {
+const platform::ImageListForm* QtToolbar::CurrentImageList() const {
   return image_list_.empty() ? nullptr : window_.FindImageList(image_list_);
 }
 
 int QtToolbar::ImagePixels() const {
-  const platform::ImageListSpec* list = CurrentImageList();
+  const platform::ImageListForm* list = CurrentImageList();
   return list ? list->pixels : 0;
 }
 

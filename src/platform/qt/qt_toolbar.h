@@ -20,8 +20,8 @@ class QtToolbar;
 
 class QtToolbarButton : public platform::ToolbarButton {
  public:
-  QtToolbarButton(QtToolbar& toolbar, const platform::ToolbarButtonSpec& form, QToolButton* button);
-  const std::string& Key() const override { return spec_.key; }
+  QtToolbarButton(QtToolbar& toolbar, const platform::ToolbarButtonForm& form, QToolButton* button);
+  const std::string& Key() const override { return form_.key; }
   bool Visible() const override { return visible_; }
   void SetVisible(bool visible) override;
   std::int16_t Value() const override;
@@ -30,15 +30,15 @@ class QtToolbarButton : public platform::ToolbarButton {
   std::string Image() const override { return image_; }
   std::string ToolTipText() const override { return tooltip_; }
   void SetToolTipText(const std::string& text) override;
-  std::string Description() const override { return spec_.description; }
+  std::string Description() const override { return form_.description; }
 
   QToolButton* Widget() const { return button_; }
-  bool CheckStyle() const { return spec_.check_style; }
+  bool CheckStyle() const { return form_.check_style; }
   void ShowImage();
 
  private:
   QtToolbar& toolbar_;
-  platform::ToolbarButtonSpec spec_;
+  platform::ToolbarButtonForm form_;
   QToolButton* button_;
   std::string image_;
   std::string tooltip_;
@@ -47,8 +47,8 @@ class QtToolbarButton : public platform::ToolbarButton {
 
 class QtToolbar : public QtControl<platform::Toolbar> {
  public:
-  QtToolbar(QtWindow& window, const platform::ControlSpec& control,
-            const platform::ToolbarSpec* form, platform::WindowHandle h);
+  QtToolbar(QtWindow& window, const platform::ControlForm& control,
+            const platform::ToolbarForm* form, platform::WindowHandle h);
 
   int ButtonCount() const override { return static_cast<int>(buttons_.size()); }
   platform::Result<platform::ToolbarButton*> Button(int index) override;
@@ -68,7 +68,7 @@ class QtToolbar : public QtControl<platform::Toolbar> {
                                   const std::string& key3) override;
 
   // --- for the buttons and the tests ---
-  const platform::ImageListSpec* CurrentImageList() const;
+  const platform::ImageListForm* CurrentImageList() const;
   int ImagePixels() const;
   // Places the visible buttons, left to right, in rows as wide as the toolbar.
   void Relayout();

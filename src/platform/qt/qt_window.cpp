@@ -160,8 +160,8 @@ void QtTimer::SetEnabled(bool enabled) {
 
 // --- menus ------------------------------------------------------------------------
 
-QtMenuItem::QtMenuItem(const platform::MenuItemSpec& form, QAction* action)
-    : spec_(form), action_(action), self_(std::make_shared<QtMenuItem*>(this)) {
+QtMenuItem::QtMenuItem(const platform::MenuItemForm& form, QAction* action)
+    : form_(form), action_(action), self_(std::make_shared<QtMenuItem*>(this)) {
   QObject::connect(action, &QAction::triggered, [weak = std::weak_ptr<QtMenuItem*>(self_)] {
     auto self = weak.lock();
     if (!self || !*self) return;
@@ -181,7 +181,7 @@ void QtMenuItem::SetEnabled(bool enabled) {
   if (action_) action_->setEnabled(enabled);
 }
 
-QtMenu::QtMenu(const platform::MenuSpec& form) : spec_(form), menu_(new QMenu()) {
+QtMenu::QtMenu(const platform::MenuForm& form) : form_(form), menu_(new QMenu()) {
   for (const auto& item : form.items) {
     QAction* action =
         item.caption == "-" ? menu_->addSeparator() : menu_->addAction(ToQ(item.caption));
@@ -198,7 +198,7 @@ QtMenu::~QtMenu() {
 platform::MenuItem& QtMenu::Item(const std::string& name) {
   for (auto& item : items_)
     if (item->Name() == name) return *item;
-  throw std::logic_error("menu " + spec_.name + " has no item " + name);
+  throw std::logic_error("menu " + form_.name + " has no item " + name);
 }
 
 void QtMenu::Popup() {
@@ -207,9 +207,9 @@ void QtMenu::Popup() {
 
 // --- windows ----------------------------------------------------------------------
 
-QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowSpec& form)
+QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowForm& form)
     : desktop_(desktop),
-      spec_(form),
+      form_(form),
       caption_(form.caption),
       top_(new TopWidget(this, FlagsOf(form.kind), form.kind == WindowKind::kFixedSingle ? 1 : 0)),
       client_(new QWidget(top_)) {
@@ -248,12 +248,12 @@ QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowSpec& form)
   desktop_.AddWindow(*this);
 
   // Frames first, so that the controls in them find their container.
-  std::vector<const platform::ControlSpec*> order;
+  std::vector<const platform::ControlForm*> order;
   for (const auto& control : form.controls)
     if (control.kind == ControlKind::kFrame) order.push_back(&control);
   for (const auto& control : form.controls)
     if (control.kind != ControlKind::kFrame) order.push_back(&control);
-  for (const platform::ControlSpec* control : order) {
+  for (const platform::ControlForm* control : order) {
     const platform::WindowHandle handle = desktop.NewControlHandle();
     std::unique_ptr<QtControlBase> made;
     switch (control->kind) {
@@ -285,7 +285,7 @@ QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowSpec& form)
         made = std::make_unique<QtImageBox>(*this, *control, handle);
         break;
       case ControlKind::kToolbar: {
-        const platform::ToolbarSpec* toolbar = nullptr;
+        const platform::ToolbarForm* toolbar = nullptr;
         for (const auto& t : form.toolbars)
           if (t.control == control->name) toolbar = &t;
         made = std::make_unique<QtToolbar>(*this, *control, toolbar, handle);
@@ -319,11 +319,11 @@ FrameExtents QtWindow::Frame() const {
     const QMargins margins = window->frameMargins();
     if (!margins.isNull()) {
       const FrameExtents frame{margins.left(), margins.top(), margins.right(), margins.bottom()};
-      desktop_.LearnFrame(spec_.kind, frame);
+      desktop_.LearnFrame(form_.kind, frame);
       return frame;
     }
   }
-  return desktop_.FrameOf(spec_.kind);
+  return desktop_.FrameOf(form_.kind);
 }
 
 // The window's place is kept as where its client area is, and the frame is added by
@@ -344,7 +344,7 @@ void QtWindow::Move(Twips left, Twips top, Twips width, Twips height) {
   const int outer_height = std::max(desktop_.PixelsY(height), 0);
   const int inner_width = std::max(outer_width - frame.left - frame.right, 0);
   const int inner_height = std::max(outer_height - frame.top - frame.bottom, 0);
-  if (FixedSize(spec_.kind)) top_->setFixedSize(inner_width, inner_height);
+  if (FixedSize(form_.kind)) top_->setFixedSize(inner_width, inner_height);
   PlaceClient(desktop_.PixelsX(left), desktop_.PixelsY(top), inner_width, inner_height);
   FitClient();
 }
@@ -489,8 +489,8 @@ QButtonGroup* QtWindow::OptionGroup(const std::string& group) {
   return made;
 }
 
-const platform::ImageListSpec* QtWindow::FindImageList(const std::string& name) const {
-  for (const auto& list : spec_.image_lists)
+const platform::ImageListForm* QtWindow::FindImageList(const std::string& name) const {
+  for (const auto& list : form_.image_lists)
     if (list.name == name) return &list;
   return nullptr;
 }
@@ -498,15 +498,15 @@ const platform::ImageListSpec* QtWindow::FindImageList(const std::string& name) 
 template <typename T>
 T& QtWindow::Typed(const std::string& name, const char* kind) {
   QtControlBase* control = FindControl(name);
-  if (!control) throw std::logic_error(spec_.name + " has no control " + name);
+  if (!control) throw std::logic_error(form_.name + " has no control " + name);
   auto* typed = dynamic_cast<T*>(control);
-  if (!typed) throw std::logic_error(spec_.name + "." + name + " is not a " + kind);
+  if (!typed) throw std::logic_error(form_.name + "." + name + " is not a " + kind);
   return *typed;
 }
 
 platform::Control& QtWindow::GetControl(const std::string& name) {
   QtControlBase* control = FindControl(name);
-  if (!control) throw std::logic_error(spec_.name + " has no control " + name);
+  if (!control) throw std::logic_error(form_.name + " has no control " + name);
   return control->AsControl();
 }
 platform::PushButton& QtWindow::GetButton(const std::string& name) {
@@ -543,12 +543,12 @@ platform::Toolbar& QtWindow::GetToolbar(const std::string& name) {
 platform::PopupMenu& QtWindow::GetMenu(const std::string& name) {
   for (auto& menu : menus_)
     if (menu->Name() == name) return *menu;
-  throw std::logic_error(spec_.name + " has no menu " + name);
+  throw std::logic_error(form_.name + " has no menu " + name);
 }
 
 platform::Timer& QtWindow::AddTimer(const std::string& name, int interval_ms) {
   for (const auto& timer : timers_)
-    if (timer->Name() == name) throw std::logic_error(spec_.name + ": two timers named " + name);
+    if (timer->Name() == name) throw std::logic_error(form_.name + ": two timers named " + name);
   timers_.push_back(std::make_unique<QtTimer>(name, interval_ms));
   return *timers_.back();
 }

@@ -1,4 +1,4 @@
-// A live top-level window built from a WindowSpec: an outer widget of the form's kind,
+// A live top-level window built from a WindowForm: an outer widget of the form's kind,
 // its client area, the controls placed in it, popup menus and timers.
 //
 // The Qt objects of a window are released with deleteLater: a window may be destroyed
@@ -87,40 +87,40 @@ class QtTimer : public platform::Timer {
 
 class QtMenuItem : public platform::MenuItem {
  public:
-  QtMenuItem(const platform::MenuItemSpec& form, QAction* action);
+  QtMenuItem(const platform::MenuItemForm& form, QAction* action);
   ~QtMenuItem() override;
-  const std::string& Name() const override { return spec_.name; }
-  std::string Caption() const override { return spec_.caption; }
+  const std::string& Name() const override { return form_.name; }
+  std::string Caption() const override { return form_.caption; }
   bool Enabled() const override;
   void SetEnabled(bool enabled) override;
 
  private:
-  platform::MenuItemSpec spec_;
+  platform::MenuItemForm form_;
   QPointer<QAction> action_;
   std::shared_ptr<QtMenuItem*> self_;
 };
 
 class QtMenu : public platform::PopupMenu {
  public:
-  explicit QtMenu(const platform::MenuSpec& form);
+  explicit QtMenu(const platform::MenuForm& form);
   ~QtMenu() override;
-  const std::string& Name() const { return spec_.name; }
+  const std::string& Name() const { return form_.name; }
   platform::MenuItem& Item(const std::string& name) override;
   void Popup() override;
   QMenu* Widget() const { return menu_; }
 
  private:
-  platform::MenuSpec spec_;
+  platform::MenuForm form_;
   QMenu* menu_;
   std::vector<std::unique_ptr<QtMenuItem>> items_;
 };
 
 class QtWindow : public platform::Window {
  public:
-  QtWindow(QtDesktop& desktop, const platform::WindowSpec& form);
+  QtWindow(QtDesktop& desktop, const platform::WindowForm& form);
   ~QtWindow() override;
 
-  const std::string& Name() const override { return spec_.name; }
+  const std::string& Name() const override { return form_.name; }
   platform::WindowHandle Handle() const override { return handle_; }
   platform::Rect Place() const override;
   void Move(platform::Twips left, platform::Twips top, platform::Twips width,
@@ -129,7 +129,7 @@ class QtWindow : public platform::Window {
   platform::Twips ClientHeight() const override;
   std::string Caption() const override { return caption_; }
   void SetCaption(const std::string& caption) override;
-  std::uint32_t IconHandle() const override { return spec_.has_icon ? kProgramIconHandle : 0; }
+  std::uint32_t IconHandle() const override { return form_.has_icon ? kProgramIconHandle : 0; }
   bool Visible() const override;
   void Show() override;
   void Hide() override;
@@ -151,8 +151,8 @@ class QtWindow : public platform::Window {
 
   // --- for the desktop and the controls ---
   QtDesktop& Desktop() const { return desktop_; }
-  const platform::WindowSpec& Form() const { return spec_; }
-  platform::WindowKind Kind() const { return spec_.kind; }
+  const platform::WindowForm& Form() const { return form_; }
+  platform::WindowKind Kind() const { return form_.kind; }
   TopWidget* Top() const { return top_; }
   QWidget* Client() const { return client_; }
   QtControlBase* FindControl(const std::string& name) const;
@@ -161,7 +161,7 @@ class QtWindow : public platform::Window {
   QtControlBase* DefaultButton() const;
   const std::vector<std::unique_ptr<QtControlBase>>& Controls() const { return controls_; }
   QButtonGroup* OptionGroup(const std::string& group);
-  const platform::ImageListSpec* FindImageList(const std::string& name) const;
+  const platform::ImageListForm* FindImageList(const std::string& name) const;
   // The frame around the client area, in pixels: measured once the window manager has
   // framed the window, else what the desktop knows for the kind.
   FrameExtents Frame() const;
@@ -187,7 +187,7 @@ class QtWindow : public platform::Window {
   void PlaceClient(int left, int top, int width, int height);
 
   QtDesktop& desktop_;
-  platform::WindowSpec spec_;
+  platform::WindowForm form_;
   std::string caption_;
   TopWidget* top_;
   QWidget* client_;

@@ -37,10 +37,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 }  // namespace
 
-SimControlBase::SimControlBase(SimWindow& window, const platform::ControlSpec& form,
+SimControlBase::SimControlBase(SimWindow& window, const platform::ControlForm& form,
                                platform::WindowHandle handle)
     : window_(window),
-      spec_(form),
+      form_(form),
       handle_(handle),
       place_(form.place),
       font_(form.font),
@@ -57,15 +57,15 @@ SimDesktop& SimControlBase::Desktop() const {
 
 bool SimControlBase::ShownOnScreen() const {
   if (!visible_) return false;
-  if (spec_.container.empty()) return true;
-  const SimControlBase* frame = window_.FindControl(spec_.container);
+  if (form_.container.empty()) return true;
+  const SimControlBase* frame = window_.FindControl(form_.container);
   return !frame || frame == this || frame->ShownOnScreen();
 }
 
 bool SimControlBase::EnabledThroughFrames() const {
   if (!enabled_) return false;
-  if (spec_.container.empty()) return true;
-  const SimControlBase* frame = window_.FindControl(spec_.container);
+  if (form_.container.empty()) return true;
+  const SimControlBase* frame = window_.FindControl(form_.container);
   return !frame || frame == this || frame->EnabledThroughFrames();
 }
 
@@ -74,13 +74,13 @@ bool SimControlBase::Reachable() const {
 }
 
 bool SimControlBase::TakesFocus() const {
-  return platform::TakesFocus(spec_.kind);
+  return platform::TakesFocus(form_.kind);
 }
 
 platform::Rect SimControlBase::ClientPlace() const {
   platform::Rect r = place_;
-  if (!spec_.container.empty()) {
-    const SimControlBase* frame = window_.FindControl(spec_.container);
+  if (!form_.container.empty()) {
+    const SimControlBase* frame = window_.FindControl(form_.container);
     if (frame && frame != this) {
       const platform::Rect outer = frame->ClientPlace();
       r.left += outer.left;
@@ -91,16 +91,16 @@ platform::Rect SimControlBase::ClientPlace() const {
 }
 
 int SimControlBase::Depth() const {
-  if (spec_.container.empty()) return 0;
-  const SimControlBase* frame = window_.FindControl(spec_.container);
+  if (form_.container.empty()) return 0;
+  const SimControlBase* frame = window_.FindControl(form_.container);
   return frame && frame != this ? frame->Depth() + 1 : 0;
 }
 
 platform::Status SimControlBase::FocusFromCode() {
-  if (!window_.Visible()) return platform::Fail(spec_.name + ": its window is hidden");
-  if (!ShownOnScreen()) return platform::Fail(spec_.name + ": not visible");
-  if (!EnabledThroughFrames()) return platform::Fail(spec_.name + ": disabled");
-  if (!TakesFocus()) return platform::Fail(spec_.name + ": takes no focus");
+  if (!window_.Visible()) return platform::Fail(form_.name + ": its window is hidden");
+  if (!ShownOnScreen()) return platform::Fail(form_.name + ": not visible");
+  if (!EnabledThroughFrames()) return platform::Fail(form_.name + ": disabled");
+  if (!TakesFocus()) return platform::Fail(form_.name + ": takes no focus");
   SimDesktop& desktop = Desktop();
   // A background program cannot take the foreground from another program's window.
   const platform::WindowHandle active = desktop.ActiveWindow();
@@ -165,11 +165,11 @@ void SimControlBase::DeliverMouseMove(int button, int shift, Twips x, Twips y) {
 
 bool SimControlBase::KeyDown(int key_code, int shift) {
   if (Desktop().FocusedSimControl() != this && !Focus()) return false;
-  if (key_code == kEnterKey && spec_.kind == ControlKind::kPushButton) {
+  if (key_code == kEnterKey && form_.kind == ControlKind::kPushButton) {
     Raise(AsControl().on_click);  // Enter presses the focused button
     return true;
   }
-  if (key_code == kEnterKey && !(spec_.kind == ControlKind::kTextBox && spec_.multiline)) {
+  if (key_code == kEnterKey && !(form_.kind == ControlKind::kTextBox && form_.multiline)) {
     if (SimControlBase* button = window_.DefaultButton(); button && button->Reachable()) {
       Raise(button->AsControl().on_click);
       return true;
@@ -191,7 +191,7 @@ SimControlBase& AsSim(platform::Control& control) {
 
 // --- labels -----------------------------------------------------------------------
 
-SimLabel::SimLabel(SimWindow& window, const platform::ControlSpec& form,
+SimLabel::SimLabel(SimWindow& window, const platform::ControlForm& form,
                    platform::WindowHandle handle)
     : SimControl(window, form, handle) {
   FitToCaption();
@@ -203,13 +203,13 @@ void SimLabel::ApplyMove(Twips left, Twips top, Twips width, Twips height) {
 }
 
 void SimLabel::FitToCaption() {
-  if (!spec_.auto_size) return;
+  if (!form_.auto_size) return;
   const SimDesktop& desktop = Desktop();
   const float tppx = desktop.TwipsPerPixelX();
   const float tppy = desktop.TwipsPerPixelY();
   const int line_px = metrics::LineHeightPixels(font_, tppy);
   const auto lines = SplitLines(caption_);
-  if (!spec_.word_wrap) {
+  if (!form_.word_wrap) {
     int widest = 0;
     for (const auto& line : lines)
       widest = std::max(widest, metrics::TextWidthPixels(line, font_, tppx));
@@ -271,7 +271,7 @@ void SimOptionButton::SetSelected(bool selected) {
     return;
   }
   if (selected_) return;
-  for (SimOptionButton* other : window_.OptionGroup(spec_.group))
+  for (SimOptionButton* other : window_.OptionGroup(form_.group))
     if (other != this) other->selected_ = false;
   selected_ = true;
   Raise(on_select);
@@ -298,7 +298,7 @@ void SimTextControl<Interface>::Select(int start, int length) {
 template <typename Interface>
 bool SimTextControl<Interface>::TypeText(const std::string& text) {
   if (this->Desktop().FocusedSimControl() != this && !this->Focus()) return false;
-  if (this->spec_.read_only) return false;
+  if (this->form_.read_only) return false;
   auto start = static_cast<std::size_t>(sel_start_);
   this->caption_.replace(start, static_cast<std::size_t>(sel_length_), text);
   sel_start_ += static_cast<int>(text.size());
@@ -309,7 +309,7 @@ bool SimTextControl<Interface>::TypeText(const std::string& text) {
 template class SimTextControl<platform::TextBox>;
 template class SimTextControl<platform::ComboBox>;
 
-SimComboBox::SimComboBox(SimWindow& window, const platform::ControlSpec& form,
+SimComboBox::SimComboBox(SimWindow& window, const platform::ControlForm& form,
                          platform::WindowHandle handle)
     : SimTextControl(window, form, handle) {
   FitToFont();
@@ -330,7 +330,7 @@ void SimComboBox::AddItem(const std::string& text, int index) {
 
 platform::Status SimComboBox::RemoveItem(int index) {
   if (index < 0 || index >= ListCount())
-    return platform::Fail(spec_.name + ": no list entry " + std::to_string(index));
+    return platform::Fail(form_.name + ": no list entry " + std::to_string(index));
   list_.erase(list_.begin() + index);
   return {};
 }

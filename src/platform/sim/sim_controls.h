@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "platform/controls.h"
-#include "platform/form_spec.h"
+#include "platform/form.h"
 
 namespace jorv::sim {
 
@@ -44,15 +44,15 @@ class SimDesktop;
 // What every simulated control shares, and the user-action test hooks.
 class SimControlBase {
  public:
-  SimControlBase(SimWindow& window, const platform::ControlSpec& form,
+  SimControlBase(SimWindow& window, const platform::ControlForm& form,
                  platform::WindowHandle handle);
   virtual ~SimControlBase() = default;
   SimControlBase(const SimControlBase&) = delete;
   SimControlBase& operator=(const SimControlBase&) = delete;
 
   virtual platform::Control& AsControl() = 0;
-  const platform::ControlSpec& Form() const { return spec_; }
-  platform::ControlKind Kind() const { return spec_.kind; }
+  const platform::ControlForm& Form() const { return form_; }
+  platform::ControlKind Kind() const { return form_.kind; }
   SimWindow& OwnerWindow() const { return window_; }
   platform::WindowHandle ControlHandle() const { return handle_; }
   platform::Rect ControlPlace() const { return place_; }
@@ -95,7 +95,7 @@ class SimControlBase {
   SimDesktop& Desktop() const;
 
   SimWindow& window_;
-  platform::ControlSpec spec_;
+  platform::ControlForm form_;
   platform::WindowHandle handle_;
   platform::Rect place_;
   platform::Font font_;
@@ -109,11 +109,11 @@ class SimControlBase {
 template <typename Interface>
 class SimControl : public Interface, public SimControlBase {
  public:
-  SimControl(SimWindow& window, const platform::ControlSpec& form, platform::WindowHandle handle)
+  SimControl(SimWindow& window, const platform::ControlForm& form, platform::WindowHandle handle)
       : SimControlBase(window, form, handle) {}
 
   platform::Control& AsControl() override { return *this; }
-  const std::string& Name() const override { return spec_.name; }
+  const std::string& Name() const override { return form_.name; }
   platform::WindowHandle Handle() const override { return handle_; }
   platform::Rect Place() const override { return place_; }
   void Move(platform::Twips left, platform::Twips top, platform::Twips width,
@@ -156,7 +156,7 @@ class SimPictureBox : public SimControl<platform::PictureBox> {
 
 class SimLabel : public SimControl<platform::Label> {
  public:
-  SimLabel(SimWindow& window, const platform::ControlSpec& form, platform::WindowHandle handle);
+  SimLabel(SimWindow& window, const platform::ControlForm& form, platform::WindowHandle handle);
 
  protected:
   void ApplyMove(platform::Twips left, platform::Twips top, platform::Twips width,
@@ -170,8 +170,8 @@ class SimLabel : public SimControl<platform::Label> {
 
 class SimImageBox : public SimControl<platform::ImageBox> {
  public:
-  // The ControlSpec's caption names the picture shown at creation.
-  SimImageBox(SimWindow& window, const platform::ControlSpec& form, platform::WindowHandle handle)
+  // The ControlForm's caption names the picture shown at creation.
+  SimImageBox(SimWindow& window, const platform::ControlForm& form, platform::WindowHandle handle)
       : SimControl(window, form, handle), picture_(form.caption) {}
   void SetPicture(const std::string& picture_name) override { picture_ = picture_name; }
   std::string Picture() const override { return picture_; }
@@ -234,7 +234,7 @@ class SimTextBox : public SimTextControl<platform::TextBox> {
 
 class SimComboBox : public SimTextControl<platform::ComboBox> {
  public:
-  SimComboBox(SimWindow& window, const platform::ControlSpec& form, platform::WindowHandle handle);
+  SimComboBox(SimWindow& window, const platform::ControlForm& form, platform::WindowHandle handle);
   int ListCount() const override { return static_cast<int>(list_.size()); }
   std::string ListItem(int index) const override;
   // A negative index appends, as one past the end does.

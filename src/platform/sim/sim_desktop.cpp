@@ -30,7 +30,7 @@ SimDesktop::~SimDesktop() {
     timer->DetachFromDesktop();
 }
 
-std::unique_ptr<platform::Window> SimDesktop::CreateWindow(const platform::WindowSpec& form) {
+std::unique_ptr<platform::Window> SimDesktop::CreateWindow(const platform::WindowForm& form) {
   return std::make_unique<SimWindow>(*this, form);
 }
 

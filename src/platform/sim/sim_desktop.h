@@ -88,7 +88,7 @@ class SimDesktop : public platform::Desktop {
   ~SimDesktop() override;
 
   // --- platform::Desktop ---
-  std::unique_ptr<platform::Window> CreateWindow(const platform::WindowSpec& form) override;
+  std::unique_ptr<platform::Window> CreateWindow(const platform::WindowForm& form) override;
   platform::Twips ScreenWidth() const override;
   platform::Twips ScreenHeight() const override;
   platform::Twips TwipsPerPixelX() const override { return twips_per_pixel_x_; }

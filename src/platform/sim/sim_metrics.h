@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/form_spec.h"
+#include "platform/form.h"
 #include "platform/geometry.h"
 
 namespace jorv::sim::metrics {

@@ -12,11 +12,11 @@ namespace jorv::sim {
 using platform::Status;
 using platform::Twips;
 
-SimToolbarButton::SimToolbarButton(SimToolbar& toolbar, const platform::ToolbarButtonSpec& form)
-    : toolbar_(toolbar), spec_(form), image_(form.image) {}
+SimToolbarButton::SimToolbarButton(SimToolbar& toolbar, const platform::ToolbarButtonForm& form)
+    : toolbar_(toolbar), form_(form), image_(form.image) {}
 
 Status SimToolbarButton::SetImage(const std::string& image_key) {
-  const platform::ImageListSpec* list = toolbar_.CurrentImageList();
+  const platform::ImageListForm* list = toolbar_.CurrentImageList();
   if (!list) return platform::Fail("the toolbar has no image list");
   if (std::find(list->keys.begin(), list->keys.end(), image_key) == list->keys.end())
     return platform::Fail("image list " + list->name + " has no image \"" + image_key + "\"");
@@ -24,8 +24,8 @@ Status SimToolbarButton::SetImage(const std::string& image_key) {
   return {};
 }
 
-SimToolbar::SimToolbar(SimWindow& window, const platform::ControlSpec& control,
-                       const platform::ToolbarSpec* form, platform::WindowHandle handle)
+SimToolbar::SimToolbar(SimWindow& window, const platform::ControlForm& control,
+                       const platform::ToolbarForm* form, platform::WindowHandle handle)
     : SimControl(window, control, handle),
       asked_width_px_(metrics::kDesignToolButtonWidthPixels),
       asked_height_px_(metrics::kDesignToolButtonHeightPixels),
@@ -40,16 +40,16 @@ SimToolbar::SimToolbar(SimWindow& window, const platform::ControlSpec& control,
 
 platform::Result<platform::ToolbarButton*> SimToolbar::Button(int index) {
   if (index < 1 || index > ButtonCount())
-    return platform::Fail(spec_.name + ": no button " + std::to_string(index));
+    return platform::Fail(form_.name + ": no button " + std::to_string(index));
   return static_cast<platform::ToolbarButton*>(buttons_[static_cast<std::size_t>(index - 1)].get());
 }
 
-const platform::ImageListSpec* SimToolbar::CurrentImageList() const {
+const platform::ImageListForm* SimToolbar::CurrentImageList() const {
   return image_list_.empty() ? nullptr : window_.FindImageList(image_list_);
 }
 
 int SimToolbar::ImagePixels() const {
-  const platform::ImageListSpec* list = CurrentImageList();
+  const platform::ImageListForm* list = CurrentImageList();
   return list ? list->pixels : 0;
 }
 

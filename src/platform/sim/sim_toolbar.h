@@ -1,4 +1,4 @@
-// Simulated toolbar: buttons from the window's ToolbarSpec, an image list of the window,
+// Simulated toolbar: buttons from the window's ToolbarForm, an image list of the window,
 // button metrics that follow the images, a customise dialog driven by test hooks, and
 // the arrangement kept in the desktop's toolbar store.
 //
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/form_spec.h"
+#include "platform/form.h"
 #include "platform/sim/sim_controls.h"
 #include "platform/toolbar.h"
 
@@ -28,8 +28,8 @@ class SimToolbar;
 
 class SimToolbarButton : public platform::ToolbarButton {
  public:
-  SimToolbarButton(SimToolbar& toolbar, const platform::ToolbarButtonSpec& form);
-  const std::string& Key() const override { return spec_.key; }
+  SimToolbarButton(SimToolbar& toolbar, const platform::ToolbarButtonForm& form);
+  const std::string& Key() const override { return form_.key; }
   bool Visible() const override { return visible_; }
   void SetVisible(bool visible) override { visible_ = visible; }
   std::int16_t Value() const override { return value_; }
@@ -38,12 +38,12 @@ class SimToolbarButton : public platform::ToolbarButton {
   std::string Image() const override { return image_; }
   std::string ToolTipText() const override { return tooltip_; }
   void SetToolTipText(const std::string& text) override { tooltip_ = text; }
-  std::string Description() const override { return spec_.description; }
-  bool CheckStyle() const { return spec_.check_style; }
+  std::string Description() const override { return form_.description; }
+  bool CheckStyle() const { return form_.check_style; }
 
  private:
   SimToolbar& toolbar_;
-  platform::ToolbarButtonSpec spec_;
+  platform::ToolbarButtonForm form_;
   bool visible_ = true;
   std::int16_t value_ = 0;
   std::string image_;
@@ -52,9 +52,9 @@ class SimToolbarButton : public platform::ToolbarButton {
 
 class SimToolbar : public SimControl<platform::Toolbar> {
  public:
-  // The ToolbarSpec may be null: a toolbar with no buttons and no image list.
-  SimToolbar(SimWindow& window, const platform::ControlSpec& control,
-             const platform::ToolbarSpec* form, platform::WindowHandle handle);
+  // The ToolbarForm may be null: a toolbar with no buttons and no image list.
+  SimToolbar(SimWindow& window, const platform::ControlForm& control,
+             const platform::ToolbarForm* form, platform::WindowHandle handle);
 
   int ButtonCount() const override { return static_cast<int>(buttons_.size()); }
   platform::Result<platform::ToolbarButton*> Button(int index) override;
@@ -87,7 +87,7 @@ class SimToolbar : public SimControl<platform::Toolbar> {
   int RefreshCount() const { return refresh_count_; }
   // Pixels of the list's images, or 0 without a list.
   int ImagePixels() const;
-  const platform::ImageListSpec* CurrentImageList() const;
+  const platform::ImageListForm* CurrentImageList() const;
 
  protected:
   void ApplyMove(platform::Twips left, platform::Twips top, platform::Twips width,

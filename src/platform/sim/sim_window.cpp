@@ -44,8 +44,8 @@ void SimTimer::Tick(std::int64_t now) {
 
 // --- menus ------------------------------------------------------------------------
 
-SimMenu::SimMenu(SimDesktop& desktop, const platform::MenuSpec& form)
-    : desktop_(desktop), spec_(form) {
+SimMenu::SimMenu(SimDesktop& desktop, const platform::MenuForm& form)
+    : desktop_(desktop), form_(form) {
   for (const auto& item : form.items)
     items_.push_back(std::make_unique<SimMenuItem>(item));
 }
@@ -53,7 +53,7 @@ SimMenu::SimMenu(SimDesktop& desktop, const platform::MenuSpec& form)
 platform::MenuItem& SimMenu::Item(const std::string& name) {
   for (auto& item : items_)
     if (item->Name() == name) return *item;
-  throw std::logic_error("menu " + spec_.name + " has no item " + name);
+  throw std::logic_error("menu " + form_.name + " has no item " + name);
 }
 
 void SimMenu::Popup() {
@@ -73,8 +73,8 @@ bool SimMenu::Choose(const std::string& name) {
 
 // --- windows ----------------------------------------------------------------------
 
-SimWindow::SimWindow(SimDesktop& desktop, const platform::WindowSpec& form)
-    : desktop_(desktop), spec_(form), handle_(desktop.NewHandle()), caption_(form.caption) {
+SimWindow::SimWindow(SimDesktop& desktop, const platform::WindowForm& form)
+    : desktop_(desktop), form_(form), handle_(desktop.NewHandle()), caption_(form.caption) {
   for (const auto& control : form.controls)
     if (!by_name_.emplace(control.name, nullptr).second)
       throw std::logic_error(form.name + ": two controls named " + control.name);
@@ -115,7 +115,7 @@ SimWindow::SimWindow(SimDesktop& desktop, const platform::WindowSpec& form)
         made = std::make_unique<SimImageBox>(*this, control, handle);
         break;
       case ControlKind::kToolbar: {
-        const platform::ToolbarSpec* toolbar = nullptr;
+        const platform::ToolbarForm* toolbar = nullptr;
         for (const auto& t : form.toolbars)
           if (t.control == control.name) toolbar = &t;
         made = std::make_unique<SimToolbar>(*this, control, toolbar, handle);
@@ -139,12 +139,12 @@ SimWindow::~SimWindow() {
 }
 
 Twips SimWindow::FrameWidth() const {
-  const metrics::Frame frame = metrics::FrameOf(spec_.kind);
+  const metrics::Frame frame = metrics::FrameOf(form_.kind);
   return static_cast<Twips>(frame.left + frame.right) * desktop_.TwipsPerPixelX();
 }
 
 Twips SimWindow::FrameHeight() const {
-  const metrics::Frame frame = metrics::FrameOf(spec_.kind);
+  const metrics::Frame frame = metrics::FrameOf(form_.kind);
   return static_cast<Twips>(frame.top + frame.bottom) * desktop_.TwipsPerPixelY();
 }
 
@@ -161,12 +161,12 @@ Twips SimWindow::ClientHeight() const {
 }
 
 Twips SimWindow::ClientLeft() const {
-  const metrics::Frame frame = metrics::FrameOf(spec_.kind);
+  const metrics::Frame frame = metrics::FrameOf(form_.kind);
   return record_->place.left + static_cast<Twips>(frame.left) * desktop_.TwipsPerPixelX();
 }
 
 Twips SimWindow::ClientTop() const {
-  const metrics::Frame frame = metrics::FrameOf(spec_.kind);
+  const metrics::Frame frame = metrics::FrameOf(form_.kind);
   return record_->place.top + static_cast<Twips>(frame.top) * desktop_.TwipsPerPixelY();
 }
 
@@ -212,7 +212,7 @@ SimControlBase* SimWindow::FindControl(const std::string& name) const {
 
 SimControlBase& SimWindow::Sim(const std::string& name) {
   SimControlBase* control = FindControl(name);
-  if (!control) throw std::logic_error(spec_.name + " has no control " + name);
+  if (!control) throw std::logic_error(form_.name + " has no control " + name);
   return *control;
 }
 
@@ -225,7 +225,7 @@ SimControlBase* SimWindow::ControlByHandle(platform::WindowHandle handle) const 
 template <typename T>
 T& SimWindow::Typed(const std::string& name, const char* kind) {
   auto* typed = dynamic_cast<T*>(&Sim(name));
-  if (!typed) throw std::logic_error(spec_.name + "." + name + " is not a " + kind);
+  if (!typed) throw std::logic_error(form_.name + "." + name + " is not a " + kind);
   return *typed;
 }
 
@@ -282,7 +282,7 @@ SimToolbar& SimWindow::SimBar(const std::string& name) {
 SimMenu& SimWindow::SimPopup(const std::string& name) {
   for (auto& menu : menus_)
     if (menu->Name() == name) return *menu;
-  throw std::logic_error(spec_.name + " has no menu " + name);
+  throw std::logic_error(form_.name + " has no menu " + name);
 }
 
 platform::PopupMenu& SimWindow::GetMenu(const std::string& name) {
@@ -290,7 +290,7 @@ platform::PopupMenu& SimWindow::GetMenu(const std::string& name) {
 }
 
 platform::Timer& SimWindow::AddTimer(const std::string& name, int interval_ms) {
-  if (FindTimer(name)) throw std::logic_error(spec_.name + ": two timers named " + name);
+  if (FindTimer(name)) throw std::logic_error(form_.name + ": two timers named " + name);
   timers_.push_back(std::make_unique<SimTimer>(desktop_, name, interval_ms));
   return *timers_.back();
 }
@@ -316,8 +316,8 @@ SimControlBase* SimWindow::DefaultButton() const {
   return nullptr;
 }
 
-const platform::ImageListSpec* SimWindow::FindImageList(const std::string& name) const {
-  for (const auto& list : spec_.image_lists)
+const platform::ImageListForm* SimWindow::FindImageList(const std::string& name) const {
+  for (const auto& list : form_.image_lists)
     if (list.name == name) return &list;
   return nullptr;
 }

@@ -1,7 +1,7 @@
-// A simulated top-level window built from a WindowSpec: its frame (metrics per kind),
+// A simulated top-level window built from a WindowForm: its frame (metrics per kind),
 // its controls, popup menus and timers.
 //
-//  - Created hidden, at the WindowSpec's left and top, with its client size; the outer
+//  - Created hidden, at the WindowForm's left and top, with its client size; the outer
 //    size adds the frame of its kind (sim_metrics.h).
 //  - Show is an ordinary show: visible, front of its band, active. Hide passes the
 //    activation on and takes the focus from its controls (raising on_lost_focus).
@@ -25,7 +25,7 @@ namespace jorv::sim {
 class SimDesktop;
 struct TopLevel;
 
-// The program's icon, as IconHandle reports it for a window whose WindowSpec asks for it.
+// The program's icon, as IconHandle reports it for a window whose WindowForm asks for it.
 inline constexpr std::uint32_t kProgramIconHandle = 0x7001;
 
 class SimTimer : public platform::Timer {
@@ -63,26 +63,26 @@ class SimTimer : public platform::Timer {
 
 class SimMenuItem : public platform::MenuItem {
  public:
-  explicit SimMenuItem(const platform::MenuItemSpec& form) : spec_(form) {}
-  const std::string& Name() const override { return spec_.name; }
-  std::string Caption() const override { return spec_.caption; }
+  explicit SimMenuItem(const platform::MenuItemForm& form) : form_(form) {}
+  const std::string& Name() const override { return form_.name; }
+  std::string Caption() const override { return form_.caption; }
   bool Enabled() const override { return enabled_; }
   void SetEnabled(bool enabled) override { enabled_ = enabled; }
-  bool IsSeparator() const { return spec_.caption == "-"; }
+  bool IsSeparator() const { return form_.caption == "-"; }
 
  private:
-  platform::MenuItemSpec spec_;
+  platform::MenuItemForm form_;
   bool enabled_ = true;
 };
 
 class SimMenu : public platform::PopupMenu {
  public:
-  SimMenu(SimDesktop& desktop, const platform::MenuSpec& form);
+  SimMenu(SimDesktop& desktop, const platform::MenuForm& form);
   platform::MenuItem& Item(const std::string& name) override;
   void Popup() override;
 
   // --- test hooks ---
-  const std::string& Name() const { return spec_.name; }
+  const std::string& Name() const { return form_.name; }
   bool Shown() const { return shown_; }
   int PopupCount() const { return popup_count_; }
   // The cursor position (screen pixels) at the last Popup.
@@ -96,7 +96,7 @@ class SimMenu : public platform::PopupMenu {
 
  private:
   SimDesktop& desktop_;
-  platform::MenuSpec spec_;
+  platform::MenuForm form_;
   std::vector<std::unique_ptr<SimMenuItem>> items_;
   bool shown_ = false;
   int popup_count_ = 0;
@@ -105,11 +105,11 @@ class SimMenu : public platform::PopupMenu {
 
 class SimWindow : public platform::Window {
  public:
-  SimWindow(SimDesktop& desktop, const platform::WindowSpec& form);
+  SimWindow(SimDesktop& desktop, const platform::WindowForm& form);
   ~SimWindow() override;
 
   // --- platform::Window ---
-  const std::string& Name() const override { return spec_.name; }
+  const std::string& Name() const override { return form_.name; }
   platform::WindowHandle Handle() const override { return handle_; }
   platform::Rect Place() const override;
   void Move(platform::Twips left, platform::Twips top, platform::Twips width,
@@ -118,7 +118,7 @@ class SimWindow : public platform::Window {
   platform::Twips ClientHeight() const override;
   std::string Caption() const override { return caption_; }
   void SetCaption(const std::string& caption) override { caption_ = caption; }
-  std::uint32_t IconHandle() const override { return spec_.has_icon ? kProgramIconHandle : 0; }
+  std::uint32_t IconHandle() const override { return form_.has_icon ? kProgramIconHandle : 0; }
   bool Visible() const override;
   void Show() override;
   void Hide() override;
@@ -138,8 +138,8 @@ class SimWindow : public platform::Window {
   platform::Timer& AddTimer(const std::string& name, int interval_ms) override;
 
   // --- test hooks ---
-  const platform::WindowSpec& Form() const { return spec_; }
-  platform::WindowKind Kind() const { return spec_.kind; }
+  const platform::WindowForm& Form() const { return form_; }
+  platform::WindowKind Kind() const { return form_.kind; }
   SimDesktop& Desktop() const { return desktop_; }
   // Controls by name (std::logic_error for an unknown name or another kind).
   SimControlBase& Sim(const std::string& name);
@@ -156,7 +156,7 @@ class SimWindow : public platform::Window {
   // The other option buttons of a group.
   std::vector<SimOptionButton*> OptionGroup(const std::string& group) const;
   SimControlBase* DefaultButton() const;
-  const platform::ImageListSpec* FindImageList(const std::string& name) const;
+  const platform::ImageListForm* FindImageList(const std::string& name) const;
   // The user clicks the window outside every control: activates it, raises on_click.
   bool ClickBackground();
   // A key typed while this window is active: it reaches the focused control of the
@@ -187,7 +187,7 @@ class SimWindow : public platform::Window {
   platform::Twips FrameHeight() const;
 
   SimDesktop& desktop_;
-  platform::WindowSpec spec_;
+  platform::WindowForm form_;
   platform::WindowHandle handle_;
   TopLevel* record_;
   std::string caption_;

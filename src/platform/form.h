@@ -1,4 +1,4 @@
-// Windows are data: a WindowSpec lists a window's settings and its controls with their
+// Windows are data: a WindowForm lists a window's settings and its controls with their
 // design places, captions and fonts. The platform builds a live Window from it.
 #pragma once
 
@@ -21,14 +21,14 @@ enum class WindowKind {
 enum class ControlKind {
   kPushButton,
   kCheckBox,
-  kOptionButton,  // member of a group named by ControlSpec::group
+  kOptionButton,  // member of a group named by ControlForm::group
   kFrame,         // a captioned group box; other controls may sit in it
   kLabel,
   kTextBox,     // one line unless multiline
   kComboBox,    // edit field with a drop-down list
   kPictureBox,  // plain area; reports mouse moves
   kImage,       // shows a picture, stretched to its size
-  kToolbar,     // see ToolbarSpec
+  kToolbar,     // see ToolbarForm
 };
 
 // Controls of these kinds can hold the keyboard focus.
@@ -53,7 +53,7 @@ inline bool HasOwnWindow(ControlKind kind) {
 
 enum class Align { kLeft, kCenter, kRight };
 
-struct ControlSpec {
+struct ControlForm {
   std::string name;  // "cmdMin"; for a control array "optButtonSize(1)"
   ControlKind kind = ControlKind::kPushButton;
   Rect place;           // twips, relative to the container's client area
@@ -83,9 +83,9 @@ inline Font SansSerif(float points) {
 }
 
 // A control of the given kind at its design place; every other setting keeps its default.
-inline ControlSpec MakeControl(std::string name, ControlKind kind, Rect place,
+inline ControlForm MakeControl(std::string name, ControlKind kind, Rect place,
                                std::string caption = {}, Font font = {}) {
-  ControlSpec control;
+  ControlForm control;
   control.name = std::move(name);
   control.kind = kind;
   control.place = place;
@@ -94,38 +94,38 @@ inline ControlSpec MakeControl(std::string name, ControlKind kind, Rect place,
   return control;
 }
 
-struct ToolbarButtonSpec {
+struct ToolbarButtonForm {
   std::string key;           // "shrink", "Back", ...
   bool check_style = false;  // check style stays pressed after a click
   std::string image;         // key into the toolbar's image list
   std::string description;   // shown in the customise dialog
 };
 
-struct ImageListSpec {
+struct ImageListForm {
   std::string name;  // "ImageList1(0)"
   int pixels = 16;   // image edge length
   std::vector<std::string> keys;
   Colour mask = 0x00C0C0C0;  // shows through
 };
 
-struct ToolbarSpec {
+struct ToolbarForm {
   std::string control;  // the toolbar control's name in the window
   std::string image_list;
-  std::vector<ToolbarButtonSpec> buttons;  // index 1 is buttons[0]
+  std::vector<ToolbarButtonForm> buttons;  // index 1 is buttons[0]
 };
 
-struct MenuItemSpec {
+struct MenuItemForm {
   std::string name;
   std::string caption;  // "-" is a separator
 };
 
-struct MenuSpec {
+struct MenuForm {
   std::string name;
   std::string caption;
-  std::vector<MenuItemSpec> items;
+  std::vector<MenuItemForm> items;
 };
 
-struct WindowSpec {
+struct WindowForm {
   std::string name;  // "frmMain"
   WindowKind kind = WindowKind::kFixedDialog;
   std::string caption;
@@ -134,10 +134,10 @@ struct WindowSpec {
   bool show_in_taskbar = false;
   bool has_icon = false;  // the program's icon
   Colour back = kDefaultColour;
-  std::vector<ControlSpec> controls;
-  std::vector<ImageListSpec> image_lists;
-  std::vector<ToolbarSpec> toolbars;
-  std::vector<MenuSpec> menus;
+  std::vector<ControlForm> controls;
+  std::vector<ImageListForm> image_lists;
+  std::vector<ToolbarForm> toolbars;
+  std::vector<MenuForm> menus;
 };
 
 }  // namespace jorv::platform
