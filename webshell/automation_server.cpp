@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "browser_window.h"
+#include "platform/text.h"
 
 namespace webshell {
 
@@ -89,7 +90,7 @@ const std::vector<Member>& Members() {
 
 // Member names are matched without regard to letter case, as automation clients expect.
 bool Is(const std::string& name, const char* member) {
-  return QString::fromStdString(name).compare(QLatin1String(member), Qt::CaseInsensitive) == 0;
+  return jorv::platform::EqualsIgnoringCase(name, member);
 }
 
 }  // namespace

@@ -2,22 +2,13 @@
 
 #include <utility>
 
+#include "platform/text.h"
+
 namespace jorv::platform {
 
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
-char LowerChar(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    c = LowerChar(c);
-  return out;
-}
 
 std::string_view Trim(std::string_view text) {
   const auto begin = text.find_first_not_of(" \t");
@@ -85,7 +76,7 @@ Status IniDocument::Parse(std::string_view bytes) {
       const std::size_t close = text.find(']', first + 1);
       if (close != std::string_view::npos && close > first + 1 &&
           NothingOrComment(text.substr(close + 1))) {
-        current = &sections_[Lower(text.substr(first + 1, close - first - 1))];
+        current = &sections_[LowerAscii(text.substr(first + 1, close - first - 1))];
         current->last = index;
       }
     } else if (current) {
@@ -94,7 +85,7 @@ Status IniDocument::Parse(std::string_view bytes) {
         const std::string_view key = Trim(text.substr(0, equals));
         if (!key.empty()) {
           value_at = equals + 1;
-          current->keys[Lower(key)] = index;
+          current->keys[LowerAscii(key)] = index;
         }
       }
       current->last = index;
@@ -109,9 +100,9 @@ Status IniDocument::Parse(std::string_view bytes) {
 }
 
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
-  const auto s = sections_.find(Lower(section));
+  const auto s = sections_.find(LowerAscii(section));
   if (s == sections_.end()) return std::nullopt;
-  const auto k = s->second.keys.find(Lower(Trim(key)));
+  const auto k = s->second.keys.find(LowerAscii(Trim(key)));
   if (k == s->second.keys.end()) return std::nullopt;
   const Line& line = lines_[k->second];
   return line.text.substr(line.value_at);
@@ -133,10 +124,10 @@ Status IniDocument::Check(std::string_view section, std::string_view key, std::s
 Status IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
   key = Trim(key);
   if (Status status = Check(section, key, value); !status) return status;
-  std::string name = Lower(section);
+  std::string name = LowerAscii(section);
   auto s = sections_.find(name);
   if (s != sections_.end()) {
-    const auto k = s->second.keys.find(Lower(key));
+    const auto k = s->second.keys.find(LowerAscii(key));
     if (k != s->second.keys.end()) {
       Line& line = lines_[k->second];
       line.text.resize(line.value_at);
@@ -155,7 +146,7 @@ Status IniDocument::Set(std::string_view section, std::string_view key, std::str
   text += value;
   const std::size_t line = InsertAfter(s->second.last, std::move(text), value_at);
   s->second.last = line;
-  s->second.keys[Lower(key)] = line;
+  s->second.keys[LowerAscii(key)] = line;
   return {};
 }
 

@@ -20,6 +20,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/text.h"
+
 extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace jorv::channel {
@@ -35,24 +37,10 @@ using Clock = std::chrono::steady_clock;
 // The descriptor the browser finds its end of the channel on.
 constexpr int kBrowserFd = 3;
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 int MillisecondsLeft(Clock::time_point deadline) {
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return static_cast<int>(std::clamp<long long>(left, 0, 1'000'000));
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
 }
 
 std::string Errno(const char* what) {
@@ -251,7 +239,7 @@ Result<BrowserMessage> ChannelObject::Receive(Clock::time_point deadline) {
 
 bool ChannelObject::Heard(BrowserMessage& message) {
   if (auto* push = std::get_if<Push>(&message)) {
-    mirror_[Lower(push->member)] = std::move(push->value);
+    mirror_[platform::LowerAscii(push->member)] = std::move(push->value);
     return true;
   }
   return std::holds_alternative<Beat>(message);
@@ -293,7 +281,7 @@ Result<Value> ChannelObject::Exchange(Request request) {
 Result<Value> ChannelObject::Get(std::string_view member) {
   if (state_ != State::kOpen) return Refused();
   if (Status heard = Drain(); !heard) return heard.error();
-  if (auto it = mirror_.find(Lower(member)); it != mirror_.end()) return it->second;
+  if (auto it = mirror_.find(platform::LowerAscii(member)); it != mirror_.end()) return it->second;
   return Exchange(Request{0, Op::kGet, std::string(member), {}});
 }
 
@@ -304,15 +292,15 @@ Status ChannelObject::Set(std::string_view member, const Value& value) {
 }
 
 Result<Value> ChannelObject::Call(std::string_view member, std::span<const Value> args) {
-  if (state_ != State::kOpen && state_ != State::kQuit && EqualsIgnoringCase(member, "Quit") &&
-      ProcessRunning()) {
+  if (state_ != State::kOpen && state_ != State::kQuit &&
+      platform::EqualsIgnoringCase(member, "Quit") && ProcessRunning()) {
     // A browser that no longer answers cannot be asked to close: it is ended. The call
     // still fails, as every call on it does.
     process_->End(2 * kEndGrace);
     return Refused();
   }
   auto result = Exchange(Request{0, Op::kCall, std::string(member), {args.begin(), args.end()}});
-  if (result && EqualsIgnoringCase(member, "Quit")) {
+  if (result && platform::EqualsIgnoringCase(member, "Quit")) {
     state_ = State::kQuit;
     why_ = "quit";
   }
@@ -375,7 +363,7 @@ void ChannelAutomation::EndUncontrolled(std::chrono::milliseconds wait) {
 
 Result<std::unique_ptr<platform::AutomationObject>> ChannelAutomation::CreateObject(
     std::string_view class_name) {
-  if (!EqualsIgnoringCase(class_name, kBrowserClassName))
+  if (!platform::EqualsIgnoringCase(class_name, kBrowserClassName))
     return Fail("unknown class " + std::string(class_name));
   auto object = StartBrowser();
   if (!object) {

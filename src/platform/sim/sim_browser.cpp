@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/sim/sim_desktop.h"
+#include "platform/text.h"
 
 namespace jorv::sim {
 
@@ -13,13 +14,6 @@ using platform::Status;
 using platform::Value;
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return result;
-}
 
 platform::Error TypeMismatch(std::string_view member) {
   return platform::Fail(std::string(member) + ": type mismatch");
@@ -93,17 +87,17 @@ void SimBrowser::ObjectDropped() {
 
 void SimBrowser::OnKeys(const std::string& keys) {
   keys_.push_back(keys);
-  if (Lower(keys) == "%a" && menu_bar_shown_) ++favourites_opened_;
+  if (platform::LowerAscii(keys) == "%a" && menu_bar_shown_) ++favourites_opened_;
 }
 
 void SimBrowser::FailMember(const std::string& member, FailMode mode) {
-  failures_[Lower(member)] = mode;
+  failures_[platform::LowerAscii(member)] = mode;
 }
 
 Status SimBrowser::Check(std::string_view member) {
   if (exited_ || !desktop_) return platform::Fail("the browser has gone");
   if (frozen_) return platform::Fail(std::string(member) + ": no answer in time");
-  auto it = failures_.find(Lower(member));
+  auto it = failures_.find(platform::LowerAscii(member));
   if (it != failures_.end()) {
     if (it->second == FailMode::kOnce) failures_.erase(it);
     return platform::Fail(std::string(member) + ": failed (told to)");
@@ -117,7 +111,7 @@ Result<Value> SimBrowser::Get(std::string_view member) {
   if (Status status = Check(member); !status)
     result = status.error();
   else
-    result = GetMember(Lower(member));
+    result = GetMember(platform::LowerAscii(member));
   call.ok = result.ok();
   log_.push_back(std::move(call));
   return result;
@@ -126,7 +120,7 @@ Result<Value> SimBrowser::Get(std::string_view member) {
 Status SimBrowser::Set(std::string_view member, const Value& value) {
   BrowserCall call{BrowserCall::Op::kSet, std::string(member), {value}, false};
   Status status = Check(member);
-  if (status) status = SetMember(Lower(member), value);
+  if (status) status = SetMember(platform::LowerAscii(member), value);
   call.ok = status.ok();
   log_.push_back(std::move(call));
   return status;
@@ -138,7 +132,7 @@ Result<Value> SimBrowser::Call(std::string_view member, std::span<const Value> a
   if (Status status = Check(member); !status)
     result = status.error();
   else
-    result = CallMember(Lower(member), args);
+    result = CallMember(platform::LowerAscii(member), args);
   call.ok = result.ok();
   log_.push_back(std::move(call));
   return result;
@@ -284,17 +278,17 @@ std::vector<std::string> SimBrowser::LogLines() const {
 
 std::vector<Value> SimBrowser::ValuesSet(std::string_view member) const {
   std::vector<Value> values;
-  const std::string wanted = Lower(member);
+  const std::string wanted = platform::LowerAscii(member);
   for (const auto& call : log_)
-    if (call.op == BrowserCall::Op::kSet && Lower(call.member) == wanted)
+    if (call.op == BrowserCall::Op::kSet && platform::LowerAscii(call.member) == wanted)
       values.push_back(call.values.empty() ? Value{} : call.values[0]);
   return values;
 }
 
 int SimBrowser::CountOf(std::string_view member) const {
-  const std::string wanted = Lower(member);
+  const std::string wanted = platform::LowerAscii(member);
   return static_cast<int>(std::count_if(log_.begin(), log_.end(), [&](const BrowserCall& call) {
-    return Lower(call.member) == wanted;
+    return platform::LowerAscii(call.member) == wanted;
   }));
 }
 

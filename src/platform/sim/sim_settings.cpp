@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
-namespace jorv::sim {
+#include "platform/text.h"
 
-namespace {
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-}  // namespace
+namespace jorv::sim {
 
 std::optional<std::string> SimSettings::Read(const std::string& application,
                                              const std::string& section,
                                              const std::string& key) const {
-  const Address address{Lower(application), Lower(section), Lower(key)};
+  const Address address{platform::LowerAscii(application), platform::LowerAscii(section),
+                        platform::LowerAscii(key)};
   if (auto it = pending_.find(address); it != pending_.end()) return it->second.value;
   auto it = entries_.find(address);
   if (it == entries_.end()) return std::nullopt;
@@ -28,7 +23,8 @@ platform::Status SimSettings::Write(const std::string& application, const std::s
   // As on disk, a batch finds out whether the store can be written at its end.
   if (!writable_ && batch_depth_ == 0) return platform::Fail("settings store is read-only");
   ++write_count_;
-  pending_[{Lower(application), Lower(section), Lower(key)}] = Entry{key, value};
+  pending_[{platform::LowerAscii(application), platform::LowerAscii(section),
+            platform::LowerAscii(key)}] = Entry{key, value};
   if (batch_depth_ == 0) Commit();
   return {};
 }
@@ -60,7 +56,8 @@ std::map<std::string, std::string> SimSettings::Section(const std::string& appli
                                                         const std::string& section) const {
   std::map<std::string, std::string> result;
   for (const auto& [address, entry] : entries_) {
-    if (std::get<0>(address) == Lower(application) && std::get<1>(address) == Lower(section))
+    if (std::get<0>(address) == platform::LowerAscii(application) &&
+        std::get<1>(address) == platform::LowerAscii(section))
       result[entry.key_as_written] = entry.value;
   }
   return result;
