@@ -5,11 +5,17 @@
 //    happen on every way out (turning the busy pointer off, say).
 //  - "Skip each failing step": pass the steps to SkipEachFailure; every step runs, and
 //    a failing one is simply passed over.
+//
+// Whatever failure a routine goes on after is handed to Absorb, which records it in the
+// platform's diagnostics with the routine's name: the user is told nothing more, but a
+// developer can read why something did not happen.
 #pragma once
 
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
+#include "platform/diagnostics.h"
 #include "platform/result.h"
 
 namespace jorv::app {
@@ -27,6 +33,13 @@ Status AsStatus(const Result<T>& result) {
 }
 inline Status AsStatus(bool ok) {
   return ok ? Status() : Status(platform::Fail("call failed"));
+}
+
+// Goes on after a failure, recording it (where: the routine that absorbed it).
+template <typename Outcome>
+void Absorb(platform::Diagnostics& diagnostics, std::string_view where, Outcome&& outcome) {
+  const Status status = AsStatus(std::forward<Outcome>(outcome));
+  if (!status.ok()) diagnostics.Absorbed(where, status.error());
 }
 
 // Runs each step in order; a failing step is skipped and the next one runs.

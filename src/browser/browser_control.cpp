@@ -22,7 +22,7 @@ void BrowserControl::LaunchMSIE() {
   // Creating the browser may let the program's events run while it starts (a start
   // can take seconds); the poll then has nothing to look at yet and waits for the end.
   launching_ = true;
-  static_cast<void>(LaunchSteps());
+  app::Absorb(program_.platform.diagnostics, "BrowserControl::LaunchMSIE", LaunchSteps());
   launching_ = false;
 }
 
@@ -56,7 +56,8 @@ Status BrowserControl::LaunchSteps() {
   JORV_TRY(browser.SetVisible(true));
   JORV_TRY(ShowBrowserMaximized());
   // A failure here changes nothing.
-  static_cast<void>(browser.SetOleServerBusyTimeout(20000));
+  app::Absorb(program_.platform.diagnostics, "BrowserControl::LaunchSteps",
+              browser.SetOleServerBusyTimeout(20000));
   return {};
 }
 
@@ -64,7 +65,8 @@ Status BrowserControl::ShowBrowserMaximized() {
   // The handle is read again before each use. ShowWindow's answer is the window's earlier
   // visibility, not a failure.
   JORV_TRY_ASSIGN(state_.BrowserHwnd, state_.Browser.Hwnd());
-  static_cast<void>(program_.desktop.ShowWindow(state_.BrowserHwnd, platform::kSwShowMaximized));
+  app::Absorb(program_.platform.diagnostics, "BrowserControl::ShowBrowserMaximized",
+              program_.desktop.ShowWindow(state_.BrowserHwnd, platform::kSwShowMaximized));
   return {};
 }
 
@@ -91,7 +93,8 @@ Status BrowserControl::PollChecks() {
   if (state_.MinBoth.IsOn() && !visible && !state_.InTray) {
     JORV_TRY(browser.SetVisible(true));
     JORV_TRY(ShowBrowserMaximized());
-    static_cast<void>(ui_.cmdHelp->SetFocus());  // impossible while hidden: skipped
+    app::Absorb(program_.platform.diagnostics, "BrowserControl::PollChecks",
+                ui_.cmdHelp->SetFocus());  // impossible while hidden: skipped
   }
   return {};
 }
@@ -112,42 +115,44 @@ void BrowserControl::Recover() {
 }
 
 void BrowserControl::RefreshLocationBar() {
-  static_cast<void>([this]() -> Status {
-    // Only a location that changed (letter case counts) is shown and remembered.
-    std::string url;
-    JORV_TRY_ASSIGN(url, state_.Browser.LocationURL());
-    if (url == LastURL) return {};
-    LastURL = url;
-    // The box is not touched while the user has it.
-    if (state_.EditingLocation) return {};
-    // Shown with a leading space, and added at the top of the history list.
-    const std::string shown = " " + url;
-    ui_.txtLocation->SetText(shown);
-    ui_.txtLocation->AddItem(shown, 0);
-    // The history keeps the newest entries only; the oldest goes.
-    if (ui_.txtLocation->ListCount() == kHistoryEntries + 1)
-      JORV_TRY(ui_.txtLocation->RemoveItem(kHistoryEntries));
-    // The focus off the box.
-    JORV_TRY(ui_.cmdHelp->SetFocus());
-    return {};
-  }());
+  app::Absorb(program_.platform.diagnostics, "BrowserControl::RefreshLocationBar",
+              [this]() -> Status {
+                // Only a location that changed (letter case counts) is shown and remembered.
+                std::string url;
+                JORV_TRY_ASSIGN(url, state_.Browser.LocationURL());
+                if (url == LastURL) return {};
+                LastURL = url;
+                // The box is not touched while the user has it.
+                if (state_.EditingLocation) return {};
+                // Shown with a leading space, and added at the top of the history list.
+                const std::string shown = " " + url;
+                ui_.txtLocation->SetText(shown);
+                ui_.txtLocation->AddItem(shown, 0);
+                // The history keeps the newest entries only; the oldest goes.
+                if (ui_.txtLocation->ListCount() == kHistoryEntries + 1)
+                  JORV_TRY(ui_.txtLocation->RemoveItem(kHistoryEntries));
+                // The focus off the box.
+                JORV_TRY(ui_.cmdHelp->SetFocus());
+                return {};
+              }());
 }
 
 void BrowserControl::RefreshStatusBar() {
-  static_cast<void>([this]() -> Status {
-    // Only a status text that changed is shown, with a leading space.
-    std::string text;
-    JORV_TRY_ASSIGN(text, state_.Browser.StatusText());
-    if (text == LastStatus) return {};
-    LastStatus = text;
-    ui_.lblStatus->SetText(" " + text);
-    return {};
-  }());
+  app::Absorb(program_.platform.diagnostics, "BrowserControl::RefreshStatusBar",
+              [this]() -> Status {
+                // Only a status text that changed is shown, with a leading space.
+                std::string text;
+                JORV_TRY_ASSIGN(text, state_.Browser.StatusText());
+                if (text == LastStatus) return {};
+                LastStatus = text;
+                ui_.lblStatus->SetText(" " + text);
+                return {};
+              }());
 }
 
 void BrowserControl::ApplyMenuFull(std::int16_t value) {
   if (!state_.Browser.HasObject()) return;
-  static_cast<void>([&]() -> Status {
+  app::Absorb(program_.platform.diagnostics, "BrowserControl::ApplyMenuFull", [&]() -> Status {
     // Off first, in every state, launched or not, full screen or not; then the value,
     // only for a running browser in full screen.
     JORV_TRY(state_.Browser.SetMenuBar(false));
@@ -160,7 +165,8 @@ void BrowserControl::ApplyMenuOn(std::int16_t value) {
   if (!state_.Browser.HasObject()) return;
   // Only a running browser in its normal window takes the value.
   if (state_.Launched && state_.FullScreenState == 0)
-    static_cast<void>(state_.Browser.SetMenuBar(value));
+    app::Absorb(program_.platform.diagnostics, "BrowserControl::ApplyMenuOn",
+                state_.Browser.SetMenuBar(value));
 }
 
 void BrowserControl::ReapplyMenuBar(Apply apply, std::initializer_list<std::int16_t> values) {
@@ -182,7 +188,7 @@ void BrowserControl::ReapplyMenuBar(Apply apply, std::initializer_list<std::int1
 void BrowserControl::cmdMax_Click() {
   // The first failing browser call ends the toggle; the pointer goes off on every way out.
   app::BusyPointer busy(program_.desktop);
-  static_cast<void>(ToggleSteps());
+  app::Absorb(program_.platform.diagnostics, "BrowserControl::cmdMax_Click", ToggleSteps());
 }
 
 Status BrowserControl::ToggleSteps() {

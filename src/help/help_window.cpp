@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/steps.h"
 #include "app/window_utils.h"
 #include "help/about_window.h"
 #include "help/help_text.h"
@@ -101,7 +102,7 @@ void HelpWindow::Command1_Click() {
   auto& text = txtHelp();
   text.SetText(controls_.txtHelpOrig.Text());
   text.SetForeColour(kHelpTextRed);
-  static_cast<void>(text.SetFocus());
+  app::Absorb(program_.platform.diagnostics, "HelpWindow::Command1_Click", text.SetFocus());
 }
 
 void HelpWindow::Command5_Click() {
@@ -149,7 +150,7 @@ void OpenHelpWindow(app::Program& program) {
   HelpWindow& help = *program.frmHelpTxt;
   app::SetTopmost(program.desktop, help.window(), true);
   help.Command1_Click();
-  static_cast<void>(help.txtHelp().SetFocus());
+  app::Absorb(program.platform.diagnostics, "OpenHelpWindow", help.txtHelp().SetFocus());
 }
 
 }  // namespace jorv::help

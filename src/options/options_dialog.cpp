@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/steps.h"
 #include "app/window_utils.h"
 #include "help/help_window.h"
 #include "options/options_form.h"
@@ -83,7 +84,7 @@ void OptionsDialog::Load() {
   // From here a box's handler acts on a change; the ticks above ran none.
   state_.OptionsReady = true;
   desktop.SetBusyPointer(false);
-  static_cast<void>(controls_.cmdClose.SetFocus());
+  app::Absorb(program_.platform.diagnostics, "OptionsDialog::Load", controls_.cmdClose.SetFocus());
 }
 
 void OptionsDialog::SetInitCheckBoxes() {
@@ -111,7 +112,8 @@ void OptionsDialog::SetInitCheckBoxes() {
 
 void OptionsDialog::Save(const app::OptionKey& option, std::int16_t value) {
   // The change is applied whether or not the store takes it.
-  static_cast<void>(SaveRemembering(program_, option.key, std::to_string(value)));
+  app::Absorb(program_.platform.diagnostics, "OptionsDialog::Save",
+              SaveRemembering(program_, option.key, std::to_string(value)));
 }
 
 void OptionsDialog::chkStatusbar_Click(std::int16_t value) {
@@ -119,7 +121,9 @@ void OptionsDialog::chkStatusbar_Click(std::int16_t value) {
   Save(app::kStatusBarOn, value);
   state_.StatusBarOn = app::OptionValue::FromInteger(value);
   // A browser that has gone unnoticed fails the call; that is ignored.
-  if (state_.Launched) static_cast<void>(state_.Browser.SetStatusBar(value));
+  if (state_.Launched)
+    app::Absorb(program_.platform.diagnostics, "OptionsDialog::chkStatusbar_Click",
+                state_.Browser.SetStatusBar(value));
 }
 
 void OptionsDialog::chkMenuBar_Click(std::int16_t value) {
@@ -145,7 +149,9 @@ void OptionsDialog::chkFullScreen_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
   Save(app::kFullScreenOn, value);
   state_.FullScreenOn = value != 0 ? std::int16_t{-1} : std::int16_t{0};
-  if (state_.Launched) static_cast<void>(state_.Browser.SetFullScreen(value));
+  if (state_.Launched)
+    app::Absorb(program_.platform.diagnostics, "OptionsDialog::chkFullScreen_Click",
+                state_.Browser.SetFullScreen(value));
   // The caption follows the box; FullScreenState keeps the mode as it was.
   program_.frmMain->cmdMax().SetCaption(value == -1 ? "v" : "^");
 }
@@ -204,7 +210,8 @@ void OptionsDialog::optButtonSize_Click(int index) {
   state_.ButtonSize = static_cast<std::int16_t>(index + 1);
   Save(app::kButtonSize, state_.ButtonSize);
   palette.SetButtonSize(state_.ButtonSize);
-  static_cast<void>(palette.Toolbar1().RestoreToolbar(kToolbarKey1, kToolbarKey2, kToolbarKey3));
+  app::Absorb(program_.platform.diagnostics, "OptionsDialog::optButtonSize_Click",
+              palette.Toolbar1().RestoreToolbar(kToolbarKey1, kToolbarKey2, kToolbarKey3));
 }
 
 void OptionsDialog::cmdClose_Click() {

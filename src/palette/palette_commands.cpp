@@ -40,7 +40,8 @@ Status Reload(browser::BrowserObject& browser) {
 Status Bookmarks(app::Program& program) {
   auto& state = program.state;
   JORV_TRY_ASSIGN(state.BrowserHwnd, state.Browser.Hwnd());
-  static_cast<void>(program.desktop.SetForegroundWindow(state.BrowserHwnd));
+  app::Absorb(program.platform.diagnostics, "Bookmarks",
+              program.desktop.SetForegroundWindow(state.BrowserHwnd));
   return program.desktop.SendKeys("%a");
 }
 
@@ -72,54 +73,69 @@ void PaletteWindow::Toolbar1_ButtonClick(platform::ToolbarButton& button) {
   // Dispatch by key, exactly; the first failure ends the handler.
   const std::string& key = button.Key();
   if (key == "Back") {
-    static_cast<void>(Back(state.Browser));
+    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
+                Back(state.Browser));
   } else if (key == "Forward") {
-    static_cast<void>(Forward(state.Browser));
+    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
+                Forward(state.Browser));
   } else if (key == "Stop") {
-    static_cast<void>(StopLoading(state.Browser));
+    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
+                StopLoading(state.Browser));
   } else if (key == "Home") {
-    static_cast<void>(Home(state.Browser));
+    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
+                Home(state.Browser));
   } else if (key == "Reload") {
-    static_cast<void>(Reload(state.Browser));
+    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
+                Reload(state.Browser));
   } else if (key == "BookMark") {
-    static_cast<void>(Bookmarks(program_));
+    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
+                Bookmarks(program_));
   } else if (key == "MSIE") {
-    static_cast<void>(app::UntilFirstFailure([this] { return MsieLaunchOrKeepPressed(); },
-                                             [this] { return MsieBringToFront(); }));
+    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
+                app::UntilFirstFailure([this] { return MsieLaunchOrKeepPressed(); },
+                                       [this] { return MsieBringToFront(); }));
   } else if (key == "shrink") {
-    static_cast<void>(ShrinkCommand());
+    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
+                ShrinkCommand());
   }
 }
 
 // --- the popup items, without the busy pointer ---
 
 void PaletteWindow::mnuBack_Click() {
-  static_cast<void>(Back(program_.state.Browser));
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuBack_Click",
+              Back(program_.state.Browser));
 }
 void PaletteWindow::mnuForward_Click() {
-  static_cast<void>(Forward(program_.state.Browser));
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuForward_Click",
+              Forward(program_.state.Browser));
 }
 void PaletteWindow::mnuStop_Click() {
-  static_cast<void>(StopLoading(program_.state.Browser));
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuStop_Click",
+              StopLoading(program_.state.Browser));
 }
 void PaletteWindow::mnuHome_Click() {
-  static_cast<void>(Home(program_.state.Browser));
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuHome_Click",
+              Home(program_.state.Browser));
 }
 void PaletteWindow::mnuReload_Click() {
-  static_cast<void>(Reload(program_.state.Browser));
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuReload_Click",
+              Reload(program_.state.Browser));
 }
 void PaletteWindow::mnubookmark_Click() {
-  static_cast<void>(Bookmarks(program_));
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnubookmark_Click",
+              Bookmarks(program_));
 }
 void PaletteWindow::mnuMSIE_Click() {
   // The toolbar's MSIE command without its last part: a running browser is not brought
   // forward here.
-  static_cast<void>(MsieLaunchOrKeepPressed());
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuMSIE_Click",
+              MsieLaunchOrKeepPressed());
 }
 void PaletteWindow::mnuPopMSIE_Click() {
   // Only the last part of the toolbar's MSIE command, which does nothing without a
   // browser.
-  static_cast<void>(MsieBringToFront());
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuPopMSIE_Click", MsieBringToFront());
 }
 
 // --- MSIE ---
@@ -147,7 +163,8 @@ Status PaletteWindow::MsieBringToFront() {
   // A running browser comes to the front, the button pressed.
   if (!state.Launched) return {};
   JORV_TRY_ASSIGN(state.BrowserHwnd, state.Browser.Hwnd());
-  static_cast<void>(program_.desktop.SetForegroundWindow(state.BrowserHwnd));
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::MsieBringToFront",
+              program_.desktop.SetForegroundWindow(state.BrowserHwnd));
   msieButton().SetValue(1);
   return {};
 }
@@ -169,13 +186,16 @@ void PaletteWindow::txtLocation_DblClick() {
 
 void PaletteWindow::txtLocation_Click() {
   // An entry was picked from the list.
-  static_cast<void>(NavigateToLocation());
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::txtLocation_Click",
+              NavigateToLocation());
 }
 
 void PaletteWindow::txtLocation_KeyDown(int key_code, int /*shift*/) {
   // Enter navigates whatever the shift state; other keys are the box's own.
   constexpr int kEnter = 13;
-  if (key_code == kEnter) static_cast<void>(NavigateToLocation());
+  if (key_code == kEnter)
+    app::Absorb(program_.platform.diagnostics, "PaletteWindow::txtLocation_KeyDown",
+                NavigateToLocation());
 }
 
 Status PaletteWindow::NavigateToLocation() {
@@ -205,11 +225,14 @@ void PaletteWindow::cmdExit_Click() {
       // The palette's place, as the decimal text of a single.
       state.LastX = window().Left();
       state.LastY = window().Top();
-      static_cast<void>(app::SaveOption(store, app::kLastX.key, app::SingleToText(state.LastX)));
-      static_cast<void>(app::SaveOption(store, app::kLastY.key, app::SingleToText(state.LastY)));
+      app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click",
+                  app::SaveOption(store, app::kLastX.key, app::SingleToText(state.LastX)));
+      app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click",
+                  app::SaveOption(store, app::kLastY.key, app::SingleToText(state.LastY)));
       // The shrink stage, whatever the layout.
-      static_cast<void>(app::SaveOption(store, app::kBarsShown, state.BarsShown));
-      static_cast<void>(batch.End());
+      app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click",
+                  app::SaveOption(store, app::kBarsShown, state.BarsShown));
+      app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click", batch.End());
     }
     RemoveTrayIcon();
     // The other windows of the program.
@@ -217,17 +240,18 @@ void PaletteWindow::cmdExit_Click() {
     program_.DestroyTipWindow();
     // Close the browser with the program, or leave the user a visible one; the first
     // failure ends this part and the exit goes on.
-    static_cast<void>(app::UntilFirstFailure([&]() -> Status {
-      if (state.ExitBoth.IsOn()) {
-        JORV_TRY(state.Browser.Quit());
-        state.Browser.Release();
-        return {};
-      }
-      bool visible = true;
-      JORV_TRY_ASSIGN(visible, state.Browser.Visible());
-      if (!visible) JORV_TRY(state.Browser.SetVisible(true));
-      return {};
-    }));
+    app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click",
+                app::UntilFirstFailure([&]() -> Status {
+                  if (state.ExitBoth.IsOn()) {
+                    JORV_TRY(state.Browser.Quit());
+                    state.Browser.Release();
+                    return {};
+                  }
+                  bool visible = true;
+                  JORV_TRY_ASSIGN(visible, state.Browser.Visible());
+                  if (!visible) JORV_TRY(state.Browser.SetVisible(true));
+                  return {};
+                }));
   }
   // Unload the palette and end the program.
   Unload();

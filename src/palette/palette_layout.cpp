@@ -186,7 +186,8 @@ void PaletteWindow::SetButtonSize(std::int16_t /*size*/) {
 
 void PaletteWindow::Toolbar1_Change() {
   // Keep the arrangement the user made.
-  static_cast<void>(Toolbar1().SaveToolbar(kToolbarSaveKey1, kToolbarSaveKey2, kToolbarSaveKey3));
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_Change",
+              Toolbar1().SaveToolbar(kToolbarSaveKey1, kToolbarSaveKey2, kToolbarSaveKey3));
   // Lay out for the buttons now visible.
   CountVisibleButtons();
   SizeToolbar();

@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "app/splash_window.h"
+#include "app/steps.h"
 #include "app/window_utils.h"
 #include "palette/palette_form.h"
 #include "palette/palette_layout.h"
@@ -147,8 +148,8 @@ void PaletteWindow::Load() {
   // The button arrangement saved by the change notification. Restoring raises no
   // change notification, so the palette keeps the layout made above until the next
   // change. Nothing saved yet is not an error worth a word.
-  static_cast<void>(
-      Toolbar1().RestoreToolbar(kToolbarSaveKey1, kToolbarSaveKey2, kToolbarSaveKey3));
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::Load",
+              Toolbar1().RestoreToolbar(kToolbarSaveKey1, kToolbarSaveKey2, kToolbarSaveKey3));
   // The splash window goes.
   if (program_.frmSplash) {
     program_.frmSplash->window().Hide();
@@ -163,7 +164,7 @@ void PaletteWindow::Load() {
     LaunchMSIE();
   }
   // The focus off the location box; the pointer that start-up set goes back to normal.
-  static_cast<void>(cmdHelp().SetFocus());
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::Load", cmdHelp().SetFocus());
   desktop.SetBusyPointer(false);
 }
 
@@ -177,7 +178,8 @@ void PaletteWindow::RemoveTrayIcon() {
   TrayIcon.hWnd = pichook().Handle();
   TrayIcon.uID = 1;
   // Deleting an icon that is not there does no harm; the result is not looked at.
-  static_cast<void>(program_.platform.tray.ShellNotifyIcon(platform::kNimDelete, TrayIcon));
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::RemoveTrayIcon",
+              program_.platform.tray.ShellNotifyIcon(platform::kNimDelete, TrayIcon));
 }
 
 void PaletteWindow::SetToolTips(std::int16_t on) {

@@ -4,6 +4,7 @@
 
 #include "platform/automation.h"
 #include "platform/desktop.h"
+#include "platform/diagnostics.h"
 #include "platform/instance.h"
 #include "platform/settings.h"
 #include "platform/tray.h"
@@ -16,6 +17,7 @@ struct Platform {
   Automation& automation;
   SettingsStore& settings;
   InstanceLock& instance;
+  Diagnostics& diagnostics;
 };
 
 }  // namespace jorv::platform

@@ -1,5 +1,6 @@
 #include "tips/tip_window.h"
 
+#include "app/steps.h"
 #include "app/window_utils.h"
 
 namespace jorv::tips {
@@ -54,10 +55,12 @@ void TipWindow::ShowTip(const std::string& text) {
   const float height = label.Height() + static_cast<float>(kTipExtraHeightPixels) * tppy;
   window_->Move(left, top, width, height);
   // Never activated: the palette stays the active window.
-  static_cast<void>(
+  app::Absorb(
+      program_.platform.diagnostics, "TipWindow::ShowTip",
       desktop.SetWindowPos(Handle(), kHwndTop, 0, 0, 0, 0,
                            platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate));
-  static_cast<void>(desktop.ShowWindow(Handle(), platform::kSwShowNoActivate));
+  app::Absorb(program_.platform.diagnostics, "TipWindow::ShowTip",
+              desktop.ShowWindow(Handle(), platform::kSwShowNoActivate));
   app::SetTopmost(desktop, *window_, true);
 }
 

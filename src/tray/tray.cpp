@@ -49,17 +49,18 @@ void PaletteWindow::cmdMin_Click() {
   window_->Hide();
   state.InTray = true;
   // From here on the first failing step ends the routine.
-  static_cast<void>(app::UntilFirstFailure(
-      // No tip is left behind on the desktop.
-      [&] {
-        program_.DestroyTipWindow();
-        return platform::Status::Ok();
-      },
-      // The browser hides with the palette by option.
-      [&] {
-        if (state.MinBoth.IsOff()) return platform::Status::Ok();
-        return state.Browser.SetVisible(false);
-      }));
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdMin_Click",
+              app::UntilFirstFailure(
+                  // No tip is left behind on the desktop.
+                  [&] {
+                    program_.DestroyTipWindow();
+                    return platform::Status::Ok();
+                  },
+                  // The browser hides with the palette by option.
+                  [&] {
+                    if (state.MinBoth.IsOff()) return platform::Status::Ok();
+                    return state.Browser.SetVisible(false);
+                  }));
 }
 
 void PaletteWindow::pichook_MouseMove(int /*button*/, int /*shift*/, float x, float /*y*/) {
@@ -73,7 +74,8 @@ void PaletteWindow::pichook_MouseMove(int /*button*/, int /*shift*/, float x, fl
     if (TrayMessage == platform::kWmLButtonDown) {
       RemoveTrayIcon();
       window_->Show();
-      static_cast<void>(cmdHelp().SetFocus());
+      app::Absorb(program_.platform.diagnostics, "PaletteWindow::pichook_MouseMove",
+                  cmdHelp().SetFocus());
       state.InTray = false;
     }
   }

@@ -388,6 +388,27 @@ TEST_F(ExitTest, WithoutExitBothAVisibleBrowserIsLeftAlone) {
   ExpectEnded();
 }
 
+// What the program goes on after is not lost: each failure is recorded with the routine
+// that absorbed it, and the user still sees no message.
+TEST_F(ExitTest, FailuresItGoesOnAfterAreRecordedWithTheRoutine) {
+  Launch();
+  browser()->CloseByUser();  // gone, and not yet noticed by the poll
+  sim_.diagnostics().Clear();
+  ASSERT_TRUE(bar().ClickButton("Back"));
+  ASSERT_EQ(sim_.diagnostics().absorbed().size(), 1u);
+  EXPECT_EQ(sim_.diagnostics().absorbed()[0].where, "PaletteWindow::Toolbar1_ButtonClick");
+  EXPECT_FALSE(sim_.diagnostics().absorbed()[0].why.empty());
+
+  sim_.diagnostics().Clear();
+  sim_.settings().SetWritable(false);
+  palette().cmdExit_Click();
+  ExpectEnded();
+  bool store_refusal_recorded = false;
+  for (const auto& entry : sim_.diagnostics().absorbed())
+    store_refusal_recorded |= entry.where == "PaletteWindow::cmdExit_Click";
+  EXPECT_TRUE(store_refusal_recorded);
+}
+
 TEST_F(ExitTest, EndsWithoutBrowserOrAfterItHasGone) {
   palette().cmdExit_Click();
   ExpectEnded();

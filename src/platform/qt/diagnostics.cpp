@@ -19,6 +19,12 @@ void Say(const std::string& line) {
   std::fprintf(stderr, "jorv: %s\n", line.c_str());
 }
 
+void StderrDiagnostics::Absorbed(std::string_view where, const platform::Error& error) {
+  if (!Debugging()) return;
+  std::fprintf(stderr, "jorv: absorbed in %.*s: %s\n", static_cast<int>(where.size()), where.data(),
+               error.message.c_str());
+}
+
 bool Debugging() {
   return qEnvironmentVariableIntValue("JORV_DEBUG") == 1;
 }

@@ -4,8 +4,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "platform/diagnostics.h"
 
 namespace jorv::qt {
+
+// The failures the program absorbs, one stderr line each with JORV_DEBUG=1
+// ("jorv: absorbed in <where>: <why>"); nothing otherwise.
+class StderrDiagnostics final : public platform::Diagnostics {
+ public:
+  void Absorbed(std::string_view where, const platform::Error& error) override;
+};
 
 // True when JORV_DEBUG is set to 1.
 bool Debugging();

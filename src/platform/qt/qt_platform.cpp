@@ -41,7 +41,7 @@ QtPlatform::QtPlatform(const QtPlatformPaths& paths)
       tray_(desktop_, ProgramIcon()),
       automation_(BrowserOptions(desktop_)),
       instance_(paths.instance_lock),
-      platform_{desktop_, tray_, automation_, settings_, instance_} {
+      platform_{desktop_, tray_, automation_, settings_, instance_, diagnostics_} {
   desktop_.SetSettings(&settings_);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/channel/channel_automation.h"
 #include "platform/platform.h"
+#include "platform/qt/diagnostics.h"
 #include "platform/qt/ini_settings.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_instance.h"
@@ -39,6 +40,7 @@ class QtPlatform {
   QtTray tray_;
   channel::ChannelAutomation automation_;
   QtInstanceLock instance_;
+  StderrDiagnostics diagnostics_;
   platform::Platform platform_;
 };
 

@@ -8,7 +8,7 @@ SimPlatform::SimPlatform(std::shared_ptr<SimInstanceRegistry> registry)
     : tray_(desktop_),
       registry_(std::move(registry)),
       instance_(registry_),
-      platform_{desktop_, tray_, automation_, settings_, instance_} {
+      platform_{desktop_, tray_, automation_, settings_, instance_, diagnostics_} {
   automation_.Register(kBrowserClassName,
                        [this]() -> platform::Result<std::unique_ptr<platform::AutomationObject>> {
                          if (browser_creation_fails_)

@@ -16,6 +16,7 @@
 #include "platform/sim/sim_automation.h"
 #include "platform/sim/sim_browser.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_diagnostics.h"
 #include "platform/sim/sim_instance.h"
 #include "platform/sim/sim_settings.h"
 #include "platform/sim/sim_tray.h"
@@ -41,6 +42,7 @@ class SimPlatform {
   SimAutomation& automation() { return automation_; }
   SimSettings& settings() { return settings_; }
   SimInstanceLock& instance() { return instance_; }
+  SimDiagnostics& diagnostics() { return diagnostics_; }
   const std::shared_ptr<SimInstanceRegistry>& instance_registry() const { return registry_; }
 
   // Browsers created so far, oldest first; the newest, or null.
@@ -58,6 +60,7 @@ class SimPlatform {
   SimSettings settings_;
   std::shared_ptr<SimInstanceRegistry> registry_;
   SimInstanceLock instance_;
+  SimDiagnostics diagnostics_;
   platform::Platform platform_;
   std::vector<std::shared_ptr<SimBrowser>> browsers_;
   bool browser_creation_fails_ = false;
