@@ -21,8 +21,7 @@ void Say(const std::string& line) {
 
 void StderrDiagnostics::Absorbed(std::string_view where, const platform::Error& error) {
   if (!Debugging()) return;
-  std::fprintf(stderr, "jorv: absorbed in %.*s: %s\n", static_cast<int>(where.size()), where.data(),
-               error.message.c_str());
+  Say("absorbed in " + std::string(where) + ": " + error.message);
 }
 
 bool Debugging() {

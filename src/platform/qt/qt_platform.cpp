@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,7 +28,7 @@ channel::ChannelOptions BrowserOptions(QtDesktop& desktop) {
   };
   auto said = std::make_shared<std::set<std::string>>();
   options.report_failure = [said](const std::string& why) {
-    if (said->insert(why).second) std::fprintf(stderr, "jorv: the browser: %s\n", why.c_str());
+    if (said->insert(why).second) Say("the browser: " + why);
   };
   return options;
 }
