@@ -10,10 +10,10 @@
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
-#include <functional>
 #include <optional>
 
 #include "browser_window.h"
+#include "platform/browser_members.h"
 #include "platform/text.h"
 
 namespace webshell {
@@ -23,21 +23,9 @@ namespace {
 using channel::Answer;
 using channel::Op;
 using channel::Request;
+using platform::BrowserMember;
 using platform::Error;
 using platform::Value;
-
-// A boolean property's value: True/False, any integer (0 is off, -1 and every other
-// number on), or the texts an option is stored as ("True", "-1"; "False", "0").
-std::optional<bool> ReadBoolean(const Value& value) {
-  if (const bool* b = std::get_if<bool>(&value)) return *b;
-  if (const auto* i = std::get_if<std::int16_t>(&value)) return *i != 0;
-  if (const auto* l = std::get_if<std::int32_t>(&value)) return *l != 0;
-  if (const auto* s = std::get_if<std::string>(&value)) {
-    if (*s == "True" || *s == "-1") return true;
-    if (*s == "False" || *s == "0") return false;
-  }
-  return std::nullopt;
-}
 
 std::optional<std::int32_t> ReadInteger(const Value& value) {
   if (const auto* i = std::get_if<std::int16_t>(&value)) return *i;
@@ -56,41 +44,21 @@ Answer Failed(std::string message) {
   return Answer{0, Error{std::move(message)}};
 }
 
-struct Member {
-  const char* name;
-  std::function<Value(BrowserWindow&)> get;               // property read
-  std::function<void(BrowserWindow&, bool)> set_boolean;  // boolean property write
-  std::function<void(BrowserWindow&)> call;               // method without arguments
-  bool mirrored = true;  // a property pushed to the palette as it changes
-};
-
-// The boolean properties and the methods without arguments; the members with other
-// shapes are handled in Dispatch.
-const std::vector<Member>& Members() {
-  static const std::vector<Member> members = {
-      {"FullScreen", [](BrowserWindow& w) -> Value { return w.fullScreen(); },
-       [](BrowserWindow& w, bool on) { w.setFullScreen(on); }, nullptr},
-      {"Toolbar", [](BrowserWindow& w) -> Value { return w.toolbarOn(); },
-       [](BrowserWindow& w, bool on) { w.setToolbarOn(on); }, nullptr},
-      {"StatusBar", [](BrowserWindow& w) -> Value { return w.statusBarOn(); },
-       [](BrowserWindow& w, bool on) { w.setStatusBarOn(on); }, nullptr},
-      {"MenuBar", [](BrowserWindow& w) -> Value { return w.menuBarOn(); },
-       [](BrowserWindow& w, bool on) { w.setMenuBarOn(on); }, nullptr},
-      {"Visible", [](BrowserWindow& w) -> Value { return w.isVisible(); },
-       [](BrowserWindow& w, bool on) { w.setShown(on); }, nullptr},
-      {"hwnd", [](BrowserWindow& w) -> Value { return static_cast<std::int32_t>(w.winId()); },
-       nullptr, nullptr},
-      {"LocationURL", [](BrowserWindow& w) { return Text(w.location()); }, nullptr, nullptr},
-      {"StatusText", [](BrowserWindow& w) { return Text(w.statusText()); }, nullptr, nullptr},
-      {"GoHome", nullptr, nullptr, [](BrowserWindow& w) { w.goHome(); }, false},
-      {"Stop", nullptr, nullptr, [](BrowserWindow& w) { w.stop(); }, false},
-  };
-  return members;
-}
-
 // Member names are matched without regard to letter case, as automation clients expect.
 bool Is(const std::string& name, const char* member) {
   return jorv::platform::EqualsIgnoringCase(name, member);
+}
+
+platform::MemberAccess AccessOf(Op op) {
+  switch (op) {
+    case Op::kGet:
+      return platform::MemberAccess::kGet;
+    case Op::kSet:
+      return platform::MemberAccess::kSet;
+    case Op::kCall:
+      return platform::MemberAccess::kCall;
+  }
+  return platform::MemberAccess::kGet;
 }
 
 }  // namespace
@@ -126,15 +94,15 @@ void AutomationServer::Beat() {
 
 void AutomationServer::PushChanges() {
   if (fd_ < 0) return;
-  for (const Member& m : Members()) {
-    if (!m.get || !m.mirrored) continue;
+  for (const BrowserMember& m : platform::kBrowserMembers) {
+    if (!m.pushed) continue;
     // The handle only once the native window exists: reading it here must not make one.
-    if (Is(m.name, "hwnd") && window_.internalWinId() == 0) continue;
-    Value now = m.get(window_);
-    auto it = pushed_.find(m.name);
+    if (m.id == Id::kHwnd && window_.internalWinId() == 0) continue;
+    Value now = Read(m.id);
+    auto it = pushed_.find(m.id);
     if (it != pushed_.end() && it->second == now) continue;
-    if (!Send(channel::EncodePush({m.name, now}))) return;
-    pushed_[m.name] = std::move(now);
+    if (!Send(channel::EncodePush({std::string(m.name), now}))) return;
+    pushed_[m.id] = std::move(now);
   }
 }
 
@@ -210,84 +178,153 @@ Answer AutomationServer::Dispatch(const Request& request) {
   const std::string& name = request.member;
   const auto& args = request.args;
 
-  if (Is(name, "OleServerBusyTimeout")) {
-    // Every request is answered at once from current state, so there is nothing for
-    // the browser to wait on: the value is kept and read back, and changes nothing.
-    if (request.op == Op::kGet) return Ok(busy_timeout_);
-    if (request.op == Op::kSet) {
-      const auto ms = ReadInteger(args.front());
-      if (!ms || *ms < 0) return Failed("OleServerBusyTimeout: expects a non-negative integer");
-      busy_timeout_ = *ms;
+  if (test_hooks_) {
+    if (auto answer = TestHook(request)) return *answer;
+  }
+  auto found = platform::CheckBrowserRequest(AccessOf(request.op), name, args);
+  if (!found) return Failed(found.error().message);
+  const BrowserMember& member = **found;
+  switch (request.op) {
+    case Op::kGet:
+      return Ok(Read(member.id));
+    case Op::kSet:
+      Write(member.id, args.front());
       return Ok();
-    }
+    case Op::kCall:
+      return Invoke(member.id, args);
   }
-  if (Is(name, "Navigate") && request.op == Op::kCall) {
-    const std::string* location = args.empty() ? nullptr : std::get_if<std::string>(&args[0]);
-    if (args.size() != 1 || !location) return Failed("Navigate: expects one string");
-    window_.navigate(QString::fromStdString(*location));
-    return Ok();
+  return Failed("unknown request");
+}
+
+// Requests have been checked against the member table: the member allows the access and
+// every value has its type.
+Value AutomationServer::Read(Id id) const {
+  switch (id) {
+    case Id::kFullScreen:
+      return window_.fullScreen();
+    case Id::kToolbar:
+      return window_.toolbarOn();
+    case Id::kStatusBar:
+      return window_.statusBarOn();
+    case Id::kMenuBar:
+      return window_.menuBarOn();
+    case Id::kVisible:
+      return window_.isVisible();
+    case Id::kHwnd:
+      return static_cast<std::int32_t>(window_.winId());
+    case Id::kLocationURL:
+      return Text(window_.location());
+    case Id::kStatusText:
+      return Text(window_.statusText());
+    case Id::kOleServerBusyTimeout:
+      return busy_timeout_;
+    case Id::kGoHome:
+    case Id::kStop:
+    case Id::kGoBack:
+    case Id::kGoForward:
+    case Id::kRefresh2:
+    case Id::kNavigate:
+    case Id::kQuit:
+      break;
   }
-  if (Is(name, "Refresh2") && request.op == Op::kCall) {
-    if (args.size() > 1 || (args.size() == 1 && !ReadInteger(args[0])))
-      return Failed("Refresh2: expects one integer level");
-    window_.reload();
-    return Ok();
+  return Value{};
+}
+
+void AutomationServer::Write(Id id, const Value& value) {
+  const bool on = platform::ReadBoolean(value).value_or(false);
+  switch (id) {
+    case Id::kFullScreen:
+      window_.setFullScreen(on);
+      return;
+    case Id::kToolbar:
+      window_.setToolbarOn(on);
+      return;
+    case Id::kStatusBar:
+      window_.setStatusBarOn(on);
+      return;
+    case Id::kMenuBar:
+      window_.setMenuBarOn(on);
+      return;
+    case Id::kVisible:
+      window_.setShown(on);
+      return;
+    case Id::kOleServerBusyTimeout:
+      // Every request is answered at once from current state, so there is nothing for
+      // the browser to wait on: the value is kept and changes nothing.
+      busy_timeout_ = std::get<std::int16_t>(value);
+      return;
+    case Id::kHwnd:
+    case Id::kLocationURL:
+    case Id::kStatusText:
+    case Id::kGoHome:
+    case Id::kStop:
+    case Id::kGoBack:
+    case Id::kGoForward:
+    case Id::kRefresh2:
+    case Id::kNavigate:
+    case Id::kQuit:
+      return;
   }
-  if ((Is(name, "GoBack") || Is(name, "GoForward")) && request.op == Op::kCall) {
-    const bool back = Is(name, "GoBack");
-    if (!args.empty()) return Failed(name + ": expects no arguments");
-    if (!(back ? window_.goBack() : window_.goForward()))
-      return Failed(back ? "GoBack: no page before this one" : "GoForward: no page after this one");
-    return Ok();
+}
+
+Answer AutomationServer::Invoke(Id id, const std::vector<Value>& args) {
+  switch (id) {
+    case Id::kGoHome:
+      window_.goHome();
+      return Ok();
+    case Id::kStop:
+      window_.stop();
+      return Ok();
+    case Id::kGoBack:
+      if (!window_.goBack()) return Failed("GoBack: no page before this one");
+      return Ok();
+    case Id::kGoForward:
+      if (!window_.goForward()) return Failed("GoForward: no page after this one");
+      return Ok();
+    case Id::kRefresh2:
+      window_.reload();
+      return Ok();
+    case Id::kNavigate:
+      window_.navigate(QString::fromStdString(std::get<std::string>(args.front())));
+      return Ok();
+    case Id::kQuit:
+      return Ok();  // the window closes once the answer is on its way (OnReadable)
+    case Id::kFullScreen:
+    case Id::kToolbar:
+    case Id::kStatusBar:
+    case Id::kMenuBar:
+    case Id::kVisible:
+    case Id::kHwnd:
+    case Id::kLocationURL:
+    case Id::kStatusText:
+    case Id::kOleServerBusyTimeout:
+      break;
   }
-  if (Is(name, "Quit") && request.op == Op::kCall) {
-    if (!args.empty()) return Failed("Quit: expects no arguments");
-    return Ok();  // the window closes once the answer is on its way (OnReadable)
-  }
+  return Failed(std::string(platform::Member(id).name) + ": cannot be called");
+}
+
+// The members only a test asks for; nullopt for every other request.
+std::optional<Answer> AutomationServer::TestHook(const Request& request) {
+  const std::string& name = request.member;
+  const auto& args = request.args;
   // What the window shows, read as a property: "TestShownMenuBar".
-  if (test_hooks_ && request.op == Op::kGet && name.size() > 9 &&
-      Is(name.substr(0, 9), "TestShown")) {
+  if (request.op == Op::kGet && name.size() > 9 && Is(name.substr(0, 9), "TestShown")) {
     const auto shown = window_.shown(QString::fromStdString(name.substr(9)));
     if (!shown) return Failed(name + ": no such part of the window");
     return Ok(*shown);
   }
-  if (test_hooks_ && Is(name, "TestBlockUi") && request.op == Op::kCall) {
+  if (Is(name, "TestBlockUi") && request.op == Op::kCall) {
     const auto ms = args.size() == 1 ? ReadInteger(args[0]) : std::nullopt;
     if (!ms || *ms < 0) return Failed("TestBlockUi: expects a number of milliseconds");
     // Once the answer is out: the thread then does nothing else for that long.
     QTimer::singleShot(0, this, [ms = *ms] { QThread::msleep(static_cast<unsigned long>(ms)); });
     return Ok();
   }
-  if (test_hooks_ && Is(name, "TestActivePopup") && request.op == Op::kGet) {
+  if (Is(name, "TestActivePopup") && request.op == Op::kGet) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     return Ok(Text(menu ? menu->title() : QString()));
   }
-
-  for (const Member& m : Members()) {
-    if (!Is(name, m.name)) continue;
-    switch (request.op) {
-      case Op::kGet:
-        if (m.get) return Ok(m.get(window_));
-        break;
-      case Op::kSet:
-        if (m.set_boolean) {
-          const auto on = ReadBoolean(args.front());
-          if (!on) return Failed(std::string(m.name) + ": type mismatch, expects a boolean");
-          m.set_boolean(window_, *on);
-          return Ok();
-        }
-        break;
-      case Op::kCall:
-        if (m.call) {
-          if (!args.empty()) return Failed(std::string(m.name) + ": expects no arguments");
-          m.call(window_);
-          return Ok();
-        }
-        break;
-    }
-    return Failed(std::string(m.name) + ": not supported this way");
-  }
-  return Failed("unknown member " + name);
+  return std::nullopt;
 }
 
 }  // namespace webshell

@@ -17,8 +17,11 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/browser_members.h"
 #include "platform/channel/codec.h"
 
 namespace webshell {
@@ -51,7 +54,12 @@ class AutomationServer : public QObject {
 
  private:
   void OnReadable();
+  using Id = platform::BrowserMemberId;
   channel::Answer Dispatch(const channel::Request& request);
+  platform::Value Read(Id id) const;
+  void Write(Id id, const platform::Value& value);
+  channel::Answer Invoke(Id id, const std::vector<platform::Value>& args);
+  std::optional<channel::Answer> TestHook(const channel::Request& request);
   bool Send(const channel::Bytes& bytes);
   void Detach();
   // Pushes what changed among the mirrored properties since the last push.
@@ -63,8 +71,8 @@ class AutomationServer : public QObject {
   bool test_hooks_;
   QSocketNotifier* notifier_;
   channel::FrameReader reader_;
-  std::int32_t busy_timeout_ = 0;
-  std::map<std::string, platform::Value> pushed_;
+  std::int16_t busy_timeout_ = 0;
+  std::map<Id, platform::Value> pushed_;
   QTimer* beat_ = nullptr;
 };
 

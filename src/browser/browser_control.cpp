@@ -31,7 +31,7 @@ Status BrowserControl::LaunchSteps() {
   state_.Launched = true;
   // A new browser object; the one held before is released once the new one exists.
   {
-    auto created = program_.platform.automation.CreateObject(kBrowserClass);
+    auto created = program_.platform.automation.CreateObject(platform::kBrowserClassName);
     if (!created) return created.error();
     state_.Browser = BrowserObject(std::move(created).value());
   }

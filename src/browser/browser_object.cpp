@@ -37,26 +37,29 @@ Status BrowserObject::Call(std::string_view member, const Value& argument) {
   return {};
 }
 
+Result<Value> BrowserObject::Get(platform::BrowserMemberId id) {
+  const platform::BrowserMember& member = platform::Member(id);
+  auto value = Get(member.name);
+  if (value && !platform::HoldsMemberType(member, *value)) return WrongType(member.name);
+  return value;
+}
+
 Result<bool> BrowserObject::Visible() {
-  auto value = Get("Visible");
+  auto value = Get(platform::BrowserMemberId::kVisible);
   if (!value) return value.error();
-  if (const bool* b = std::get_if<bool>(&*value)) return *b;
-  return WrongType("Visible");
+  return std::get<bool>(*value);
 }
 
 Result<platform::WindowHandle> BrowserObject::Hwnd() {
-  auto value = Get("hwnd");
+  auto value = Get(platform::BrowserMemberId::kHwnd);
   if (!value) return value.error();
-  if (const auto* i = std::get_if<std::int32_t>(&*value))
-    return static_cast<platform::WindowHandle>(*i);
-  return WrongType("hwnd");
+  return static_cast<platform::WindowHandle>(std::get<std::int32_t>(*value));
 }
 
-Result<std::string> BrowserObject::GetText(std::string_view member) {
-  auto value = Get(member);
+Result<std::string> BrowserObject::GetText(platform::BrowserMemberId id) {
+  auto value = Get(id);
   if (!value) return value.error();
-  if (auto* s = std::get_if<std::string>(&value.value())) return std::move(*s);
-  return WrongType(member);
+  return std::get<std::string>(std::move(value).value());
 }
 
 }  // namespace jorv::browser

@@ -19,7 +19,7 @@ class FullScreenTest : public BrowserTest {
   }
   // Records, for every MenuBar value the browser receives, the caption cmdMax showed.
   void SpyOnCaption() {
-    sim_.automation().Register(browser::kBrowserClass, [this]() {
+    sim_.automation().Register(std::string(platform::kBrowserClassName), [this]() {
       auto shared = std::make_shared<sim::SimBrowser>(sim_.desktop());
       spied_ = shared;
       return platform::Result<std::unique_ptr<platform::AutomationObject>>(

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "browser_harness.h"
+#include "platform/browser_members.h"
 #include "platform/desktop.h"
 #include "sim_harness.h"
 #include "webshell_harness.h"
@@ -372,6 +373,28 @@ TEST_P(Conformance, StatusTextShowsTheHoveredLinkAndIsNotStaleAfterANavigation) 
 
 TEST_P(Conformance, OleServerBusyTimeoutTakesA16BitInteger) {
   EXPECT_TRUE(b().Set("OleServerBusyTimeout", std::int16_t{20000}).ok());
+}
+
+// Every member of the table is served as the table says: readable properties read back
+// a value of their type, and every access the table does not allow, or a value of
+// another type, is refused.
+TEST_P(Conformance, EveryMemberAnswersAsTheTableSays) {
+  const Value wrong[] = {1.5f};
+  for (const platform::BrowserMember& m : platform::kBrowserMembers) {
+    SCOPED_TRACE(std::string(m.name));
+    auto got = b().Get(m.name);
+    EXPECT_EQ(got.ok(), !m.method && m.readable) << (got ? Describe(*got) : got.error().message);
+    if (got) {
+      EXPECT_TRUE(platform::HoldsMemberType(m, *got)) << Describe(*got);
+    }
+    if (m.method) {
+      EXPECT_FALSE(b().Set(m.name, true).ok());
+      EXPECT_FALSE(b().Call(m.name, wrong).ok()) << "an argument of no member's type";
+    } else {
+      EXPECT_FALSE(b().Set(m.name, wrong[0]).ok()) << "a value of no member's type";
+      EXPECT_FALSE(b().Call(m.name, {}).ok()) << "a property is not called";
+    }
+  }
 }
 
 TEST_P(Conformance, MisusedMembersFail) {

@@ -42,13 +42,14 @@
 #include <vector>
 
 #include "platform/automation.h"
+#include "platform/browser_members.h"
 #include "platform/channel/codec.h"
 
 namespace jorv::channel {
 
 using namespace std::chrono_literals;
 
-inline constexpr std::string_view kBrowserClassName = "InternetExplorer.application";
+using platform::kBrowserClassName;
 // The environment variable naming the webshell program; by default it is the file
 // "webshell" next to the running program, or, installed, libexec/jorv/webshell beside
 // the program's bin folder.

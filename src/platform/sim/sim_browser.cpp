@@ -1,40 +1,20 @@
 #include "platform/sim/sim_browser.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
+#include "platform/browser_members.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/text.h"
 
 namespace jorv::sim {
 
+using platform::BrowserMember;
+using platform::BrowserMemberId;
+using platform::MemberAccess;
 using platform::Result;
 using platform::Status;
 using platform::Value;
-
-namespace {
-
-platform::Error TypeMismatch(std::string_view member) {
-  return platform::Fail(std::string(member) + ": type mismatch");
-}
-
-// The boolean forms a property accepts.
-std::optional<bool> AsBoolean(const Value& value) {
-  if (const bool* b = std::get_if<bool>(&value)) return *b;
-  if (const auto* i = std::get_if<std::int16_t>(&value)) {
-    if (*i == -1) return true;
-    if (*i == 0) return false;
-    return std::nullopt;
-  }
-  if (const auto* s = std::get_if<std::string>(&value)) {
-    if (*s == "True" || *s == "-1") return true;
-    if (*s == "False" || *s == "0") return false;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 std::string BrowserCall::Describe() const {
   std::string text;
@@ -110,8 +90,10 @@ Result<Value> SimBrowser::Get(std::string_view member) {
   Result<Value> result = platform::Fail("");
   if (Status status = Check(member); !status)
     result = status.error();
+  else if (auto found = platform::CheckBrowserRequest(MemberAccess::kGet, member, {}); !found)
+    result = found.error();
   else
-    result = GetMember(platform::LowerAscii(member));
+    result = GetMember(**found);
   call.ok = result.ok();
   log_.push_back(std::move(call));
   return result;
@@ -120,7 +102,10 @@ Result<Value> SimBrowser::Get(std::string_view member) {
 Status SimBrowser::Set(std::string_view member, const Value& value) {
   BrowserCall call{BrowserCall::Op::kSet, std::string(member), {value}, false};
   Status status = Check(member);
-  if (status) status = SetMember(platform::LowerAscii(member), value);
+  if (status) {
+    auto found = platform::CheckBrowserRequest(MemberAccess::kSet, member, {&value, 1});
+    status = found ? SetMember(**found, value) : Status(found.error());
+  }
   call.ok = status.ok();
   log_.push_back(std::move(call));
   return status;
@@ -131,56 +116,85 @@ Result<Value> SimBrowser::Call(std::string_view member, std::span<const Value> a
   Result<Value> result = platform::Fail("");
   if (Status status = Check(member); !status)
     result = status.error();
+  else if (auto found = platform::CheckBrowserRequest(MemberAccess::kCall, member, args); !found)
+    result = found.error();
   else
-    result = CallMember(platform::LowerAscii(member), args);
+    result = CallMember(**found, args);
   call.ok = result.ok();
   log_.push_back(std::move(call));
   return result;
 }
 
-Result<Value> SimBrowser::GetMember(const std::string& member) {
-  if (member == "fullscreen") return Value{full_screen_};
-  if (member == "toolbar") return Value{toolbar_};
-  if (member == "statusbar") return Value{status_bar_};
-  if (member == "menubar") return Value{menu_bar_};
-  if (member == "visible") return Value{WindowVisible()};
-  if (member == "hwnd") return Value{static_cast<std::int32_t>(hwnd_)};
-  if (member == "locationurl") return Value{location_};
-  if (member == "statustext") return Value{status_text_};
-  if (member == "oleserverbusytimeout")
-    return platform::Fail("OleServerBusyTimeout: write-only property");
-  return platform::Fail(member + ": unknown property");
+// The request has been checked against the member table: the member allows it, and its
+// value has the member's type.
+Result<Value> SimBrowser::GetMember(const BrowserMember& member) {
+  switch (member.id) {
+    case BrowserMemberId::kFullScreen:
+      return Value{full_screen_};
+    case BrowserMemberId::kToolbar:
+      return Value{toolbar_};
+    case BrowserMemberId::kStatusBar:
+      return Value{status_bar_};
+    case BrowserMemberId::kMenuBar:
+      return Value{menu_bar_};
+    case BrowserMemberId::kVisible:
+      return Value{WindowVisible()};
+    case BrowserMemberId::kHwnd:
+      return Value{static_cast<std::int32_t>(hwnd_)};
+    case BrowserMemberId::kLocationURL:
+      return Value{location_};
+    case BrowserMemberId::kStatusText:
+      return Value{status_text_};
+    case BrowserMemberId::kOleServerBusyTimeout:
+    case BrowserMemberId::kGoHome:
+    case BrowserMemberId::kStop:
+    case BrowserMemberId::kGoBack:
+    case BrowserMemberId::kGoForward:
+    case BrowserMemberId::kRefresh2:
+    case BrowserMemberId::kNavigate:
+    case BrowserMemberId::kQuit:
+      break;
+  }
+  return platform::Fail(std::string(member.name) + ": cannot be read");
 }
 
-Status SimBrowser::SetMember(const std::string& member, const Value& value) {
-  const bool boolean = member == "fullscreen" || member == "toolbar" || member == "statusbar" ||
-                       member == "menubar" || member == "visible";
-  if (boolean) {
-    const std::optional<bool> on = AsBoolean(value);
-    if (!on) return TypeMismatch(member);
-    if (member == "fullscreen")
-      SetFullScreenMode(*on);
-    else if (member == "toolbar")
-      SetBar(toolbar_, toolbar_shown_, *on, true);
-    else if (member == "statusbar")
-      SetBar(status_bar_, status_bar_shown_, *on, false);
-    else if (member == "menubar")
-      SetBar(menu_bar_, menu_bar_shown_, *on, true);
-    else if (*on)
-      desktop_->ShowAndActivate(hwnd_);
-    else
-      desktop_->HideWindow(hwnd_);
-    return {};
+Status SimBrowser::SetMember(const BrowserMember& member, const Value& value) {
+  const bool on = platform::ReadBoolean(value).value_or(false);
+  switch (member.id) {
+    case BrowserMemberId::kFullScreen:
+      SetFullScreenMode(on);
+      return {};
+    case BrowserMemberId::kToolbar:
+      SetBar(toolbar_, toolbar_shown_, on, true);
+      return {};
+    case BrowserMemberId::kStatusBar:
+      SetBar(status_bar_, status_bar_shown_, on, false);
+      return {};
+    case BrowserMemberId::kMenuBar:
+      SetBar(menu_bar_, menu_bar_shown_, on, true);
+      return {};
+    case BrowserMemberId::kVisible:
+      if (on)
+        desktop_->ShowAndActivate(hwnd_);
+      else
+        desktop_->HideWindow(hwnd_);
+      return {};
+    case BrowserMemberId::kOleServerBusyTimeout:
+      busy_timeout_ = std::get<std::int16_t>(value);
+      return {};
+    case BrowserMemberId::kHwnd:
+    case BrowserMemberId::kLocationURL:
+    case BrowserMemberId::kStatusText:
+    case BrowserMemberId::kGoHome:
+    case BrowserMemberId::kStop:
+    case BrowserMemberId::kGoBack:
+    case BrowserMemberId::kGoForward:
+    case BrowserMemberId::kRefresh2:
+    case BrowserMemberId::kNavigate:
+    case BrowserMemberId::kQuit:
+      break;
   }
-  if (member == "oleserverbusytimeout") {
-    const auto* ms = std::get_if<std::int16_t>(&value);
-    if (!ms) return TypeMismatch(member);
-    busy_timeout_ = *ms;
-    return {};
-  }
-  if (member == "hwnd" || member == "locationurl" || member == "statustext")
-    return platform::Fail(member + ": read-only property");
-  return platform::Fail(member + ": unknown property");
+  return platform::Fail(std::string(member.name) + ": cannot be set");
 }
 
 void SimBrowser::SetFullScreenMode(bool on) {
@@ -211,44 +225,45 @@ bool SimBrowser::FullScreenShown() const {
   return desktop_ && desktop_->IsFullScreen(hwnd_);
 }
 
-Result<Value> SimBrowser::CallMember(const std::string& member, std::span<const Value> args) {
-  const auto no_args = [&]() -> Status {
-    if (!args.empty()) return platform::Fail(member + ": takes no arguments");
-    return {};
-  };
-  if (member == "gohome" || member == "stop" || member == "goback" || member == "goforward" ||
-      member == "quit") {
-    if (Status status = no_args(); !status) return status.error();
-    if (member == "gohome") {
+Result<Value> SimBrowser::CallMember(const BrowserMember& member, std::span<const Value> args) {
+  switch (member.id) {
+    case BrowserMemberId::kGoHome:
       Navigate(home_page_);
-    } else if (member == "goback") {
+      return Value{};
+    case BrowserMemberId::kStop:
+      return Value{};
+    case BrowserMemberId::kGoBack:
       if (history_index_ <= 0) return platform::Fail("GoBack: no page before this one");
       location_ = history_[static_cast<std::size_t>(--history_index_)];
       Loaded();
-    } else if (member == "goforward") {
+      return Value{};
+    case BrowserMemberId::kGoForward:
       if (history_index_ + 1 >= static_cast<int>(history_.size()))
         return platform::Fail("GoForward: no page after this one");
       location_ = history_[static_cast<std::size_t>(++history_index_)];
       Loaded();
-    } else if (member == "quit") {
+      return Value{};
+    case BrowserMemberId::kRefresh2:
+      Loaded();
+      return Value{};
+    case BrowserMemberId::kNavigate:
+      Navigate(std::get<std::string>(args.front()));
+      return Value{};
+    case BrowserMemberId::kQuit:
       Exit();
-    }
-    return Value{};
+      return Value{};
+    case BrowserMemberId::kFullScreen:
+    case BrowserMemberId::kToolbar:
+    case BrowserMemberId::kStatusBar:
+    case BrowserMemberId::kMenuBar:
+    case BrowserMemberId::kVisible:
+    case BrowserMemberId::kHwnd:
+    case BrowserMemberId::kLocationURL:
+    case BrowserMemberId::kStatusText:
+    case BrowserMemberId::kOleServerBusyTimeout:
+      break;
   }
-  if (member == "refresh2") {
-    if (args.size() != 1) return platform::Fail("Refresh2: takes one argument");
-    if (!std::holds_alternative<std::int16_t>(args[0])) return TypeMismatch(member);
-    Loaded();
-    return Value{};
-  }
-  if (member == "navigate") {
-    if (args.size() != 1) return platform::Fail("Navigate: takes one argument");
-    const auto* url = std::get_if<std::string>(&args[0]);
-    if (!url) return TypeMismatch(member);
-    Navigate(*url);
-    return Value{};
-  }
-  return platform::Fail(member + ": unknown method");
+  return platform::Fail(std::string(member.name) + ": cannot be called");
 }
 
 void SimBrowser::Navigate(const std::string& url) {

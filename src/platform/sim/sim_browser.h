@@ -6,18 +6,12 @@
 // (SimBrowserObject) and the test, so a test can look at it after the program dropped
 // the object.
 //
-// Members (names matched without regard to letter case, as automation does):
-//   properties FullScreen, Toolbar, StatusBar, MenuBar, Visible: set and get (get gives
-//     a bool). A set takes bool, the 16-bit integers -1 and 0, or the texts "True",
-//     "False", "-1", "0"; anything else fails with a type mismatch.
-//   OleServerBusyTimeout: set, a 16-bit integer.
-//   hwnd: get, the 32-bit handle of the browser's window on the desktop.
-//   LocationURL, StatusText: get, text.
-//   GoHome, Stop, GoBack, GoForward, Refresh2 (one 16-bit integer), Navigate (one text),
-//   Quit: calls. GoBack/GoForward fail when there is no page in that direction.
-// Unknown members, a get of a method or of a write-only property, a set of a read-only
-// one, and a wrong argument count or type fail. Once the browser has gone (Quit, closed
-// by the user, or its object dropped while hidden), every call fails.
+// Members: the table in platform/browser_members.h, which also checks every request
+// (unknown members, a get of a method or of a write-only property, a set of a read-only
+// one, a wrong argument count or type fail). hwnd is the handle of the browser's window
+// on the desktop. GoBack/GoForward fail when there is no page in that direction. Once
+// the browser has gone (Quit, closed by the user, or its object dropped while hidden),
+// every call fails.
 //
 // The browser starts hidden, with its toolbar, status bar and menu bar on and shown, not
 // in full-screen mode, at no address. Visible True shows and activates its window.
@@ -44,6 +38,7 @@
 #include <vector>
 
 #include "platform/automation.h"
+#include "platform/browser_members.h"
 #include "platform/geometry.h"
 
 namespace jorv::sim {
@@ -130,9 +125,9 @@ class SimBrowser {
 
  private:
   platform::Status Check(std::string_view member);
-  platform::Result<platform::Value> GetMember(const std::string& member);
-  platform::Status SetMember(const std::string& member, const platform::Value& value);
-  platform::Result<platform::Value> CallMember(const std::string& member,
+  platform::Result<platform::Value> GetMember(const platform::BrowserMember& member);
+  platform::Status SetMember(const platform::BrowserMember& member, const platform::Value& value);
+  platform::Result<platform::Value> CallMember(const platform::BrowserMember& member,
                                                std::span<const platform::Value> args);
   void Navigate(const std::string& url);
   void Loaded();

@@ -1,5 +1,7 @@
 #include "platform/sim/sim_platform.h"
 
+#include "platform/browser_members.h"
+
 namespace jorv::sim {
 
 SimPlatform::SimPlatform() : SimPlatform(std::make_shared<SimInstanceRegistry>()) {}
@@ -9,7 +11,7 @@ SimPlatform::SimPlatform(std::shared_ptr<SimInstanceRegistry> registry)
       registry_(std::move(registry)),
       instance_(registry_),
       platform_{desktop_, tray_, automation_, settings_, instance_, diagnostics_} {
-  automation_.Register(kBrowserClassName,
+  automation_.Register(std::string(platform::kBrowserClassName),
                        [this]() -> platform::Result<std::unique_ptr<platform::AutomationObject>> {
                          if (browser_creation_fails_)
                            return platform::Fail("the browser cannot be started");

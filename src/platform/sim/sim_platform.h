@@ -24,8 +24,6 @@
 
 namespace jorv::sim {
 
-inline constexpr const char* kBrowserClassName = "InternetExplorer.application";
-
 class SimPlatform {
  public:
   // A machine of its own: its own instance registry.
