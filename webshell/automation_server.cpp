@@ -181,23 +181,68 @@ Answer AutomationServer::Dispatch(const Request& request) {
   if (test_hooks_) {
     if (auto answer = TestHook(request)) return *answer;
   }
-  auto found = platform::CheckBrowserRequest(AccessOf(request.op), name, args);
+  const platform::MemberAccess access = AccessOf(request.op);
+  auto found = platform::CheckBrowserRequest(access, name, args);
   if (!found) return Failed(found.error().message);
-  const BrowserMember& member = **found;
-  switch (request.op) {
-    case Op::kGet:
-      return Ok(Read(member.id));
-    case Op::kSet:
-      Write(member.id, args.front());
-      return Ok();
-    case Op::kCall:
-      return Invoke(member.id, args);
-  }
-  return Failed("unknown request");
+  return Serve(**found, access, args);
 }
 
-// Requests have been checked against the member table: the member allows the access and
-// every value has its type.
+// The request has been checked against the member table: the member allows the access,
+// and every value has its type. A property is either read (kGet) or written (kSet).
+Answer AutomationServer::Serve(const BrowserMember& member, platform::MemberAccess access,
+                               const std::vector<Value>& values) {
+  if (access == platform::MemberAccess::kGet) return Ok(Read(member.id));
+  const bool on = !values.empty() && platform::ReadBoolean(values.front()).value_or(false);
+  switch (member.id) {
+    case Id::kFullScreen:
+      window_.setFullScreen(on);
+      return Ok();
+    case Id::kToolbar:
+      window_.setToolbarOn(on);
+      return Ok();
+    case Id::kStatusBar:
+      window_.setStatusBarOn(on);
+      return Ok();
+    case Id::kMenuBar:
+      window_.setMenuBarOn(on);
+      return Ok();
+    case Id::kVisible:
+      window_.setShown(on);
+      return Ok();
+    case Id::kHwnd:
+    case Id::kLocationURL:
+    case Id::kStatusText:
+      break;  // read-only: only a get reaches these
+    case Id::kOleServerBusyTimeout:
+      // Every request is answered at once from current state, so there is nothing for
+      // the browser to wait on: the value is kept and changes nothing.
+      busy_timeout_ = std::get<std::int16_t>(values.front());
+      return Ok();
+    case Id::kGoHome:
+      window_.goHome();
+      return Ok();
+    case Id::kStop:
+      window_.stop();
+      return Ok();
+    case Id::kGoBack:
+      if (!window_.goBack()) return Failed("GoBack: no page before this one");
+      return Ok();
+    case Id::kGoForward:
+      if (!window_.goForward()) return Failed("GoForward: no page after this one");
+      return Ok();
+    case Id::kRefresh2:
+      window_.reload();
+      return Ok();
+    case Id::kNavigate:
+      window_.navigate(QString::fromStdString(std::get<std::string>(values.front())));
+      return Ok();
+    case Id::kQuit:
+      return Ok();  // the window closes once the answer is on its way (OnReadable)
+  }
+  return Failed(std::string(member.name) + ": not served");
+}
+
+// What a readable property holds now (the pushes and the gets); a method reads as none.
 Value AutomationServer::Read(Id id) const {
   switch (id) {
     case Id::kFullScreen:
@@ -216,91 +261,9 @@ Value AutomationServer::Read(Id id) const {
       return Text(window_.location());
     case Id::kStatusText:
       return Text(window_.statusText());
-    case Id::kOleServerBusyTimeout:
-      return busy_timeout_;
-    case Id::kGoHome:
-    case Id::kStop:
-    case Id::kGoBack:
-    case Id::kGoForward:
-    case Id::kRefresh2:
-    case Id::kNavigate:
-    case Id::kQuit:
-      break;
+    default:
+      return Value{};
   }
-  return Value{};
-}
-
-void AutomationServer::Write(Id id, const Value& value) {
-  const bool on = platform::ReadBoolean(value).value_or(false);
-  switch (id) {
-    case Id::kFullScreen:
-      window_.setFullScreen(on);
-      return;
-    case Id::kToolbar:
-      window_.setToolbarOn(on);
-      return;
-    case Id::kStatusBar:
-      window_.setStatusBarOn(on);
-      return;
-    case Id::kMenuBar:
-      window_.setMenuBarOn(on);
-      return;
-    case Id::kVisible:
-      window_.setShown(on);
-      return;
-    case Id::kOleServerBusyTimeout:
-      // Every request is answered at once from current state, so there is nothing for
-      // the browser to wait on: the value is kept and changes nothing.
-      busy_timeout_ = std::get<std::int16_t>(value);
-      return;
-    case Id::kHwnd:
-    case Id::kLocationURL:
-    case Id::kStatusText:
-    case Id::kGoHome:
-    case Id::kStop:
-    case Id::kGoBack:
-    case Id::kGoForward:
-    case Id::kRefresh2:
-    case Id::kNavigate:
-    case Id::kQuit:
-      return;
-  }
-}
-
-Answer AutomationServer::Invoke(Id id, const std::vector<Value>& args) {
-  switch (id) {
-    case Id::kGoHome:
-      window_.goHome();
-      return Ok();
-    case Id::kStop:
-      window_.stop();
-      return Ok();
-    case Id::kGoBack:
-      if (!window_.goBack()) return Failed("GoBack: no page before this one");
-      return Ok();
-    case Id::kGoForward:
-      if (!window_.goForward()) return Failed("GoForward: no page after this one");
-      return Ok();
-    case Id::kRefresh2:
-      window_.reload();
-      return Ok();
-    case Id::kNavigate:
-      window_.navigate(QString::fromStdString(std::get<std::string>(args.front())));
-      return Ok();
-    case Id::kQuit:
-      return Ok();  // the window closes once the answer is on its way (OnReadable)
-    case Id::kFullScreen:
-    case Id::kToolbar:
-    case Id::kStatusBar:
-    case Id::kMenuBar:
-    case Id::kVisible:
-    case Id::kHwnd:
-    case Id::kLocationURL:
-    case Id::kStatusText:
-    case Id::kOleServerBusyTimeout:
-      break;
-  }
-  return Failed(std::string(platform::Member(id).name) + ": cannot be called");
 }
 
 // The members only a test asks for; nullopt for every other request.

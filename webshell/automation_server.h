@@ -56,9 +56,9 @@ class AutomationServer : public QObject {
   void OnReadable();
   using Id = platform::BrowserMemberId;
   channel::Answer Dispatch(const channel::Request& request);
+  channel::Answer Serve(const platform::BrowserMember& member, platform::MemberAccess access,
+                        const std::vector<platform::Value>& values);
   platform::Value Read(Id id) const;
-  void Write(Id id, const platform::Value& value);
-  channel::Answer Invoke(Id id, const std::vector<platform::Value>& args);
   std::optional<channel::Answer> TestHook(const channel::Request& request);
   bool Send(const channel::Bytes& bytes);
   void Detach();

@@ -86,59 +86,67 @@ Status SimBrowser::Check(std::string_view member) {
 }
 
 Result<Value> SimBrowser::Get(std::string_view member) {
-  BrowserCall call{BrowserCall::Op::kGet, std::string(member), {}, false};
-  Result<Value> result = platform::Fail("");
-  if (Status status = Check(member); !status)
-    result = status.error();
-  else if (auto found = platform::CheckBrowserRequest(MemberAccess::kGet, member, {}); !found)
-    result = found.error();
-  else
-    result = GetMember(**found);
-  call.ok = result.ok();
-  log_.push_back(std::move(call));
-  return result;
+  return Request(BrowserCall::Op::kGet, member, {});
 }
 
 Status SimBrowser::Set(std::string_view member, const Value& value) {
-  BrowserCall call{BrowserCall::Op::kSet, std::string(member), {value}, false};
-  Status status = Check(member);
-  if (status) {
-    auto found = platform::CheckBrowserRequest(MemberAccess::kSet, member, {&value, 1});
-    status = found ? SetMember(**found, value) : Status(found.error());
-  }
-  call.ok = status.ok();
-  log_.push_back(std::move(call));
-  return status;
+  auto result = Request(BrowserCall::Op::kSet, member, {&value, 1});
+  if (!result) return result.error();
+  return {};
 }
 
 Result<Value> SimBrowser::Call(std::string_view member, std::span<const Value> args) {
-  BrowserCall call{BrowserCall::Op::kCall, std::string(member), {args.begin(), args.end()}, false};
+  return Request(BrowserCall::Op::kCall, member, args);
+}
+
+Result<Value> SimBrowser::Request(BrowserCall::Op op, std::string_view member,
+                                  std::span<const Value> values) {
+  BrowserCall call{op, std::string(member), {values.begin(), values.end()}, false};
+  const MemberAccess access = op == BrowserCall::Op::kGet   ? MemberAccess::kGet
+                              : op == BrowserCall::Op::kSet ? MemberAccess::kSet
+                                                            : MemberAccess::kCall;
   Result<Value> result = platform::Fail("");
   if (Status status = Check(member); !status)
     result = status.error();
-  else if (auto found = platform::CheckBrowserRequest(MemberAccess::kCall, member, args); !found)
+  else if (auto found = platform::CheckBrowserRequest(access, member, values); !found)
     result = found.error();
   else
-    result = CallMember(**found, args);
+    result = Serve(**found, access, values);
   call.ok = result.ok();
   log_.push_back(std::move(call));
   return result;
 }
 
-// The request has been checked against the member table: the member allows it, and its
-// value has the member's type.
-Result<Value> SimBrowser::GetMember(const BrowserMember& member) {
+// The request has been checked against the member table: the member allows the access,
+// and every value has its type. A property is either read (kGet) or written (kSet).
+Result<Value> SimBrowser::Serve(const BrowserMember& member, MemberAccess access,
+                                std::span<const Value> values) {
+  const bool get = access == MemberAccess::kGet;
+  const bool on = !get && !values.empty() && platform::ReadBoolean(values.front()).value_or(false);
   switch (member.id) {
     case BrowserMemberId::kFullScreen:
-      return Value{full_screen_};
+      if (get) return Value{full_screen_};
+      SetFullScreenMode(on);
+      return Value{};
     case BrowserMemberId::kToolbar:
-      return Value{toolbar_};
+      if (get) return Value{toolbar_};
+      SetBar(toolbar_, toolbar_shown_, on, true);
+      return Value{};
     case BrowserMemberId::kStatusBar:
-      return Value{status_bar_};
+      if (get) return Value{status_bar_};
+      SetBar(status_bar_, status_bar_shown_, on, false);
+      return Value{};
     case BrowserMemberId::kMenuBar:
-      return Value{menu_bar_};
+      if (get) return Value{menu_bar_};
+      SetBar(menu_bar_, menu_bar_shown_, on, true);
+      return Value{};
     case BrowserMemberId::kVisible:
-      return Value{WindowVisible()};
+      if (get) return Value{WindowVisible()};
+      if (on)
+        desktop_->ShowAndActivate(hwnd_);
+      else
+        desktop_->HideWindow(hwnd_);
+      return Value{};
     case BrowserMemberId::kHwnd:
       return Value{static_cast<std::int32_t>(hwnd_)};
     case BrowserMemberId::kLocationURL:
@@ -146,55 +154,35 @@ Result<Value> SimBrowser::GetMember(const BrowserMember& member) {
     case BrowserMemberId::kStatusText:
       return Value{status_text_};
     case BrowserMemberId::kOleServerBusyTimeout:
+      busy_timeout_ = std::get<std::int16_t>(values.front());
+      return Value{};
     case BrowserMemberId::kGoHome:
+      Navigate(home_page_);
+      return Value{};
     case BrowserMemberId::kStop:
+      return Value{};
     case BrowserMemberId::kGoBack:
+      if (history_index_ <= 0) return platform::Fail("GoBack: no page before this one");
+      location_ = history_[static_cast<std::size_t>(--history_index_)];
+      Loaded();
+      return Value{};
     case BrowserMemberId::kGoForward:
+      if (history_index_ + 1 >= static_cast<int>(history_.size()))
+        return platform::Fail("GoForward: no page after this one");
+      location_ = history_[static_cast<std::size_t>(++history_index_)];
+      Loaded();
+      return Value{};
     case BrowserMemberId::kRefresh2:
+      Loaded();
+      return Value{};
     case BrowserMemberId::kNavigate:
+      Navigate(std::get<std::string>(values.front()));
+      return Value{};
     case BrowserMemberId::kQuit:
-      break;
+      Exit();
+      return Value{};
   }
-  return platform::Fail(std::string(member.name) + ": cannot be read");
-}
-
-Status SimBrowser::SetMember(const BrowserMember& member, const Value& value) {
-  const bool on = platform::ReadBoolean(value).value_or(false);
-  switch (member.id) {
-    case BrowserMemberId::kFullScreen:
-      SetFullScreenMode(on);
-      return {};
-    case BrowserMemberId::kToolbar:
-      SetBar(toolbar_, toolbar_shown_, on, true);
-      return {};
-    case BrowserMemberId::kStatusBar:
-      SetBar(status_bar_, status_bar_shown_, on, false);
-      return {};
-    case BrowserMemberId::kMenuBar:
-      SetBar(menu_bar_, menu_bar_shown_, on, true);
-      return {};
-    case BrowserMemberId::kVisible:
-      if (on)
-        desktop_->ShowAndActivate(hwnd_);
-      else
-        desktop_->HideWindow(hwnd_);
-      return {};
-    case BrowserMemberId::kOleServerBusyTimeout:
-      busy_timeout_ = std::get<std::int16_t>(value);
-      return {};
-    case BrowserMemberId::kHwnd:
-    case BrowserMemberId::kLocationURL:
-    case BrowserMemberId::kStatusText:
-    case BrowserMemberId::kGoHome:
-    case BrowserMemberId::kStop:
-    case BrowserMemberId::kGoBack:
-    case BrowserMemberId::kGoForward:
-    case BrowserMemberId::kRefresh2:
-    case BrowserMemberId::kNavigate:
-    case BrowserMemberId::kQuit:
-      break;
-  }
-  return platform::Fail(std::string(member.name) + ": cannot be set");
+  return platform::Fail(std::string(member.name) + ": not served");
 }
 
 void SimBrowser::SetFullScreenMode(bool on) {
@@ -223,47 +211,6 @@ void SimBrowser::SetBar(bool& property, bool& shown, bool on, bool shown_in_full
 
 bool SimBrowser::FullScreenShown() const {
   return desktop_ && desktop_->IsFullScreen(hwnd_);
-}
-
-Result<Value> SimBrowser::CallMember(const BrowserMember& member, std::span<const Value> args) {
-  switch (member.id) {
-    case BrowserMemberId::kGoHome:
-      Navigate(home_page_);
-      return Value{};
-    case BrowserMemberId::kStop:
-      return Value{};
-    case BrowserMemberId::kGoBack:
-      if (history_index_ <= 0) return platform::Fail("GoBack: no page before this one");
-      location_ = history_[static_cast<std::size_t>(--history_index_)];
-      Loaded();
-      return Value{};
-    case BrowserMemberId::kGoForward:
-      if (history_index_ + 1 >= static_cast<int>(history_.size()))
-        return platform::Fail("GoForward: no page after this one");
-      location_ = history_[static_cast<std::size_t>(++history_index_)];
-      Loaded();
-      return Value{};
-    case BrowserMemberId::kRefresh2:
-      Loaded();
-      return Value{};
-    case BrowserMemberId::kNavigate:
-      Navigate(std::get<std::string>(args.front()));
-      return Value{};
-    case BrowserMemberId::kQuit:
-      Exit();
-      return Value{};
-    case BrowserMemberId::kFullScreen:
-    case BrowserMemberId::kToolbar:
-    case BrowserMemberId::kStatusBar:
-    case BrowserMemberId::kMenuBar:
-    case BrowserMemberId::kVisible:
-    case BrowserMemberId::kHwnd:
-    case BrowserMemberId::kLocationURL:
-    case BrowserMemberId::kStatusText:
-    case BrowserMemberId::kOleServerBusyTimeout:
-      break;
-  }
-  return platform::Fail(std::string(member.name) + ": cannot be called");
 }
 
 void SimBrowser::Navigate(const std::string& url) {

@@ -125,10 +125,11 @@ class SimBrowser {
 
  private:
   platform::Status Check(std::string_view member);
-  platform::Result<platform::Value> GetMember(const platform::BrowserMember& member);
-  platform::Status SetMember(const platform::BrowserMember& member, const platform::Value& value);
-  platform::Result<platform::Value> CallMember(const platform::BrowserMember& member,
-                                               std::span<const platform::Value> args);
+  platform::Result<platform::Value> Request(BrowserCall::Op op, std::string_view member,
+                                            std::span<const platform::Value> values);
+  platform::Result<platform::Value> Serve(const platform::BrowserMember& member,
+                                          platform::MemberAccess access,
+                                          std::span<const platform::Value> values);
   void Navigate(const std::string& url);
   void Loaded();
   void Exit();
