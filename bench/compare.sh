@@ -127,12 +127,13 @@ awk '$1 == "tick:Timer3" {print $3}' "$out/trace" | tail -n +3 >"$out/tick.us"
 
 say "idle palette over 60 s"
 start_palette
-cpu() { awk '{print $14 + $15}' "/proc/$palette_pid/stat"; }
+# CPU time in nanoseconds, summed over the palette's threads (the scheduler's own count:
+# the 10 ms ticks of /proc/PID/stat are too coarse for a process this quiet).
+cpu() { cat /proc/"$palette_pid"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s}'; }
 switches() {
   cat /proc/"$palette_pid"/task/*/status 2>/dev/null |
     awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2} END {print s}'
 }
-hz=$(getconf CLK_TCK)
 c0=$(cpu) w0=$(switches)
 for window in 1 2 3 4 5 6; do
   sleep 10
@@ -141,7 +142,7 @@ for window in 1 2 3 4 5 6; do
   c0=$c1 w0=$w1
 done
 stop_palette
-awk -v hz="$hz" '{print $1 / hz / 10 * 100}' "$out/idle.windows" >"$out/idle_cpu.pct"
+awk '{printf "%.4f\n", $1 / 1e9 / 10 * 100}' "$out/idle.windows" >"$out/idle_cpu.pct"
 awk '{print $2 / 10}' "$out/idle.windows" >"$out/idle_wakeups.per_s"
 
 # --- report -----------------------------------------------------------------------------

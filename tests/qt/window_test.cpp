@@ -371,6 +371,29 @@ TEST_F(QtWindowTest, TimersTickWhileEnabledAndNeverAtIntervalZero) {
   EXPECT_THROW(window.AddTimer("Timer1", 5), std::logic_error);
 }
 
+// A handler that lets events run (a wait, the poll's recovery) still sees its own timer
+// tick meanwhile, as it does every other.
+TEST_F(QtWindowTest, ATimerTicksAgainWhileItsOwnTickLetsEventsRun) {
+  QtWindow& window = Make(WindowKind::kToolWindow);
+  auto& timer = window.AddTimer("Timer1", 10);
+  int ticks = 0;
+  int nested = 0;
+  int depth = 0;
+  timer.on_tick = [&] {
+    ++ticks;
+    if (depth > 0) ++nested;
+    if (ticks != 1) return;
+    ++depth;
+    desktop_->WaitProcessingEvents(200);
+    --depth;
+  };
+  timer.SetEnabled(true);
+  EXPECT_TRUE(RunEventsUntil([&] { return ticks >= 1 && depth == 0; }));
+  EXPECT_GE(nested, 5) << "ticks while the first one waited 200 ms at 10 ms";
+  const int after = ticks;
+  EXPECT_TRUE(RunEventsUntil([&] { return ticks >= after + 3; })) << "ticking on after the wait";
+}
+
 TEST_F(QtWindowTest, ATimerMayDestroyItsWindowFromItsOwnTick) {
   Make(WindowKind::kToolWindow);
   auto& timer = windows_.back()->AddTimer("Timer1", 5);

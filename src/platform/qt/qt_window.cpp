@@ -105,12 +105,24 @@ QtTimer::QtTimer(std::string name, int interval_ms)
     : name_(std::move(name)),
       interval_(interval_ms),
       timer_(new QTimer()),
+      nested_(new QTimer()),
       self_(std::make_shared<QtTimer*>(this)) {
   timer_->setTimerType(Qt::PreciseTimer);
-  // Qt does not deliver a timer's event again while its handler runs, even when the
-  // handler lets events run; the program's handlers rely on ticking again then. So the
-  // timer only queues the tick (one at a time), and the tick runs as an event of its own.
+  nested_->setTimerType(Qt::PreciseTimer);
+  // A tick runs straight from the timer's signal: no event of its own, no extra wake-up.
+  // Qt does not deliver a timer's signal again while its slot runs, even when the slot
+  // lets events run, and the program's handlers rely on ticking again then. So while a
+  // tick runs, a second timer stands in, and each of its ticks is queued to run as an
+  // event of its own (one at a time), so that its slot returns at once.
   QObject::connect(timer_, &QTimer::timeout, [weak = std::weak_ptr<QtTimer*>(self_)] {
+    auto owner = weak.lock();
+    if (!owner || !*owner) return;
+    QtTimer& timer = **owner;
+    timer.nested_->start(timer.interval_);
+    timer.Tick();  // may destroy the timer
+    if (*owner) (*owner)->nested_->stop();
+  });
+  QObject::connect(nested_, &QTimer::timeout, [weak = std::weak_ptr<QtTimer*>(self_)] {
     auto owner = weak.lock();
     if (!owner || !*owner || (*owner)->queued_) return;
     (*owner)->queued_ = true;
@@ -118,33 +130,41 @@ QtTimer::QtTimer(std::string name, int interval_ms)
                               [weak] {
                                 auto self = weak.lock();
                                 if (!self || !*self) return;
-                                QtTimer& timer = **self;
-                                timer.queued_ = false;
-                                if (!timer.enabled_ || timer.interval_ <= 0) return;
-                                if (!StartTrace::On()) {
-                                  Raise(timer.on_tick);  // may destroy the timer
-                                  return;
-                                }
-                                const std::string label = "tick:" + timer.name_;
-                                const long long start = StartTrace::Now();
-                                Raise(timer.on_tick);
-                                StartTrace::Interval(label.c_str(), start, StartTrace::Now());
+                                (*self)->queued_ = false;
+                                (*self)->Tick();
                               },
                               Qt::QueuedConnection);
   });
+}
+
+void QtTimer::Tick() {
+  if (!enabled_ || interval_ <= 0) return;
+  if (!StartTrace::On()) {
+    Raise(on_tick);  // may destroy the timer
+    return;
+  }
+  const std::string label = "tick:" + name_;
+  const long long start = StartTrace::Now();
+  Raise(on_tick);
+  StartTrace::Interval(label.c_str(), start, StartTrace::Now());
 }
 
 QtTimer::~QtTimer() {
   *self_ = nullptr;
   timer_->stop();
   timer_->deleteLater();
+  nested_->stop();
+  nested_->deleteLater();
 }
 
 void QtTimer::Arm() {
-  if (enabled_ && interval_ > 0)
+  if (enabled_ && interval_ > 0) {
     timer_->start(interval_);
-  else
+    if (nested_->isActive()) nested_->start(interval_);
+  } else {
     timer_->stop();
+    nested_->stop();
+  }
 }
 
 void QtTimer::SetInterval(int milliseconds) {

@@ -76,12 +76,14 @@ class QtTimer : public platform::Timer {
 
  private:
   void Arm();
+  void Tick();
 
   std::string name_;
   int interval_;
   bool enabled_ = false;
   bool queued_ = false;  // a tick waits in the event queue
   QTimer* timer_;
+  QTimer* nested_;                  // ticks while a tick of timer_ runs
   std::shared_ptr<QtTimer*> self_;  // null once destroyed, for ticks queued meanwhile
 };
 
