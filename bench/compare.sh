@@ -38,6 +38,14 @@ say() { echo "compare: $*" >&2; }
 mkdir -p "$scratch/page"
 cp webshell/pages/home.html webshell/pages/style.css "$scratch/page/"
 page=file://$scratch/page/home.html
+# A page that keeps the engine busy while it loads: a large table, laid out and restyled
+# by a script in slices until the page has been up for two seconds.
+{
+  echo '<!doctype html><title>heavy</title><style>td{padding:2px;border:1px solid #888}</style><table>'
+  for r in $(seq 3000); do echo "<tr><td>$r</td><td>row $r of the heavy page</td><td><a href=\"#$r\">link $r</a></td></tr>"; done
+  echo '</table><script>const t0=performance.now();(function slice(){const c=document.querySelectorAll("td");for(let i=0;i<c.length;i+=7)c[i].style.background="hsl("+((performance.now()|0)%360)+",60%,80%)";if(performance.now()-t0<2000)setTimeout(slice,0)})();</script>'
+} >"$scratch/page/heavy.html"
+heavy=file://$scratch/page/heavy.html
 
 # A fresh home for each program run: no splash, the browser's home page is the page above.
 #   fresh_home DIR [extra option lines]
@@ -64,7 +72,7 @@ say "channel_bench (as it stands)"
   grep -E '^BM_' >"$out/channel_bench.txt"
 say "our calls: back to back and at 5 Hz"
 mkdir -p "$out/ours" "$out/peer"
-in_home "$scratch/calls" "$B/bench/webshell_calls" "$page" "$out/ours" 2000 100 ||
+in_home "$scratch/calls" "$B/bench/webshell_calls" "$page" "$out/ours" 2000 100 "$heavy" ||
   say "webshell_calls failed"
 say "the peer's calls over the DevTools pipe"
 "$B/bench/devtools_calls" "$chromium" "$scratch/chromium-calls" "$page" "$out/peer" 2000 100 ||
@@ -178,6 +186,8 @@ memory_mib() { [ -s "$1" ] && awk '{printf "%.1f", $1 * $2 / 1048576}' "$1" || e
   row "ours: \`LocationURL\` get, at 5 Hz" µs "$out/ours/get_paced.us"
   row "ours: \`StatusBar\` set, back to back" µs "$out/ours/set.us"
   row "ours: \`StatusBar\` set, at 5 Hz" µs "$out/ours/set_paced.us"
+  row "ours: \`LocationURL\` get while a heavy page loads" µs "$out/ours/get_loading.us"
+  row "ours: \`StatusBar\` set while a heavy page loads" µs "$out/ours/set_loading.us"
   row "peer: \`Target.getTargetInfo\`, back to back" µs "$out/peer/target_info.us"
   row "peer: \`Target.getTargetInfo\`, at 5 Hz" µs "$out/peer/target_info_paced.us"
   row "peer: \`Runtime.evaluate\` location.href, back to back" µs "$out/peer/evaluate.us"

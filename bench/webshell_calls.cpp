@@ -3,9 +3,12 @@
 // bare socket-pair round trip between two processes in the same run, and the memory of
 // its process tree once the page has loaded.
 //
-//   webshell_calls URL OUT_DIR [N] [N_PACED]
+//   webshell_calls URL OUT_DIR [N] [N_PACED] [HEAVY_URL]
 // Writes OUT_DIR/{bare,get,get_paced,set,set_paced}.us (one sample a line) and
-// OUT_DIR/memory (distinct resident pages of the browser's tree, and page size).
+// OUT_DIR/memory (distinct resident pages of the browser's tree, and page size). With
+// HEAVY_URL, also OUT_DIR/{get_loading,set_loading}.us: the same calls every 20 ms while
+// that page loads again and again (a navigation to it every half second), which is when
+// the browser's user-interface thread has the most to do besides answering.
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "echo_peer.h"
 #include "platform/channel/channel_automation.h"
@@ -39,7 +43,7 @@ std::vector<double> BareRoundTrips(int n) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fputs("usage: webshell_calls URL OUT_DIR [N] [N_PACED]\n", stderr);
+    std::fputs("usage: webshell_calls URL OUT_DIR [N] [N_PACED] [HEAVY_URL]\n", stderr);
     return 2;
   }
   const std::string url = argv[1], out = argv[2];
@@ -79,6 +83,27 @@ int main(int argc, char** argv) {
                bench::Sample(n_paced, 200ms, [&] { return browser.Get("LocationURL").ok(); }));
   bench::Write(out + "/set_paced.us",
                bench::Sample(n_paced, 200ms, [&] { return browser.Set("StatusBar", true).ok(); }));
+
+  if (argc > 5) {
+    const std::string heavy = argv[5];
+    std::vector<double> gets, sets;
+    for (int i = 0; i < 250; ++i) {
+      if (i % 25 == 0) (void)browser.Call("Navigate", std::vector<Value>{Value{heavy}});
+      const auto timed = [&](auto call) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = call();
+        const auto took = std::chrono::steady_clock::now() - start;
+        return ok ? std::chrono::duration<double, std::micro>(took).count() : -1.0;
+      };
+      gets.push_back(timed([&] { return browser.Get("LocationURL").ok(); }));
+      sets.push_back(timed([&] { return browser.Set("StatusBar", i % 2 == 0).ok(); }));
+      std::this_thread::sleep_for(20ms);
+    }
+    std::erase(gets, -1.0);
+    std::erase(sets, -1.0);
+    bench::Write(out + "/get_loading.us", gets);
+    bench::Write(out + "/set_loading.us", sets);
+  }
 
   const bench::TreePages pages = bench::CountTreePages(browser.pid());
   if (FILE* f = std::fopen((out + "/memory").c_str(), "w")) {
