@@ -1,8 +1,8 @@
-#include "browser/browser_object.h"
+#include "app/browser_object.h"
 
 #include <span>
 
-namespace jorv::browser {
+namespace jorv::app {
 
 namespace {
 platform::Error NoObject() {
@@ -59,4 +59,4 @@ Result<std::string> BrowserObject::GetText(std::string_view member) {
   return WrongType(member);
 }
 
-}  // namespace jorv::browser
+}  // namespace jorv::app

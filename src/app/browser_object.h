@@ -11,7 +11,7 @@
 #include "platform/geometry.h"
 #include "platform/result.h"
 
-namespace jorv::browser {
+namespace jorv::app {
 
 using platform::Result;
 using platform::Status;
@@ -61,4 +61,4 @@ class BrowserObject {
   std::unique_ptr<platform::AutomationObject> object_;
 };
 
-}  // namespace jorv::browser
+}  // namespace jorv::app

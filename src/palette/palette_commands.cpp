@@ -17,27 +17,27 @@ using platform::Status;
 
 // Browser commands shared by the toolbar and the popup menu; the first failing call
 // ends each.
-Status Back(browser::BrowserObject& browser) {
+Status Back(app::BrowserObject& browser) {
   JORV_TRY(browser.Stop());
   return browser.GoBack();
 }
-Status Forward(browser::BrowserObject& browser) {
+Status Forward(app::BrowserObject& browser) {
   JORV_TRY(browser.Stop());
   return browser.GoForward();
 }
-Status StopLoading(browser::BrowserObject& browser) {
+Status StopLoading(app::BrowserObject& browser) {
   return browser.Stop();
 }
-Status Home(browser::BrowserObject& browser) {
+Status Home(app::BrowserObject& browser) {
   JORV_TRY(browser.Stop());
   return browser.GoHome();
 }
-Status Reload(browser::BrowserObject& browser) {
+Status Reload(app::BrowserObject& browser) {
   JORV_TRY(browser.Stop());
   return browser.Refresh2(0);
 }
 // Opens the browser's favourites menu: Alt+A typed into the browser's window.
-Status Bookmarks(app::Program& program) {
+Status Bookmarks(app::Session& program) {
   auto& state = program.state;
   JORV_TRY_ASSIGN(state.BrowserHwnd, state.Browser.Hwnd());
   app::Absorb(program.platform.diagnostics, "Bookmarks",
@@ -234,10 +234,10 @@ void PaletteWindow::cmdExit_Click() {
                   app::SaveOption(store, app::kBarsShown, state.BarsShown));
       app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click", batch.End());
     }
-    RemoveTrayIcon();
+    tray_->RemoveTrayIcon();
     // The other windows of the program.
-    program_.CloseOptionsIfOpen();
-    program_.DestroyTipWindow();
+    options_->CloseOptionsIfOpen();
+    tips_->DestroyTipWindow();
     // Close the browser with the program, or leave the user a visible one; the first
     // failure ends this part and the exit goes on.
     app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click",
