@@ -117,50 +117,54 @@ void BrowserControl::Recover() {
 }
 
 void BrowserControl::RefreshLocationBar() {
-  app::Absorb(session_.platform.diagnostics, "BrowserControl::RefreshLocationBar",
-              [this]() -> Status {
-                // Only a location that changed (letter case counts) is shown and remembered.
-                std::string url;
-                JORV_TRY_ASSIGN(url, state_.Browser.LocationURL());
-                if (url == LastURL) return {};
-                LastURL = url;
-                // The box is not touched while the user has it.
-                if (state_.EditingLocation) return {};
-                // Shown with a leading space, and added at the top of the history list.
-                const std::string shown = " " + url;
-                ui_.txtLocation->SetText(shown);
-                ui_.txtLocation->AddItem(shown, 0);
-                // The history keeps the newest entries only; the oldest goes.
-                if (ui_.txtLocation->ListCount() == kHistoryEntries + 1)
-                  JORV_TRY(ui_.txtLocation->RemoveItem(kHistoryEntries));
-                // The focus off the box.
-                JORV_TRY(ui_.cmdHelp->SetFocus());
-                return {};
-              }());
+  app::Absorb(session_.platform.diagnostics, "BrowserControl::RefreshLocationBar", LocationSteps());
+}
+
+Status BrowserControl::LocationSteps() {
+  // Only a location that changed (letter case counts) is shown and remembered.
+  std::string url;
+  JORV_TRY_ASSIGN(url, state_.Browser.LocationURL());
+  if (url == LastURL) return {};
+  LastURL = url;
+  // The box is not touched while the user has it.
+  if (state_.EditingLocation) return {};
+  // Shown with a leading space, and added at the top of the history list.
+  const std::string shown = " " + url;
+  ui_.txtLocation->SetText(shown);
+  ui_.txtLocation->AddItem(shown, 0);
+  // The history keeps the newest entries only; the oldest goes.
+  if (ui_.txtLocation->ListCount() == kHistoryEntries + 1)
+    JORV_TRY(ui_.txtLocation->RemoveItem(kHistoryEntries));
+  // The focus off the box.
+  JORV_TRY(ui_.cmdHelp->SetFocus());
+  return {};
 }
 
 void BrowserControl::RefreshStatusBar() {
-  app::Absorb(session_.platform.diagnostics, "BrowserControl::RefreshStatusBar",
-              [this]() -> Status {
-                // Only a status text that changed is shown, with a leading space.
-                std::string text;
-                JORV_TRY_ASSIGN(text, state_.Browser.StatusText());
-                if (text == LastStatus) return {};
-                LastStatus = text;
-                ui_.lblStatus->SetText(" " + text);
-                return {};
-              }());
+  app::Absorb(session_.platform.diagnostics, "BrowserControl::RefreshStatusBar", StatusSteps());
+}
+
+Status BrowserControl::StatusSteps() {
+  // Only a status text that changed is shown, with a leading space.
+  std::string text;
+  JORV_TRY_ASSIGN(text, state_.Browser.StatusText());
+  if (text == LastStatus) return {};
+  LastStatus = text;
+  ui_.lblStatus->SetText(" " + text);
+  return {};
 }
 
 void BrowserControl::ApplyMenuFull(std::int16_t value) {
   if (!state_.Browser.HasObject()) return;
-  app::Absorb(session_.platform.diagnostics, "BrowserControl::ApplyMenuFull", [&]() -> Status {
-    // Off first, in every state, launched or not, full screen or not; then the value,
-    // only for a running browser in full screen.
-    JORV_TRY(state_.Browser.SetMenuBar(false));
-    if (state_.Launched && state_.FullScreenState == -1) JORV_TRY(state_.Browser.SetMenuBar(value));
-    return {};
-  }());
+  app::Absorb(session_.platform.diagnostics, "BrowserControl::ApplyMenuFull", MenuFullSteps(value));
+}
+
+Status BrowserControl::MenuFullSteps(std::int16_t value) {
+  // Off first, in every state, launched or not, full screen or not; then the value,
+  // only for a running browser in full screen.
+  JORV_TRY(state_.Browser.SetMenuBar(false));
+  if (state_.Launched && state_.FullScreenState == -1) JORV_TRY(state_.Browser.SetMenuBar(value));
+  return {};
 }
 
 void BrowserControl::ApplyMenuOn(std::int16_t value) {

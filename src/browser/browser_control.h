@@ -56,6 +56,9 @@ class BrowserControl {
  private:
   platform::Status LaunchSteps();
   platform::Status PollChecks();
+  platform::Status LocationSteps();
+  platform::Status StatusSteps();
+  platform::Status MenuFullSteps(std::int16_t value);
   void Recover();
   platform::Status ToggleSteps();
   platform::Status ShowBrowserMaximized();

@@ -45,6 +45,19 @@ Status Bookmarks(app::Session& program) {
   return program.desktop.SendKeys("%a");
 }
 
+// Closes the browser with the program, or leaves the user a visible one.
+Status CloseOrShowBrowser(app::AppState& state) {
+  if (state.ExitBoth.IsOn()) {
+    JORV_TRY(state.Browser.Quit());
+    state.Browser.Release();
+    return {};
+  }
+  bool visible = true;
+  JORV_TRY_ASSIGN(visible, state.Browser.Visible());
+  if (!visible) JORV_TRY(state.Browser.SetVisible(true));
+  return {};
+}
+
 // Leading and trailing spaces removed.
 std::string TrimSpaces(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
@@ -92,8 +105,7 @@ void PaletteWindow::Toolbar1_ButtonClick(platform::ToolbarButton& button) {
                 Bookmarks(program_));
   } else if (key == "MSIE") {
     app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
-                app::UntilFirstFailure([this] { return MsieLaunchOrKeepPressed(); },
-                                       [this] { return MsieBringToFront(); }));
+                MsieCommand());
   } else if (key == "shrink") {
     app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
                 ShrinkCommand());
@@ -139,6 +151,11 @@ void PaletteWindow::mnuPopMSIE_Click() {
 }
 
 // --- MSIE ---
+
+Status PaletteWindow::MsieCommand() {
+  JORV_TRY(MsieLaunchOrKeepPressed());
+  return MsieBringToFront();
+}
 
 Status PaletteWindow::MsieLaunchOrKeepPressed() {
   auto& state = program_.state;
@@ -241,17 +258,7 @@ void PaletteWindow::cmdExit_Click() {
     // Close the browser with the program, or leave the user a visible one; the first
     // failure ends this part and the exit goes on.
     app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click",
-                app::UntilFirstFailure([&]() -> Status {
-                  if (state.ExitBoth.IsOn()) {
-                    JORV_TRY(state.Browser.Quit());
-                    state.Browser.Release();
-                    return {};
-                  }
-                  bool visible = true;
-                  JORV_TRY_ASSIGN(visible, state.Browser.Visible());
-                  if (!visible) JORV_TRY(state.Browser.SetVisible(true));
-                  return {};
-                }));
+                CloseOrShowBrowser(state));
   }
   // Unload the palette and end the program.
   Unload();

@@ -110,6 +110,9 @@ class PaletteWindow {
 
  private:
   platform::Status ShrinkCommand();
+  // The toolbar's MSIE command: launch (or keep pressed), then bring a running browser
+  // forward.
+  platform::Status MsieCommand();
   platform::Status MsieLaunchOrKeepPressed();
   platform::Status MsieBringToFront();
   platform::Status NavigateToLocation();

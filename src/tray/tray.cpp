@@ -8,6 +8,8 @@
 
 namespace jorv::tray {
 
+using platform::Status;
+
 std::string TrayTipField() {
   std::string field = kTrayTip;
   field += '\0';
@@ -46,19 +48,15 @@ void Tray::cmdMin_Click() {
   if (!session_.platform.tray.ShellNotifyIcon(platform::kNimAdd, TrayIcon)) return;
   palette_.window->Hide();
   state.InTray = true;
-  // From here on the first failing step ends the routine.
-  app::Absorb(session_.platform.diagnostics, "Tray::cmdMin_Click",
-              app::UntilFirstFailure(
-                  // No tip is left behind on the desktop.
-                  [&] {
-                    tips_.DestroyTipWindow();
-                    return platform::Status::Ok();
-                  },
-                  // The browser hides with the palette by option.
-                  [&] {
-                    if (state.MinBoth.IsOff()) return platform::Status::Ok();
-                    return state.Browser.SetVisible(false);
-                  }));
+  app::Absorb(session_.platform.diagnostics, "Tray::cmdMin_Click", HideWithPalette());
+}
+
+Status Tray::HideWithPalette() {
+  // No tip is left behind on the desktop.
+  tips_.DestroyTipWindow();
+  // The browser hides with the palette by option.
+  if (session_.state.MinBoth.IsOff()) return {};
+  return session_.state.Browser.SetVisible(false);
 }
 
 void Tray::pichook_MouseMove(int /*button*/, int /*shift*/, float x, float /*y*/) {

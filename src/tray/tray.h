@@ -48,6 +48,10 @@ class Tray {
   std::int32_t TrayMessage = 0;
 
  private:
+  // After the palette has gone to the tray: the tip window goes, and the browser hides
+  // too by option.
+  platform::Status HideWithPalette();
+
   app::Session& session_;
   PaletteSurface palette_;
   tips::HoverTips& tips_;
