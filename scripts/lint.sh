@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Keeps the code as the project writes it: every C++ file formatted by .clang-format, and
-# the project's own sources clean under the checks of .clang-tidy. Takes the build folder
+# Keeps the code as the project writes it: every C++ file formatted by .clang-format, the
+# core's includes along its library graph, and the project's own sources clean under the
+# checks of .clang-tidy. Takes the build folder
 # whose compile_commands.json says how each file is compiled (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +10,9 @@ build=${1:-build}
 mapfile -t formatted < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${formatted[@]}"
 echo "clang-format: ${#formatted[@]} files as formatted"
+
+# The core's includes follow the dependency graph of its libraries.
+bash scripts/check-includes.sh
 
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "lint: no $build/compile_commands.json; configure the build first" >&2

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "app/browser_object.h"
 #include "app/option_value.h"
-#include "browser/browser_object.h"
 #include "platform/geometry.h"
 
 namespace jorv::app {
@@ -41,7 +41,7 @@ struct AppState {
   bool NarrowLayout = false;
 
   // --- the browser ---
-  browser::BrowserObject Browser;
+  BrowserObject Browser;
   platform::WindowHandle BrowserHwnd = 0;
 
   // --- cached toolbar size ---

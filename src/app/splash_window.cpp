@@ -20,9 +20,9 @@ platform::WindowForm SplashForm() {
 }
 }  // namespace
 
-SplashWindow::SplashWindow(Program& program)
-    : program_(program),
-      window_(program.desktop.CreateWindow(SplashForm())),
+SplashWindow::SplashWindow(Session& session)
+    : session_(session),
+      window_(session.desktop.CreateWindow(SplashForm())),
       label1_(window_->GetLabel("label1")) {
   auto& panel = label1_;
   // The panel at the window's corner, and the window sized to it: without a border the
@@ -31,7 +31,7 @@ SplashWindow::SplashWindow(Program& program)
   const platform::Rect place = window_->Place();
   window_->Move(place.left, place.top, place.width, panel.Height());
   window_->Move(place.left, place.top, panel.Width(), panel.Height());
-  CenterForm(program.desktop, *window_);
+  CenterForm(session.desktop, *window_);
 }
 
 void SplashWindow::Show() {

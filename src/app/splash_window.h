@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/program.h"
+#include "app/session.h"
 #include "platform/window.h"
 
 namespace jorv::app {
@@ -11,12 +11,12 @@ namespace jorv::app {
 class SplashWindow {
  public:
   // Builds the window (hidden) and sizes and centres it on the panel.
-  explicit SplashWindow(Program& program);
+  explicit SplashWindow(Session& session);
   void Show();  // an ordinary show, painted at once
   platform::Window& window() { return *window_; }
 
  private:
-  [[maybe_unused]] Program& program_;
+  [[maybe_unused]] Session& session_;
   std::unique_ptr<platform::Window> window_;
   // The window's one control, found once when the window is built.
   platform::Label& label1_;

@@ -48,14 +48,6 @@ void SkipEachFailure(Steps&&... steps) {
   (static_cast<void>(AsStatus(std::forward<Steps>(steps)())), ...);
 }
 
-// Runs the steps in order; the first failing step ends the run and is returned.
-template <typename... Steps>
-Status UntilFirstFailure(Steps&&... steps) {
-  Status status;
-  static_cast<void>(((status = AsStatus(std::forward<Steps>(steps)()), status.ok()) && ...));
-  return status;
-}
-
 }  // namespace jorv::app
 
 // Inside a function returning Status: on failure of expr, return that failure.

@@ -1,5 +1,7 @@
 #include "browser/browser_control.h"
 
+#include <utility>
+
 #include "app/steps.h"
 #include "app/window_utils.h"
 
@@ -13,29 +15,29 @@ constexpr int kHistoryEntries = 9;
 
 }  // namespace
 
-BrowserControl::BrowserControl(app::Program& program, PaletteSurface surface)
-    : program_(program), state_(program.state), ui_(surface) {}
+BrowserControl::BrowserControl(app::Session& session, PaletteSurface surface)
+    : session_(session), state_(session.state), ui_(std::move(surface)) {}
 
 void BrowserControl::LaunchMSIE() {
   // The first failing step ends the launch; the pointer goes off on every way out.
-  app::BusyPointer busy(program_.desktop);
+  app::BusyPointer busy(session_.desktop);
   // Creating the browser may let the program's events run while it starts (a start
   // can take seconds); the poll then has nothing to look at yet and waits for the end.
   launching_ = true;
-  app::Absorb(program_.platform.diagnostics, "BrowserControl::LaunchMSIE", LaunchSteps());
+  app::Absorb(session_.platform.diagnostics, "BrowserControl::LaunchMSIE", LaunchSteps());
   launching_ = false;
 }
 
 Status BrowserControl::LaunchSteps() {
-  auto& desktop = program_.desktop;
+  auto& desktop = session_.desktop;
   state_.Launched = true;
   // A new browser object; the one held before is released once the new one exists.
   {
-    auto created = program_.platform.automation.CreateObject(platform::kBrowserClassName);
+    auto created = session_.platform.automation.CreateObject(platform::kBrowserClassName);
     if (!created) return created.error();
-    state_.Browser = BrowserObject(std::move(created).value());
+    state_.Browser = app::BrowserObject(std::move(created).value());
   }
-  BrowserObject& browser = state_.Browser;
+  app::BrowserObject& browser = state_.Browser;
   // Full screen by option, with the caption that says so.
   if (state_.FullScreenOn == -1) {
     JORV_TRY(browser.SetFullScreen(true));
@@ -56,7 +58,7 @@ Status BrowserControl::LaunchSteps() {
   JORV_TRY(browser.SetVisible(true));
   JORV_TRY(ShowBrowserMaximized());
   // A failure here changes nothing.
-  app::Absorb(program_.platform.diagnostics, "BrowserControl::LaunchSteps",
+  app::Absorb(session_.platform.diagnostics, "BrowserControl::LaunchSteps",
               browser.SetOleServerBusyTimeout(20000));
   return {};
 }
@@ -65,8 +67,8 @@ Status BrowserControl::ShowBrowserMaximized() {
   // The handle is read again before each use. ShowWindow's answer is the window's earlier
   // visibility, not a failure.
   JORV_TRY_ASSIGN(state_.BrowserHwnd, state_.Browser.Hwnd());
-  app::Absorb(program_.platform.diagnostics, "BrowserControl::ShowBrowserMaximized",
-              program_.desktop.ShowWindow(state_.BrowserHwnd, platform::kSwShowMaximized));
+  app::Absorb(session_.platform.diagnostics, "BrowserControl::ShowBrowserMaximized",
+              session_.desktop.ShowWindow(state_.BrowserHwnd, platform::kSwShowMaximized));
   return {};
 }
 
@@ -83,7 +85,7 @@ void BrowserControl::PollTick() {
 }
 
 Status BrowserControl::PollChecks() {
-  BrowserObject& browser = state_.Browser;
+  app::BrowserObject& browser = state_.Browser;
   // The value is not used: the read tests that the browser is still there.
   JORV_TRY(browser.LocationURL());
   // Read on every tick, whatever MinBoth and InTray are.
@@ -93,7 +95,7 @@ Status BrowserControl::PollChecks() {
   if (state_.MinBoth.IsOn() && !visible && !state_.InTray) {
     JORV_TRY(browser.SetVisible(true));
     JORV_TRY(ShowBrowserMaximized());
-    app::Absorb(program_.platform.diagnostics, "BrowserControl::PollChecks",
+    app::Absorb(session_.platform.diagnostics, "BrowserControl::PollChecks",
                 ui_.cmdHelp->SetFocus());  // impossible while hidden: skipped
   }
   return {};
@@ -101,7 +103,7 @@ Status BrowserControl::PollChecks() {
 
 void BrowserControl::Recover() {
   // Handlers that run here may do the recovery themselves.
-  program_.desktop.DoEvents();
+  session_.desktop.DoEvents();
   // Made once, whoever got here first.
   if (!state_.Launched) return;
   state_.Launched = false;
@@ -115,57 +117,61 @@ void BrowserControl::Recover() {
 }
 
 void BrowserControl::RefreshLocationBar() {
-  app::Absorb(program_.platform.diagnostics, "BrowserControl::RefreshLocationBar",
-              [this]() -> Status {
-                // Only a location that changed (letter case counts) is shown and remembered.
-                std::string url;
-                JORV_TRY_ASSIGN(url, state_.Browser.LocationURL());
-                if (url == LastURL) return {};
-                LastURL = url;
-                // The box is not touched while the user has it.
-                if (state_.EditingLocation) return {};
-                // Shown with a leading space, and added at the top of the history list.
-                const std::string shown = " " + url;
-                ui_.txtLocation->SetText(shown);
-                ui_.txtLocation->AddItem(shown, 0);
-                // The history keeps the newest entries only; the oldest goes.
-                if (ui_.txtLocation->ListCount() == kHistoryEntries + 1)
-                  JORV_TRY(ui_.txtLocation->RemoveItem(kHistoryEntries));
-                // The focus off the box.
-                JORV_TRY(ui_.cmdHelp->SetFocus());
-                return {};
-              }());
+  app::Absorb(session_.platform.diagnostics, "BrowserControl::RefreshLocationBar", LocationSteps());
+}
+
+Status BrowserControl::LocationSteps() {
+  // Only a location that changed (letter case counts) is shown and remembered.
+  std::string url;
+  JORV_TRY_ASSIGN(url, state_.Browser.LocationURL());
+  if (url == LastURL) return {};
+  LastURL = url;
+  // The box is not touched while the user has it.
+  if (state_.EditingLocation) return {};
+  // Shown with a leading space, and added at the top of the history list.
+  const std::string shown = " " + url;
+  ui_.txtLocation->SetText(shown);
+  ui_.txtLocation->AddItem(shown, 0);
+  // The history keeps the newest entries only; the oldest goes.
+  if (ui_.txtLocation->ListCount() == kHistoryEntries + 1)
+    JORV_TRY(ui_.txtLocation->RemoveItem(kHistoryEntries));
+  // The focus off the box.
+  JORV_TRY(ui_.cmdHelp->SetFocus());
+  return {};
 }
 
 void BrowserControl::RefreshStatusBar() {
-  app::Absorb(program_.platform.diagnostics, "BrowserControl::RefreshStatusBar",
-              [this]() -> Status {
-                // Only a status text that changed is shown, with a leading space.
-                std::string text;
-                JORV_TRY_ASSIGN(text, state_.Browser.StatusText());
-                if (text == LastStatus) return {};
-                LastStatus = text;
-                ui_.lblStatus->SetText(" " + text);
-                return {};
-              }());
+  app::Absorb(session_.platform.diagnostics, "BrowserControl::RefreshStatusBar", StatusSteps());
+}
+
+Status BrowserControl::StatusSteps() {
+  // Only a status text that changed is shown, with a leading space.
+  std::string text;
+  JORV_TRY_ASSIGN(text, state_.Browser.StatusText());
+  if (text == LastStatus) return {};
+  LastStatus = text;
+  ui_.lblStatus->SetText(" " + text);
+  return {};
 }
 
 void BrowserControl::ApplyMenuFull(std::int16_t value) {
   if (!state_.Browser.HasObject()) return;
-  app::Absorb(program_.platform.diagnostics, "BrowserControl::ApplyMenuFull", [&]() -> Status {
-    // Off first, in every state, launched or not, full screen or not; then the value,
-    // only for a running browser in full screen.
-    JORV_TRY(state_.Browser.SetMenuBar(false));
-    if (state_.Launched && state_.FullScreenState == -1) JORV_TRY(state_.Browser.SetMenuBar(value));
-    return {};
-  }());
+  app::Absorb(session_.platform.diagnostics, "BrowserControl::ApplyMenuFull", MenuFullSteps(value));
+}
+
+Status BrowserControl::MenuFullSteps(std::int16_t value) {
+  // Off first, in every state, launched or not, full screen or not; then the value,
+  // only for a running browser in full screen.
+  JORV_TRY(state_.Browser.SetMenuBar(false));
+  if (state_.Launched && state_.FullScreenState == -1) JORV_TRY(state_.Browser.SetMenuBar(value));
+  return {};
 }
 
 void BrowserControl::ApplyMenuOn(std::int16_t value) {
   if (!state_.Browser.HasObject()) return;
   // Only a running browser in its normal window takes the value.
   if (state_.Launched && state_.FullScreenState == 0)
-    app::Absorb(program_.platform.diagnostics, "BrowserControl::ApplyMenuOn",
+    app::Absorb(session_.platform.diagnostics, "BrowserControl::ApplyMenuOn",
                 state_.Browser.SetMenuBar(value));
 }
 
@@ -182,17 +188,17 @@ void BrowserControl::ReapplyMenuBar(Apply apply, std::initializer_list<std::int1
   }
   state_.OptionsReady = false;
   state_.Interactive = true;
-  program_.CloseOptionsIfOpen();
+  if (ui_.CloseOptionsIfOpen) ui_.CloseOptionsIfOpen();
 }
 
 void BrowserControl::cmdMax_Click() {
   // The first failing browser call ends the toggle; the pointer goes off on every way out.
-  app::BusyPointer busy(program_.desktop);
-  app::Absorb(program_.platform.diagnostics, "BrowserControl::cmdMax_Click", ToggleSteps());
+  app::BusyPointer busy(session_.desktop);
+  app::Absorb(session_.platform.diagnostics, "BrowserControl::cmdMax_Click", ToggleSteps());
 }
 
 Status BrowserControl::ToggleSteps() {
-  BrowserObject& browser = state_.Browser;
+  app::BrowserObject& browser = state_.Browser;
   // Bitwise inverse: -1 becomes 0 and 0 becomes -1.
   state_.FullScreenState = static_cast<std::int16_t>(~state_.FullScreenState);
   if (state_.FullScreenState == 0) {

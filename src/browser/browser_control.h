@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
-#include "app/program.h"
+#include "app/session.h"
 #include "platform/controls.h"
 #include "platform/toolbar.h"
 #include "platform/window.h"
@@ -24,12 +25,14 @@ struct PaletteSurface {
   platform::MenuItem* mnuMSIE = nullptr;
   platform::Control* cmdMax = nullptr;
   platform::Control* cmdHelp = nullptr;
+  // Closes the options dialog when it is open (the menu-bar re-application ends with it).
+  std::function<void()> CloseOptionsIfOpen;
 };
 // NOLINTEND(readability-identifier-naming)
 
 class BrowserControl {
  public:
-  BrowserControl(app::Program& program, PaletteSurface surface);
+  BrowserControl(app::Session& session, PaletteSurface surface);
 
   // Creates the browser, configures it while hidden and shows it maximised.
   void LaunchMSIE();
@@ -53,11 +56,14 @@ class BrowserControl {
  private:
   platform::Status LaunchSteps();
   platform::Status PollChecks();
+  platform::Status LocationSteps();
+  platform::Status StatusSteps();
+  platform::Status MenuFullSteps(std::int16_t value);
   void Recover();
   platform::Status ToggleSteps();
   platform::Status ShowBrowserMaximized();
 
-  app::Program& program_;
+  app::Session& session_;
   app::AppState& state_;
   PaletteSurface ui_;
   bool launching_ = false;  // LaunchMSIE is running (events may run inside it)

@@ -57,18 +57,18 @@ platform::WindowForm AboutForm() {
   return w;
 }
 
-AboutWindow::AboutWindow(app::Program& program)
-    : program_(program),
-      window_(program.desktop.CreateWindow(AboutForm())),
+AboutWindow::AboutWindow(app::Session& session, std::unique_ptr<AboutWindow>& slot)
+    : slot_(slot),
+      window_(session.desktop.CreateWindow(AboutForm())),
       controls_(Controls::Of(*window_)) {
   controls_.cmdClose.on_click = [this] { cmdClose_Click(); };
   controls_.Image1.on_click = [this] { cmdClose_Click(); };
   window_->on_click = [this] { cmdClose_Click(); };
   controls_.lblAbout1.on_click = [this] { Label_Click(); };
   controls_.lblCopyright.on_click = [this] { Label_Click(); };
-  app::CenterForm(program.desktop, *window_);
+  app::CenterForm(session.desktop, *window_);
   controls_.Image1.SetPicture(kLogoPicture);
-  app::SetTopmost(program.desktop, *window_, true);
+  app::SetTopmost(session.desktop, *window_, true);
 }
 
 AboutWindow::Controls AboutWindow::Controls::Of(platform::Window& window) {
@@ -78,7 +78,7 @@ AboutWindow::Controls AboutWindow::Controls::Of(platform::Window& window) {
 
 void AboutWindow::cmdClose_Click() {
   // Destroys this window: nothing may touch it afterwards.
-  program_.frmAbout.reset();
+  slot_.reset();
 }
 
 void AboutWindow::Label_Click() {

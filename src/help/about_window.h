@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/program.h"
+#include "app/session.h"
 #include "platform/window.h"
 
 namespace jorv::help {
@@ -19,7 +19,8 @@ extern const char* const kNoticeText;
 class AboutWindow {
  public:
   // Creation: centred, the logo in place, shown topmost without taking the activation.
-  explicit AboutWindow(app::Program& program);
+  // `slot` holds the window; closing it empties the slot.
+  AboutWindow(app::Session& session, std::unique_ptr<AboutWindow>& slot);
   AboutWindow(const AboutWindow&) = delete;
   AboutWindow& operator=(const AboutWindow&) = delete;
 
@@ -40,7 +41,7 @@ class AboutWindow {
     static Controls Of(platform::Window& window);
   };
 
-  app::Program& program_;
+  std::unique_ptr<AboutWindow>& slot_;
   std::unique_ptr<platform::Window> window_;
   Controls controls_;
 };

@@ -4,9 +4,7 @@
 
 #include "app/steps.h"
 #include "app/window_utils.h"
-#include "help/about_window.h"
 #include "help/help_text.h"
-#include "palette/palette_window.h"
 
 namespace jorv::help {
 
@@ -66,11 +64,12 @@ platform::WindowForm HelpForm() {
   return w;
 }
 
-HelpWindow::HelpWindow(app::Program& program)
-    : program_(program),
-      window_(program.desktop.CreateWindow(HelpForm())),
+HelpWindow::HelpWindow(app::Session& session, HelpWindows& owner)
+    : session_(session),
+      owner_(owner),
+      window_(session.desktop.CreateWindow(HelpForm())),
       controls_(Controls::Of(*window_)) {
-  platform::Desktop& desktop = program.desktop;
+  platform::Desktop& desktop = session.desktop;
   window_->on_resize = [this] { Form_Resize(); };
   controls_.Command1.on_click = [this] { Command1_Click(); };
   controls_.Command5.on_click = [this] { Command5_Click(); };
@@ -102,24 +101,24 @@ void HelpWindow::Command1_Click() {
   auto& text = txtHelp();
   text.SetText(controls_.txtHelpOrig.Text());
   text.SetForeColour(kHelpTextRed);
-  app::Absorb(program_.platform.diagnostics, "HelpWindow::Command1_Click", text.SetFocus());
+  app::Absorb(session_.platform.diagnostics, "HelpWindow::Command1_Click", text.SetFocus());
 }
 
 void HelpWindow::Command5_Click() {
   // Creating the about window shows it; a shown one stays as it is. One that a click on
   // a label hid is shown again, where it was: left hidden it could not be seen again
   // for the rest of the run.
-  if (!program_.frmAbout) {
-    program_.frmAbout = std::make_unique<AboutWindow>(program_);
-  } else if (!program_.frmAbout->window().Visible()) {
-    app::SetTopmost(program_.desktop, program_.frmAbout->window(), true);
+  if (!owner_.frmAbout) {
+    owner_.frmAbout = std::make_unique<AboutWindow>(session_, owner_.frmAbout);
+  } else if (!owner_.frmAbout->window().Visible()) {
+    app::SetTopmost(session_.desktop, owner_.frmAbout->window(), true);
   }
 }
 
 void HelpWindow::Command3_Click() {
   Closing = -1;
   // Destroys this window: nothing may touch it afterwards.
-  program_.frmHelpTxt.reset();
+  owner_.frmHelpTxt.reset();
 }
 
 void HelpWindow::txtHelp_KeyDown(int key_code, int /*shift*/) {
@@ -128,7 +127,7 @@ void HelpWindow::txtHelp_KeyDown(int key_code, int /*shift*/) {
 
 void HelpWindow::Form_Resize() {
   if (Closing == -1) return;
-  const platform::Desktop& desktop = program_.desktop;
+  const platform::Desktop& desktop = session_.desktop;
   const float tppx = desktop.TwipsPerPixelX();
   const float tppy = desktop.TwipsPerPixelY();
   const float client_width = window_->ClientWidth() / tppx;
@@ -145,21 +144,17 @@ void HelpWindow::Form_Resize() {
             exit.Width(), exit.Height());
 }
 
-void OpenHelpWindow(app::Program& program) {
-  if (!program.frmHelpTxt) program.frmHelpTxt = std::make_unique<HelpWindow>(program);
-  HelpWindow& help = *program.frmHelpTxt;
-  app::SetTopmost(program.desktop, help.window(), true);
+HelpWindows::~HelpWindows() {
+  frmAbout.reset();
+  frmHelpTxt.reset();
+}
+
+void HelpWindows::OpenHelpWindow() {
+  if (!frmHelpTxt) frmHelpTxt = std::make_unique<HelpWindow>(session_, *this);
+  HelpWindow& help = *frmHelpTxt;
+  app::SetTopmost(session_.desktop, help.window(), true);
   help.Command1_Click();
-  app::Absorb(program.platform.diagnostics, "OpenHelpWindow", help.txtHelp().SetFocus());
+  app::Absorb(session_.platform.diagnostics, "OpenHelpWindow", help.txtHelp().SetFocus());
 }
 
 }  // namespace jorv::help
-
-namespace jorv::palette {
-
-void PaletteWindow::cmdHelp_Click() {
-  app::BusyPointer busy(program_.desktop);
-  help::OpenHelpWindow(program_);
-}
-
-}  // namespace jorv::palette

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/program.h"
+#include "app/session.h"
+#include "help/about_window.h"
 #include "platform/window.h"
 
 namespace jorv::help {
@@ -20,11 +21,13 @@ inline constexpr int kExitFromRightPixels = 86;
 // Part of the screen the window takes when it is created.
 inline constexpr float kScreenShare = 0.8f;
 
+class HelpWindows;
+
 // NOLINTBEGIN(readability-identifier-naming)
 class HelpWindow {
  public:
   // Creation: 80 % of the screen, centred, the version shown. Hidden until shown.
-  explicit HelpWindow(app::Program& program);
+  HelpWindow(app::Session& session, HelpWindows& owner);
   // However the window goes, no resize rule runs for it any more.
   ~HelpWindow();
   HelpWindow(const HelpWindow&) = delete;
@@ -59,16 +62,34 @@ class HelpWindow {
     static Controls Of(platform::Window& window);
   };
 
-  app::Program& program_;
+  app::Session& session_;
+  HelpWindows& owner_;
   std::unique_ptr<platform::Window> window_;
   Controls controls_;
+};
+
+// The help room: the help window and the about window, each from its first use until it
+// is closed.
+class HelpWindows {
+ public:
+  explicit HelpWindows(app::Session& session) : session_(session) {}
+  // The about window goes before the help window that opened it.
+  ~HelpWindows();
+  HelpWindows(const HelpWindows&) = delete;
+  HelpWindows& operator=(const HelpWindows&) = delete;
+
+  // Opens the help window, creating it when it does not exist, shows it topmost, sets
+  // the guide again and gives the text box the focus. The busy pointer is the caller's.
+  void OpenHelpWindow();
+
+  std::unique_ptr<HelpWindow> frmHelpTxt;
+  std::unique_ptr<AboutWindow> frmAbout;
+
+ private:
+  app::Session& session_;
 };
 // NOLINTEND(readability-identifier-naming)
 
 platform::WindowForm HelpForm();
-
-// Opens the help window, creating it when it does not exist, shows it topmost, sets the
-// guide again and gives the text box the focus. The busy pointer is the caller's.
-void OpenHelpWindow(app::Program& program);
 
 }  // namespace jorv::help

@@ -6,24 +6,16 @@
 #include "app/options.h"
 #include "app/steps.h"
 #include "app/window_utils.h"
-#include "help/help_window.h"
 #include "options/options_form.h"
 #include "options/unsaved_options.h"
-#include "palette/palette_window.h"
 
 namespace jorv::options {
 
-namespace {
-// The toolbar keeps its button arrangement under these three strings.
-constexpr const char* kToolbarKey1 = "1";
-constexpr const char* kToolbarKey2 = "JORVToolBar";
-constexpr const char* kToolbarKey3 = "Settings";
-}  // namespace
-
-OptionsDialog::OptionsDialog(app::Program& program)
-    : program_(program),
-      state_(program.state),
-      window_(program.desktop.CreateWindow(OptionsForm())),
+OptionsDialog::OptionsDialog(app::Session& session, Options& owner)
+    : session_(session),
+      owner_(owner),
+      state_(session.state),
+      window_(session.desktop.CreateWindow(OptionsForm())),
       controls_(Controls::Of(*window_)) {
   WireHandlers();
 }
@@ -72,19 +64,19 @@ platform::OptionButton& OptionsDialog::optButtonSize(int index) {
 }
 
 void OptionsDialog::Load() {
-  platform::Desktop& desktop = program_.desktop;
+  platform::Desktop& desktop = session_.desktop;
   app::CenterForm(desktop, *window_);
   // Every option again from the store; what the store refused earlier in this run
   // stands in for the store's text, and is offered to the store once more.
-  RetryUnsaved(program_);
-  app::LoadOptions(state_, UnsavedOverlay(program_.platform.settings, program_.unsaved_options),
+  RetryUnsaved(session_.platform.settings, owner_.unsaved_options);
+  app::LoadOptions(state_, UnsavedOverlay(session_.platform.settings, owner_.unsaved_options),
                    desktop);
   SetInitCheckBoxes();
   app::SetTopmost(desktop, *window_, true);
   // From here a box's handler acts on a change; the ticks above ran none.
   state_.OptionsReady = true;
   desktop.SetBusyPointer(false);
-  app::Absorb(program_.platform.diagnostics, "OptionsDialog::Load", controls_.cmdClose.SetFocus());
+  app::Absorb(session_.platform.diagnostics, "OptionsDialog::Load", controls_.cmdClose.SetFocus());
 }
 
 void OptionsDialog::SetInitCheckBoxes() {
@@ -112,8 +104,9 @@ void OptionsDialog::SetInitCheckBoxes() {
 
 void OptionsDialog::Save(const app::OptionKey& option, std::int16_t value) {
   // The change is applied whether or not the store takes it.
-  app::Absorb(program_.platform.diagnostics, "OptionsDialog::Save",
-              SaveRemembering(program_, option.key, std::to_string(value)));
+  app::Absorb(session_.platform.diagnostics, "OptionsDialog::Save",
+              SaveRemembering(session_.platform.settings, owner_.unsaved_options, option.key,
+                              std::to_string(value)));
 }
 
 void OptionsDialog::chkStatusbar_Click(std::int16_t value) {
@@ -122,7 +115,7 @@ void OptionsDialog::chkStatusbar_Click(std::int16_t value) {
   state_.StatusBarOn = app::OptionValue::FromInteger(value);
   // A browser that has gone unnoticed fails the call; that is ignored.
   if (state_.Launched)
-    app::Absorb(program_.platform.diagnostics, "OptionsDialog::chkStatusbar_Click",
+    app::Absorb(session_.platform.diagnostics, "OptionsDialog::chkStatusbar_Click",
                 state_.Browser.SetStatusBar(value));
 }
 
@@ -133,7 +126,7 @@ void OptionsDialog::chkMenuBar_Click(std::int16_t value) {
     Save(app::kMenuOn, value);
     state_.MenuOn = app::OptionValue::FromInteger(value);
   }
-  program_.frmMain->browser().ApplyMenuOn(value);
+  owner_.palette().ApplyMenuOn(value);
 }
 
 void OptionsDialog::chkMenuFull_Click(std::int16_t value) {
@@ -142,7 +135,7 @@ void OptionsDialog::chkMenuFull_Click(std::int16_t value) {
     Save(app::kMenuFull, value);
     state_.MenuFull = app::OptionValue::FromInteger(value);
   }
-  program_.frmMain->browser().ApplyMenuFull(value);
+  owner_.palette().ApplyMenuFull(value);
 }
 
 void OptionsDialog::chkFullScreen_Click(std::int16_t value) {
@@ -150,24 +143,17 @@ void OptionsDialog::chkFullScreen_Click(std::int16_t value) {
   Save(app::kFullScreenOn, value);
   state_.FullScreenOn = value != 0 ? std::int16_t{-1} : std::int16_t{0};
   if (state_.Launched)
-    app::Absorb(program_.platform.diagnostics, "OptionsDialog::chkFullScreen_Click",
+    app::Absorb(session_.platform.diagnostics, "OptionsDialog::chkFullScreen_Click",
                 state_.Browser.SetFullScreen(value));
   // The caption follows the box; FullScreenState keeps the mode as it was.
-  program_.frmMain->cmdMax().SetCaption(value == -1 ? "v" : "^");
+  owner_.palette().SetMaxCaption(value == -1 ? "v" : "^");
 }
 
 void OptionsDialog::chkToolTips_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
-  palette::PaletteWindow& palette = *program_.frmMain;
-  if (value == 0) {
+  if (value == 0 || value == -1) {
     Save(app::kToolTips, value);
-    palette.Timer2().SetEnabled(false);
-    program_.DestroyTipWindow();
-    palette.SetToolTips(0);
-  } else if (value == -1) {
-    Save(app::kToolTips, value);
-    palette.Timer2().SetEnabled(true);
-    palette.SetToolTips(-1);
+    owner_.palette().SetHoverTips(value);
   }
 }
 
@@ -205,46 +191,37 @@ void OptionsDialog::chkUseBarsShown_Click(std::int16_t value) {
 
 void OptionsDialog::optButtonSize_Click(int index) {
   if (!state_.OptionsReady) return;
-  palette::PaletteWindow& palette = *program_.frmMain;
-  app::BusyPointer busy(program_.desktop);
+  app::BusyPointer busy(session_.desktop);
   state_.ButtonSize = static_cast<std::int16_t>(index + 1);
   Save(app::kButtonSize, state_.ButtonSize);
-  palette.SetButtonSize(state_.ButtonSize);
-  app::Absorb(program_.platform.diagnostics, "OptionsDialog::optButtonSize_Click",
-              palette.Toolbar1().RestoreToolbar(kToolbarKey1, kToolbarKey2, kToolbarKey3));
+  owner_.palette().SetButtonSize(state_.ButtonSize);
+  app::Absorb(session_.platform.diagnostics, "OptionsDialog::optButtonSize_Click",
+              owner_.palette().RestoreToolbar());
 }
 
 void OptionsDialog::cmdClose_Click() {
   state_.OptionsReady = false;
   // Destroys this dialog: nothing may touch it afterwards.
-  program_.frmOptions.reset();
+  owner_.frmOptions.reset();
 }
 
 void OptionsDialog::cndHelp_Click() {
-  help::OpenHelpWindow(program_);
+  owner_.help().OpenHelpWindow();
 }
 
-}  // namespace jorv::options
-
-namespace jorv::palette {
-
-void PaletteWindow::cmdSetup_Click() {
+void Options::cmdSetup_Click() {
   // The hourglass until the dialog is up; it goes off on every way out.
-  app::BusyPointer busy(program_.desktop);
+  app::BusyPointer busy(session_.desktop);
   // Creating the dialog runs its load step, which shows it.
-  if (!program_.frmOptions) {
-    program_.frmOptions = std::make_unique<options::OptionsDialog>(program_);
-    program_.frmOptions->Load();
+  if (!frmOptions) {
+    frmOptions = std::make_unique<OptionsDialog>(session_, *this);
+    frmOptions->Load();
   }
   // Already open: only the pointer changes.
 }
 
-}  // namespace jorv::palette
-
-namespace jorv::app {
-
-void Program::CloseOptionsIfOpen() {
+void Options::CloseOptionsIfOpen() {
   frmOptions.reset();
 }
 
-}  // namespace jorv::app
+}  // namespace jorv::options

@@ -5,21 +5,44 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "app/option_keys.h"
-#include "app/program.h"
+#include "app/session.h"
+#include "help/help_window.h"
 #include "options/options_form.h"
 #include "platform/window.h"
 
 namespace jorv::options {
 
+// What the options dialog changes outside itself: the palette it was opened from, the
+// browser the palette steers and the palette's hover tips. The palette implements it.
+class PaletteLink {
+ public:
+  virtual ~PaletteLink() = default;
+  // The menu-bar boxes: the value to the browser (ApplyMenuOn, ApplyMenuFull).
+  virtual void ApplyMenuOn(std::int16_t value) = 0;
+  virtual void ApplyMenuFull(std::int16_t value) = 0;
+  // The full-screen button's caption.
+  virtual void SetMaxCaption(const std::string& caption) = 0;
+  // The hover tips and the toolbar's tooltip texts on (-1) or off (0); off also destroys
+  // the tip window.
+  virtual void SetHoverTips(std::int16_t on) = 0;
+  // The palette laid out for a button size, and the toolbar's saved arrangement back.
+  virtual void SetButtonSize(std::int16_t size) = 0;
+  virtual platform::Status RestoreToolbar() = 0;
+};
+
+class Options;
+
 // NOLINTBEGIN(readability-identifier-naming)
 class OptionsDialog {
  public:
   // Builds the window, hidden, and wires the controls to the handlers.
-  explicit OptionsDialog(app::Program& program);
+  OptionsDialog(app::Session& session, Options& owner);
   OptionsDialog(const OptionsDialog&) = delete;
   OptionsDialog& operator=(const OptionsDialog&) = delete;
 
@@ -65,10 +88,40 @@ class OptionsDialog {
     static Controls Of(platform::Window& window);
   };
 
-  app::Program& program_;
+  app::Session& session_;
+  Options& owner_;
   app::AppState& state_;
   std::unique_ptr<platform::Window> window_;
   Controls controls_;
+};
+
+// The options room: the dialog from its opening until it is closed, and the option texts
+// that the settings store refused during this run.
+class Options {
+ public:
+  Options(app::Session& session, PaletteLink& palette, help::HelpWindows& help)
+      : session_(session), palette_(palette), help_(help) {}
+  Options(const Options&) = delete;
+  Options& operator=(const Options&) = delete;
+
+  // cmdSetup and the popup item "Options": opens the dialog, or leaves an open one be.
+  void cmdSetup_Click();
+  // Destroys the dialog when it exists.
+  void CloseOptionsIfOpen();
+
+  PaletteLink& palette() { return palette_; }
+  help::HelpWindows& help() { return help_; }
+
+  std::unique_ptr<OptionsDialog> frmOptions;
+  // Option texts, by key, that the settings store refused to write during this run. The
+  // dialog keeps them so that the run goes on with the user's choices, and writes them
+  // again whenever it opens.
+  std::map<std::string, std::string> unsaved_options;
+
+ private:
+  app::Session& session_;
+  PaletteLink& palette_;
+  help::HelpWindows& help_;
 };
 // NOLINTEND(readability-identifier-naming)
 

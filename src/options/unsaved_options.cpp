@@ -5,20 +5,20 @@
 
 namespace jorv::options {
 
-platform::Status SaveRemembering(app::Program& program, std::string_view key,
+platform::Status SaveRemembering(platform::SettingsStore& store,
+                                 std::map<std::string, std::string>& unsaved, std::string_view key,
                                  const std::string& text) {
-  platform::Status status = app::SaveOption(program.platform.settings, key, text);
+  platform::Status status = app::SaveOption(store, key, text);
   if (status.ok())
-    program.unsaved_options.erase(std::string(key));
+    unsaved.erase(std::string(key));
   else
-    program.unsaved_options[std::string(key)] = text;
+    unsaved[std::string(key)] = text;
   return status;
 }
 
-void RetryUnsaved(app::Program& program) {
-  auto& unsaved = program.unsaved_options;
+void RetryUnsaved(platform::SettingsStore& store, std::map<std::string, std::string>& unsaved) {
   for (auto it = unsaved.begin(); it != unsaved.end();) {
-    if (app::SaveOption(program.platform.settings, it->first, it->second).ok())
+    if (app::SaveOption(store, it->first, it->second).ok())
       it = unsaved.erase(it);
     else
       ++it;

@@ -9,18 +9,18 @@
 #include <string>
 #include <string_view>
 
-#include "app/program.h"
 #include "platform/settings.h"
 
 namespace jorv::options {
 
 // Writes the option's text; a refused write is remembered, a successful one forgets
 // what was remembered under the key.
-platform::Status SaveRemembering(app::Program& program, std::string_view key,
+platform::Status SaveRemembering(platform::SettingsStore& store,
+                                 std::map<std::string, std::string>& unsaved, std::string_view key,
                                  const std::string& text);
 
 // Writes every remembered option again; those the store takes are forgotten.
-void RetryUnsaved(app::Program& program);
+void RetryUnsaved(platform::SettingsStore& store, std::map<std::string, std::string>& unsaved);
 
 // The settings store as the program's options see it: the remembered texts of the
 // program's section over the store's own. Reading only.

@@ -17,32 +17,45 @@ using platform::Status;
 
 // Browser commands shared by the toolbar and the popup menu; the first failing call
 // ends each.
-Status Back(browser::BrowserObject& browser) {
+Status Back(app::BrowserObject& browser) {
   JORV_TRY(browser.Stop());
   return browser.GoBack();
 }
-Status Forward(browser::BrowserObject& browser) {
+Status Forward(app::BrowserObject& browser) {
   JORV_TRY(browser.Stop());
   return browser.GoForward();
 }
-Status StopLoading(browser::BrowserObject& browser) {
+Status StopLoading(app::BrowserObject& browser) {
   return browser.Stop();
 }
-Status Home(browser::BrowserObject& browser) {
+Status Home(app::BrowserObject& browser) {
   JORV_TRY(browser.Stop());
   return browser.GoHome();
 }
-Status Reload(browser::BrowserObject& browser) {
+Status Reload(app::BrowserObject& browser) {
   JORV_TRY(browser.Stop());
   return browser.Refresh2(0);
 }
 // Opens the browser's favourites menu: Alt+A typed into the browser's window.
-Status Bookmarks(app::Program& program) {
+Status Bookmarks(app::Session& program) {
   auto& state = program.state;
   JORV_TRY_ASSIGN(state.BrowserHwnd, state.Browser.Hwnd());
   app::Absorb(program.platform.diagnostics, "Bookmarks",
               program.desktop.SetForegroundWindow(state.BrowserHwnd));
   return program.desktop.SendKeys("%a");
+}
+
+// Closes the browser with the program, or leaves the user a visible one.
+Status CloseOrShowBrowser(app::AppState& state) {
+  if (state.ExitBoth.IsOn()) {
+    JORV_TRY(state.Browser.Quit());
+    state.Browser.Release();
+    return {};
+  }
+  bool visible = true;
+  JORV_TRY_ASSIGN(visible, state.Browser.Visible());
+  if (!visible) JORV_TRY(state.Browser.SetVisible(true));
+  return {};
 }
 
 // Leading and trailing spaces removed.
@@ -92,8 +105,7 @@ void PaletteWindow::Toolbar1_ButtonClick(platform::ToolbarButton& button) {
                 Bookmarks(program_));
   } else if (key == "MSIE") {
     app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
-                app::UntilFirstFailure([this] { return MsieLaunchOrKeepPressed(); },
-                                       [this] { return MsieBringToFront(); }));
+                MsieCommand());
   } else if (key == "shrink") {
     app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
                 ShrinkCommand());
@@ -139,6 +151,11 @@ void PaletteWindow::mnuPopMSIE_Click() {
 }
 
 // --- MSIE ---
+
+Status PaletteWindow::MsieCommand() {
+  JORV_TRY(MsieLaunchOrKeepPressed());
+  return MsieBringToFront();
+}
 
 Status PaletteWindow::MsieLaunchOrKeepPressed() {
   auto& state = program_.state;
@@ -234,24 +251,14 @@ void PaletteWindow::cmdExit_Click() {
                   app::SaveOption(store, app::kBarsShown, state.BarsShown));
       app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click", batch.End());
     }
-    RemoveTrayIcon();
+    tray_->RemoveTrayIcon();
     // The other windows of the program.
-    program_.CloseOptionsIfOpen();
-    program_.DestroyTipWindow();
+    options_->CloseOptionsIfOpen();
+    tips_->DestroyTipWindow();
     // Close the browser with the program, or leave the user a visible one; the first
     // failure ends this part and the exit goes on.
     app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click",
-                app::UntilFirstFailure([&]() -> Status {
-                  if (state.ExitBoth.IsOn()) {
-                    JORV_TRY(state.Browser.Quit());
-                    state.Browser.Release();
-                    return {};
-                  }
-                  bool visible = true;
-                  JORV_TRY_ASSIGN(visible, state.Browser.Visible());
-                  if (!visible) JORV_TRY(state.Browser.SetVisible(true));
-                  return {};
-                }));
+                CloseOrShowBrowser(state));
   }
   // Unload the palette and end the program.
   Unload();

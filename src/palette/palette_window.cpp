@@ -23,13 +23,17 @@ const std::array<const char*, 8> kToolTips = {"Shrink JORV",    "Go Back",    "G
 
 }  // namespace
 
-PaletteWindow::PaletteWindow(app::Program& program)
-    : program_(program),
-      window_(program.desktop.CreateWindow(PaletteForm())),
+PaletteWindow::PaletteWindow(app::Session& session)
+    : program_(session),
+      window_(session.desktop.CreateWindow(PaletteForm())),
       controls_(Controls::Of(*window_)) {
+  // The rooms, each with the controls it needs.
+  help_ = std::make_unique<help::HelpWindows>(program_);
+  options_ = std::make_unique<options::Options>(program_, options_link_, *help_);
   browser_ = std::make_unique<browser::BrowserControl>(
-      program_, browser::PaletteSurface{&txtLocation(), &lblStatus(), &Toolbar1(), &msieButton(),
-                                        &mnuMSIE(), &cmdMax(), &cmdHelp()});
+      program_,
+      browser::PaletteSurface{&txtLocation(), &lblStatus(), &Toolbar1(), &msieButton(), &mnuMSIE(),
+                              &cmdMax(), &cmdHelp(), [this] { options_->CloseOptionsIfOpen(); }});
 
   // The browser poll ticks from the start; the tip timer is switched by the load.
   timer3_ = &window_->AddTimer("Timer3", 200);
@@ -37,6 +41,12 @@ PaletteWindow::PaletteWindow(app::Program& program)
   timer3_->SetEnabled(true);
   timer2_ = &window_->AddTimer("Timer2", 1000);
   timer2_->on_tick = [this] { Timer2_Timer(); };
+  tips_ = std::make_unique<tips::HoverTips>(
+      program_,
+      tips::PaletteSurface{window_.get(), timer2_, &Toolbar1(), &cmdHelp(), &cmdSetup(), &cmdMin(),
+                           &cmdMax(), &cmdExit(), &lblStatus(), &txtLocation()});
+  tray_ = std::make_unique<tray::Tray>(
+      program_, tray::PaletteSurface{window_.get(), &pichook(), &cmdHelp()}, *tips_);
 
   pichook().on_mouse_move = [this](int button, int shift, float x, float y) {
     pichook_MouseMove(button, shift, x, y);
@@ -81,12 +91,22 @@ PaletteWindow::PaletteWindow(app::Program& program)
 }
 
 PaletteWindow::~PaletteWindow() {
+  // The rooms' windows go first, in the reverse order of their dependence: the about and
+  // help windows, the tip window, the options dialog.
+  help_->frmAbout.reset();
+  help_->frmHelpTxt.reset();
+  tips_->DestroyTipWindow();
+  options_->CloseOptionsIfOpen();
   // The window goes with the palette: its query-unload runs here unless the exit command
   // has already unloaded it. The handler is detached first, since it must not run while
   // the window is half gone.
   window_->on_query_unload = nullptr;
   if (!unloaded_) Form_QueryUnload();
+  tray_.reset();
+  tips_.reset();
   browser_.reset();
+  options_.reset();
+  help_.reset();
   window_.reset();
 }
 
@@ -170,16 +190,12 @@ void PaletteWindow::Load() {
 
 void PaletteWindow::Form_QueryUnload() {
   // Whatever the reason for the unload; it is never cancelled.
-  RemoveTrayIcon();
+  tray_->RemoveTrayIcon();
 }
 
-void PaletteWindow::RemoveTrayIcon() {
-  TrayIcon.cbSize = platform::kNotifyIconDataSize;
-  TrayIcon.hWnd = pichook().Handle();
-  TrayIcon.uID = 1;
-  // Deleting an icon that is not there does no harm; the result is not looked at.
-  app::Absorb(program_.platform.diagnostics, "PaletteWindow::RemoveTrayIcon",
-              program_.platform.tray.ShellNotifyIcon(platform::kNimDelete, TrayIcon));
+void PaletteWindow::cmdHelp_Click() {
+  app::BusyPointer busy(program_.desktop);
+  help_->OpenHelpWindow();
 }
 
 void PaletteWindow::SetToolTips(std::int16_t on) {
@@ -200,6 +216,33 @@ void PaletteWindow::Unload() {
   Timer2().SetEnabled(false);
   Timer3().SetEnabled(false);
   window_->Hide();
+}
+
+void PaletteWindow::OptionsLink::ApplyMenuOn(std::int16_t value) {
+  palette_.browser().ApplyMenuOn(value);
+}
+
+void PaletteWindow::OptionsLink::ApplyMenuFull(std::int16_t value) {
+  palette_.browser().ApplyMenuFull(value);
+}
+
+void PaletteWindow::OptionsLink::SetMaxCaption(const std::string& caption) {
+  palette_.cmdMax().SetCaption(caption);
+}
+
+void PaletteWindow::OptionsLink::SetHoverTips(std::int16_t on) {
+  // Off: the timer stops and the tip window goes before the toolbar's texts.
+  palette_.Timer2().SetEnabled(on != 0);
+  if (on == 0) palette_.tips().DestroyTipWindow();
+  palette_.SetToolTips(on);
+}
+
+void PaletteWindow::OptionsLink::SetButtonSize(std::int16_t size) {
+  palette_.SetButtonSize(size);
+}
+
+platform::Status PaletteWindow::OptionsLink::RestoreToolbar() {
+  return palette_.Toolbar1().RestoreToolbar(kToolbarSaveKey1, kToolbarSaveKey2, kToolbarSaveKey3);
 }
 
 }  // namespace jorv::palette

@@ -1,18 +1,22 @@
 // The palette window frmMain: the program's main window, a small always-on-top tool
 // window with the toolbar, the caption buttons, the location box and the status line.
 //
-// The palette's handlers are spread over the subsystems that own them; each is defined in
-// the file named beside it.
+// The palette owns the rooms it uses — browser control, the tray, the hover tips, the
+// options dialog and the help windows — and hands each only the controls it needs; the
+// handlers of controls whose work belongs to a room pass the event on to it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "app/program.h"
+#include "app/session.h"
 #include "browser/browser_control.h"
-#include "platform/tray.h"
+#include "help/help_window.h"
+#include "options/options_dialog.h"
 #include "platform/window.h"
+#include "tips/hover_tips.h"
+#include "tray/tray.h"
 
 namespace jorv::palette {
 
@@ -20,7 +24,7 @@ namespace jorv::palette {
 class PaletteWindow {
  public:
   // Builds the window and its controls, hidden, and wires their events.
-  explicit PaletteWindow(app::Program& program);
+  explicit PaletteWindow(app::Session& session);
   ~PaletteWindow();
   PaletteWindow(const PaletteWindow&) = delete;
   PaletteWindow& operator=(const PaletteWindow&) = delete;
@@ -46,19 +50,20 @@ class PaletteWindow {
   platform::Timer& Timer2();  // hover tips, 1000 ms
   platform::Timer& Timer3();  // browser poll, 200 ms
 
+  // --- the rooms the palette uses ---
   browser::BrowserControl& browser() { return *browser_; }
+  tray::Tray& tray() { return *tray_; }
+  tips::HoverTips& tips() { return *tips_; }
+  options::Options& options() { return *options_; }
+  help::HelpWindows& help() { return *help_; }
 
   // --- data of the palette ---
   bool NarrowForm = false;
-  platform::NotifyIconData TrayIcon;
-  std::int16_t InTrayEvent = 0;
-  std::int32_t TrayMessage = 0;
-  platform::WindowHandle LastHoverHwnd = 0;
-  // LastURL and LastStatus are browser().LastURL and browser().LastStatus.
+  // LastURL and LastStatus are browser().LastURL and browser().LastStatus; TrayIcon,
+  // InTrayEvent and TrayMessage are tray()'s, LastHoverHwnd is tips()'.
 
   // --- public operations ---
   void LaunchMSIE() { browser_->LaunchMSIE(); }
-  void RemoveTrayIcon();              // palette_window.cpp
   void SetToolTips(std::int16_t on);  // palette_window.cpp
   void cmdMax_Click() { browser_->cmdMax_Click(); }
   void cmdExit_Click();  // palette_commands.cpp
@@ -70,12 +75,14 @@ class PaletteWindow {
   void LayoutPalette(const std::string& LayoutName, std::int16_t PlaceControls);
   void SetButtonSize(std::int16_t size);
 
-  // Handlers owned by other subsystems.
-  void cmdMin_Click();                                              // tray/tray.cpp
-  void pichook_MouseMove(int button, int shift, float x, float y);  // tray/tray.cpp
-  void Timer2_Timer();                                              // tips/hover_tips.cpp
-  void cmdSetup_Click();                                            // options/options_dialog.cpp
-  void cmdHelp_Click();                                             // help/help_window.cpp
+  // Handlers whose work belongs to a room.
+  void cmdMin_Click() { tray_->cmdMin_Click(); }
+  void pichook_MouseMove(int button, int shift, float x, float y) {
+    tray_->pichook_MouseMove(button, shift, x, y);
+  }
+  void Timer2_Timer() { tips_->Timer2_Timer(); }
+  void cmdSetup_Click() { options_->cmdSetup_Click(); }
+  void cmdHelp_Click();  // palette_window.cpp
 
   // Events of the toolbar and the shrink commands (palette_layout.cpp).
   void Toolbar1_Change();
@@ -103,6 +110,9 @@ class PaletteWindow {
 
  private:
   platform::Status ShrinkCommand();
+  // The toolbar's MSIE command: launch (or keep pressed), then bring a running browser
+  // forward.
+  platform::Status MsieCommand();
   platform::Status MsieLaunchOrKeepPressed();
   platform::Status MsieBringToFront();
   platform::Status NavigateToLocation();
@@ -127,10 +137,30 @@ class PaletteWindow {
     static Controls Of(platform::Window& window);
   };
 
-  app::Program& program_;
+  // What the options dialog changes on the palette.
+  class OptionsLink : public options::PaletteLink {
+   public:
+    explicit OptionsLink(PaletteWindow& palette) : palette_(palette) {}
+    void ApplyMenuOn(std::int16_t value) override;
+    void ApplyMenuFull(std::int16_t value) override;
+    void SetMaxCaption(const std::string& caption) override;
+    void SetHoverTips(std::int16_t on) override;
+    void SetButtonSize(std::int16_t size) override;
+    platform::Status RestoreToolbar() override;
+
+   private:
+    PaletteWindow& palette_;
+  };
+
+  app::Session& program_;
   std::unique_ptr<platform::Window> window_;
   Controls controls_;
+  OptionsLink options_link_{*this};
   std::unique_ptr<browser::BrowserControl> browser_;
+  std::unique_ptr<tips::HoverTips> tips_;
+  std::unique_ptr<tray::Tray> tray_;
+  std::unique_ptr<help::HelpWindows> help_;
+  std::unique_ptr<options::Options> options_;
   platform::Timer* timer2_ = nullptr;
   platform::Timer* timer3_ = nullptr;
   bool unloaded_ = false;

@@ -1,14 +1,15 @@
-// The hover tips of the palette: which control gets which tip, and how long a tip stays.
+// The hover tips of the palette: which control gets which tip, how long a tip stays, and
+// the tip window while it exists.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "app/session.h"
 #include "platform/geometry.h"
-
-namespace jorv::palette {
-class PaletteWindow;
-}
+#include "platform/window.h"
+#include "tips/tip_window.h"
 
 namespace jorv::tips {
 
@@ -18,9 +19,48 @@ inline constexpr int kTipShownMs = 1500;
 inline constexpr int kBusyIntervalMs = 5;
 inline constexpr int kRestIntervalMs = 1000;
 
-// The tip of the palette control whose window is `window`, or the empty text when the
-// window is none of the listed controls. The cmdMax tip follows FullScreenState.
-std::string TipTextFor(palette::PaletteWindow& palette, std::int16_t full_screen_state,
-                       platform::WindowHandle window);
+// What the hover tips need of the palette window: the window, its tip timer, and the
+// controls that have a tip.
+// NOLINTBEGIN(readability-identifier-naming): named as the palette's controls.
+struct PaletteSurface {
+  platform::Window* window = nullptr;
+  platform::Timer* Timer2 = nullptr;
+  platform::Control* Toolbar1 = nullptr;
+  platform::Control* cmdHelp = nullptr;
+  platform::Control* cmdSetup = nullptr;
+  platform::Control* cmdMin = nullptr;
+  platform::Control* cmdMax = nullptr;
+  platform::Control* cmdExit = nullptr;
+  platform::Control* lblStatus = nullptr;
+  platform::Control* txtLocation = nullptr;
+};
+
+class HoverTips {
+ public:
+  HoverTips(app::Session& session, PaletteSurface palette);
+  HoverTips(const HoverTips&) = delete;
+  HoverTips& operator=(const HoverTips&) = delete;
+
+  // One tick of the tip timer (Timer2).
+  void Timer2_Timer();
+
+  // The tip of the palette control whose window is `window`, or the empty text when the
+  // window is none of the listed controls. The cmdMax tip follows FullScreenState.
+  std::string TipTextFor(std::int16_t full_screen_state, platform::WindowHandle window) const;
+
+  // The tip window, created hidden on first use.
+  TipWindow& TipWindowOf();
+  // Destroys the tip window when it exists.
+  void DestroyTipWindow();
+
+  // The tip window frmHelp while it exists, and the window the pointer was last over.
+  std::unique_ptr<TipWindow> frmHelp;
+  platform::WindowHandle LastHoverHwnd = 0;
+
+ private:
+  app::Session& session_;
+  PaletteSurface palette_;
+};
+// NOLINTEND(readability-identifier-naming)
 
 }  // namespace jorv::tips

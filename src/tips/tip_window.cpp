@@ -26,16 +26,16 @@ platform::WindowForm TipForm() {
   return form;
 }
 
-TipWindow::TipWindow(app::Program& program)
-    : program_(program),
-      window_(program.desktop.CreateWindow(TipForm())),
+TipWindow::TipWindow(app::Session& session)
+    : session_(session),
+      window_(session.desktop.CreateWindow(TipForm())),
       label1_(window_->GetLabel("Label1")) {
   auto& label = Label1();
-  label.Move(program.desktop.TwipsPerPixelX(), 0, label.Width(), label.Height());
+  label.Move(session.desktop.TwipsPerPixelX(), 0, label.Width(), label.Height());
 }
 
 void TipWindow::ShowTip(const std::string& text) {
-  platform::Desktop& desktop = program_.desktop;
+  platform::Desktop& desktop = session_.desktop;
   // No text: only hide.
   if (text.empty()) {
     window_->Hide();
@@ -56,25 +56,12 @@ void TipWindow::ShowTip(const std::string& text) {
   window_->Move(left, top, width, height);
   // Never activated: the palette stays the active window.
   app::Absorb(
-      program_.platform.diagnostics, "TipWindow::ShowTip",
+      session_.platform.diagnostics, "TipWindow::ShowTip",
       desktop.SetWindowPos(Handle(), kHwndTop, 0, 0, 0, 0,
                            platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate));
-  app::Absorb(program_.platform.diagnostics, "TipWindow::ShowTip",
+  app::Absorb(session_.platform.diagnostics, "TipWindow::ShowTip",
               desktop.ShowWindow(Handle(), platform::kSwShowNoActivate));
   app::SetTopmost(desktop, *window_, true);
 }
 
-TipWindow& TipWindowOf(app::Program& program) {
-  if (!program.frmHelp) program.frmHelp = std::make_unique<TipWindow>(program);
-  return *program.frmHelp;
-}
-
 }  // namespace jorv::tips
-
-namespace jorv::app {
-
-void Program::DestroyTipWindow() {
-  frmHelp.reset();
-}
-
-}  // namespace jorv::app

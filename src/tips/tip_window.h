@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/program.h"
+#include "app/session.h"
 #include "platform/window.h"
 
 namespace jorv::tips {
@@ -19,7 +19,7 @@ inline constexpr int kTipExtraHeightPixels = 2;
 class TipWindow {
  public:
   // Builds the window hidden and puts the label one pixel in from the left.
-  explicit TipWindow(app::Program& program);
+  explicit TipWindow(app::Session& session);
 
   // An empty text hides the tip; any other text shows it below the cursor.
   void ShowTip(const std::string& text);
@@ -35,15 +35,12 @@ class TipWindow {
   }
 
  private:
-  app::Program& program_;
+  app::Session& session_;
   std::unique_ptr<platform::Window> window_;
   // The window's one control, found once when the window is built.
   platform::Label& label1_;
 };
 
 platform::WindowForm TipForm();
-
-// The tip window, created hidden on first use.
-TipWindow& TipWindowOf(app::Program& program);
 
 }  // namespace jorv::tips

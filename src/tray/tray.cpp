@@ -5,9 +5,10 @@
 
 #include "app/steps.h"
 #include "app/window_utils.h"
-#include "palette/palette_window.h"
 
 namespace jorv::tray {
+
+using platform::Status;
 
 std::string TrayTipField() {
   std::string field = kTrayTip;
@@ -15,10 +16,6 @@ std::string TrayTipField() {
   field.resize(platform::kTipChars, ' ');
   return field;
 }
-
-}  // namespace jorv::tray
-
-namespace jorv::palette {
 
 namespace {
 // X in twips back to the pixel number it stood for, rounded half to even; a value no
@@ -31,51 +28,50 @@ std::int32_t MessageNumber(float x, float twips_per_pixel) {
 }
 }  // namespace
 
-void PaletteWindow::cmdMin_Click() {
-  app::AppState& state = program_.state;
+Tray::Tray(app::Session& session, PaletteSurface palette, tips::HoverTips& tips)
+    : session_(session), palette_(palette), tips_(tips) {}
+
+void Tray::cmdMin_Click() {
+  app::AppState& state = session_.state;
   // The hourglass, and the normal pointer again on every way out.
-  app::BusyPointer busy(program_.desktop);
+  app::BusyPointer busy(session_.desktop);
   // The icon's record: the hidden picture box receives its mouse messages.
   TrayIcon.cbSize = platform::kNotifyIconDataSize;
-  TrayIcon.hWnd = pichook().Handle();
-  TrayIcon.uID = tray::kTrayIconId;
+  TrayIcon.hWnd = palette_.pichook->Handle();
+  TrayIcon.uID = kTrayIconId;
   TrayIcon.uFlags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
   TrayIcon.uCallbackMessage = platform::kWmMouseMove;
-  TrayIcon.hIcon = window_->IconHandle();
-  TrayIcon.szTip = tray::TrayTipField();
+  TrayIcon.hIcon = palette_.window->IconHandle();
+  TrayIcon.szTip = TrayTipField();
   // A shell that refuses the icon would leave no way back to a hidden palette: the
   // palette then stays as it is.
-  if (!program_.platform.tray.ShellNotifyIcon(platform::kNimAdd, TrayIcon)) return;
-  window_->Hide();
+  if (!session_.platform.tray.ShellNotifyIcon(platform::kNimAdd, TrayIcon)) return;
+  palette_.window->Hide();
   state.InTray = true;
-  // From here on the first failing step ends the routine.
-  app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdMin_Click",
-              app::UntilFirstFailure(
-                  // No tip is left behind on the desktop.
-                  [&] {
-                    program_.DestroyTipWindow();
-                    return platform::Status::Ok();
-                  },
-                  // The browser hides with the palette by option.
-                  [&] {
-                    if (state.MinBoth.IsOff()) return platform::Status::Ok();
-                    return state.Browser.SetVisible(false);
-                  }));
+  app::Absorb(session_.platform.diagnostics, "Tray::cmdMin_Click", HideWithPalette());
 }
 
-void PaletteWindow::pichook_MouseMove(int /*button*/, int /*shift*/, float x, float /*y*/) {
-  app::AppState& state = program_.state;
+Status Tray::HideWithPalette() {
+  // No tip is left behind on the desktop.
+  tips_.DestroyTipWindow();
+  // The browser hides with the palette by option.
+  if (session_.state.MinBoth.IsOff()) return {};
+  return session_.state.Browser.SetVisible(false);
+}
+
+void Tray::pichook_MouseMove(int /*button*/, int /*shift*/, float x, float /*y*/) {
+  app::AppState& state = session_.state;
   // The shell puts the mouse message where a move has its x position in pixels.
-  TrayMessage = MessageNumber(x, program_.desktop.TwipsPerPixelX());
+  TrayMessage = MessageNumber(x, session_.desktop.TwipsPerPixelX());
   // A callback that arrives while another is handled does nothing.
   if (InTrayEvent == 0) {
     InTrayEvent = -1;
     // The press of the left button restores; every other message does nothing.
     if (TrayMessage == platform::kWmLButtonDown) {
       RemoveTrayIcon();
-      window_->Show();
-      app::Absorb(program_.platform.diagnostics, "PaletteWindow::pichook_MouseMove",
-                  cmdHelp().SetFocus());
+      palette_.window->Show();
+      app::Absorb(session_.platform.diagnostics, "Tray::pichook_MouseMove",
+                  palette_.cmdHelp->SetFocus());
       state.InTray = false;
     }
   }
@@ -83,4 +79,13 @@ void PaletteWindow::pichook_MouseMove(int /*button*/, int /*shift*/, float x, fl
   InTrayEvent = 0;
 }
 
-}  // namespace jorv::palette
+void Tray::RemoveTrayIcon() {
+  TrayIcon.cbSize = platform::kNotifyIconDataSize;
+  TrayIcon.hWnd = palette_.pichook->Handle();
+  TrayIcon.uID = 1;
+  // Deleting an icon that is not there does no harm; the result is not looked at.
+  app::Absorb(session_.platform.diagnostics, "Tray::RemoveTrayIcon",
+              session_.platform.tray.ShellNotifyIcon(platform::kNimDelete, TrayIcon));
+}
+
+}  // namespace jorv::tray

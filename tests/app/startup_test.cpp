@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/program.h"
 #include "app/splash_window.h"
-#include "app/startup.h"
 #include "palette/palette_window.h"
 #include "platform/sim/sim_platform.h"
+#include "startup/program.h"
+#include "startup/startup.h"
 
-namespace jorv::app {
+namespace jorv::startup {
 namespace {
 
 TEST(StartupTest, SecondStartEndsSilentlyAndWritesNothing) {
@@ -55,7 +55,7 @@ TEST(StartupTest, SplashFollowsTheStoredOptionAndIsGoneAfterTheLoad) {
 TEST(SplashWindowTest, IsExactlyThePanelAndCentred) {
   sim::SimPlatform sim;
   Program program(sim.platform());
-  SplashWindow splash(program);
+  app::SplashWindow splash(program);
   auto& w = splash.window();
   EXPECT_EQ(w.Width(), 3615);
   EXPECT_EQ(w.Height(), 495);
@@ -67,4 +67,4 @@ TEST(SplashWindowTest, IsExactlyThePanelAndCentred) {
 }
 
 }  // namespace
-}  // namespace jorv::app
+}  // namespace jorv::startup

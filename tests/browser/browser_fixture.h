@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/program.h"
+#include "app/session.h"
 #include "browser/browser_control.h"
 #include "options/options_dialog.h"
 #include "platform/sim/sim_platform.h"
@@ -55,12 +55,16 @@ class BrowserTest : public ::testing::Test {
     window_->Show();
   }
 
-  static browser::PaletteSurface Surface(platform::Window& w) {
+  browser::PaletteSurface Surface(platform::Window& w) {
     platform::Toolbar& toolbar = w.GetToolbar("Toolbar1");
-    return {
-        &w.GetComboBox("txtLocation"), &w.GetTextBox("lblStatus"),           &toolbar,
-        toolbar.Button(8).value(),     &w.GetMenu("mnuPOP").Item("mnuMSIE"), &w.GetButton("cmdMax"),
-        &w.GetButton("cmdHelp")};
+    return {&w.GetComboBox("txtLocation"),
+            &w.GetTextBox("lblStatus"),
+            &toolbar,
+            toolbar.Button(8).value(),
+            &w.GetMenu("mnuPOP").Item("mnuMSIE"),
+            &w.GetButton("cmdMax"),
+            &w.GetButton("cmdHelp"),
+            [this] { options_.CloseOptionsIfOpen(); }};
   }
 
   // Loads the options from the store, as the palette's load does, with the store's texts.
@@ -100,8 +104,22 @@ class BrowserTest : public ::testing::Test {
   }
   app::AppState& state() { return program_.state; }
 
+  // What the options dialog would change on a palette: there is none here.
+  struct NoPalette : options::PaletteLink {
+    void ApplyMenuOn(std::int16_t) override {}
+    void ApplyMenuFull(std::int16_t) override {}
+    void SetMaxCaption(const std::string&) override {}
+    void SetHoverTips(std::int16_t) override {}
+    void SetButtonSize(std::int16_t) override {}
+    platform::Status RestoreToolbar() override { return {}; }
+  };
+
   sim::SimPlatform sim_;
-  app::Program program_{sim_.platform()};
+  app::Session program_{sim_.platform()};
+  // The options room, whose dialog the menu-bar re-application closes.
+  help::HelpWindows help_{program_};
+  NoPalette no_palette_;
+  options::Options options_{program_, no_palette_, help_};
   std::unique_ptr<platform::Window> window_;
   browser::BrowserControl control_;
 };

@@ -119,13 +119,13 @@ TEST_F(FullScreenTest, MatchingMenuOptionClosesTheOptionsDialog) {
     StoreOptions(c.store);
     LoadOptions();
     Launch();
-    program_.frmOptions = std::make_unique<options::OptionsDialog>(program_);
+    options_.frmOptions = std::make_unique<options::OptionsDialog>(program_, options_);
     Click();  // leaves
-    EXPECT_EQ(program_.frmOptions == nullptr, c.closes_when_leaving);
-    program_.frmOptions = std::make_unique<options::OptionsDialog>(program_);
+    EXPECT_EQ(options_.frmOptions == nullptr, c.closes_when_leaving);
+    options_.frmOptions = std::make_unique<options::OptionsDialog>(program_, options_);
     Click();  // enters
-    EXPECT_EQ(program_.frmOptions == nullptr, c.closes_when_entering);
-    program_.frmOptions.reset();
+    EXPECT_EQ(options_.frmOptions == nullptr, c.closes_when_entering);
+    options_.frmOptions.reset();
   }
 }
 

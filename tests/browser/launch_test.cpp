@@ -164,13 +164,13 @@ TEST_F(BrowserTest, ReapplyingTheMenuBarClosesTheOptionsDialog) {
     SCOPED_TRACE(menu_full);
     StoreOptions({{"MenuFull", menu_full}});
     LoadOptions();
-    program_.frmOptions = std::make_unique<options::OptionsDialog>(program_);
+    options_.frmOptions = std::make_unique<options::OptionsDialog>(program_, options_);
     Launch();
-    EXPECT_EQ(program_.frmOptions == nullptr, std::string(menu_full) == "-1");
+    EXPECT_EQ(options_.frmOptions == nullptr, std::string(menu_full) == "-1");
     // Re-application leaves the flags as it found them after start-up.
     EXPECT_TRUE(state().Interactive);
     EXPECT_FALSE(state().OptionsReady);
-    program_.frmOptions.reset();
+    options_.frmOptions.reset();
   }
 }
 

@@ -12,12 +12,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/startup.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_toolbar.h"
 #include "platform/qt/x11_calls.h"
 #include "qt/qt_environment.h"
+#include "startup/startup.h"
 
 namespace jorv::testing {
 
@@ -69,9 +69,9 @@ bool Journey::Start(StoredOptions stored, const std::function<void()>& before_ma
   paths.settings = settings_path_;
   paths.instance_lock = home_.filePath("jorv.lock").toStdString();
   platform_ = std::make_unique<qt::QtPlatform>(paths);
-  program_ = std::make_unique<app::Program>(platform_->platform());
+  program_ = std::make_unique<startup::Program>(platform_->platform());
   if (before_main) before_main();
-  if (!app::Main(*program_)) return false;
+  if (!startup::Main(*program_)) return false;
   if (!Wait([&] { return program_->frmMain && Place(PaletteWindow()) && ClientMatchesTheForm(); }))
     return false;
   Run(200);  // the window manager has placed and framed it before anything is clicked

@@ -17,10 +17,10 @@
 #include <string>
 #include <utility>
 
-#include "app/program.h"
 #include "page_server.h"
 #include "palette/palette_window.h"
 #include "platform/qt/qt_platform.h"
+#include "startup/program.h"
 #include "webshell/x_desktop.h"
 
 class QWidget;
@@ -46,7 +46,7 @@ class Journey : public ::testing::Test {
   void Stop();
   bool Restart();
 
-  app::Program& program() { return *program_; }
+  startup::Program& program() { return *program_; }
   app::AppState& state() { return program_->state; }
   palette::PaletteWindow& palette() { return *program_->frmMain; }
   qt::QtPlatform& platform() { return *platform_; }
@@ -100,7 +100,7 @@ class Journey : public ::testing::Test {
   std::unique_ptr<PageServer> server_;
   std::unique_ptr<XDesktop> x_;
   std::unique_ptr<qt::QtPlatform> platform_;
-  std::unique_ptr<app::Program> program_;
+  std::unique_ptr<startup::Program> program_;
   std::uint32_t last_browser_window_ = 0;
 };
 

@@ -158,7 +158,8 @@ TEST_F(Journeys, TheMsieButtonShowsTheHomePageFullScreenUnderThePalette) {
   Screenshot("msie-button");
   // The palette above the full-screen page takes clicks.
   Click(palette().cmdHelp());
-  EXPECT_TRUE(Wait([&] { return program().frmHelpTxt != nullptr; })) << "the help did not open";
+  EXPECT_TRUE(Wait([&] { return program().frmMain->help().frmHelpTxt != nullptr; }))
+      << "the help did not open";
 }
 
 TEST_F(Journeys, LaunchAtStartUpShowsTheBrowserFullScreenWithoutAClick) {
@@ -394,7 +395,7 @@ TEST_F(Journeys, AKilledOrStoppedBrowserIsShownGoneAndThePaletteStaysResponsive)
                      signal == SIGKILL ? kWithinAPoll : channel::kSilenceLimitMs + kWithinAPoll));
     // Still answering: the help opens at once.
     Click(palette().cmdHelp());
-    EXPECT_TRUE(Wait([&] { return program().frmHelpTxt != nullptr; }, 1000));
+    EXPECT_TRUE(Wait([&] { return program().frmMain->help().frmHelpTxt != nullptr; }, 1000));
     kill(pid, SIGKILL);
     kill(pid, SIGCONT);
     Stop();
@@ -478,10 +479,10 @@ TEST_F(Journeys, ShrinkGrowButtonSizesAndCustomiseGiveThePaletteItsSize) {
 
   // The three button sizes, chosen in the options dialog.
   Click(palette().cmdSetup());
-  ASSERT_TRUE(Wait([&] { return program().frmOptions != nullptr; }));
+  ASSERT_TRUE(Wait([&] { return program().frmMain->options().frmOptions != nullptr; }));
   int previous = height();
   for (int size : {1, 2, 0}) {
-    Click(program().frmOptions->optButtonSize(size));
+    Click(program().frmMain->options().frmOptions->optButtonSize(size));
     EXPECT_TRUE(Wait([&] { return Stored()["ButtonSize"] == std::to_string(size + 1); }));
     EXPECT_TRUE(Wait([&] { return ClientMatchesTheForm(); })) << "size " << size + 1;
     if (size > 0) {
@@ -491,8 +492,8 @@ TEST_F(Journeys, ShrinkGrowButtonSizesAndCustomiseGiveThePaletteItsSize) {
     previous = height();
   }
   EXPECT_EQ(height(), full_height);
-  Click(program().frmOptions->window().GetButton("cmdClose"));
-  ASSERT_TRUE(Wait([&] { return program().frmOptions == nullptr; }));
+  Click(program().frmMain->options().frmOptions->window().GetButton("cmdClose"));
+  ASSERT_TRUE(Wait([&] { return program().frmMain->options().frmOptions == nullptr; }));
 
   // The customise dialog (a right click on the full palette's toolbar) hides "Forward".
   // It is modal: a timer acts in it from inside its own event loop, and counts every
@@ -551,8 +552,10 @@ TEST_F(Journeys, EveryOptionIsSavedAtOnceAndApplied) {
   Shell("xdotool windowmove " + std::to_string(PaletteWindow()) + " 20 60");
   ASSERT_TRUE(Wait([&] { return palette().window().Left() < 40 * 15; }));
   Click(palette().cmdSetup());
-  ASSERT_TRUE(
-      Wait([&] { return program().frmOptions && Place(program().frmOptions->window().Handle()); }));
+  ASSERT_TRUE(Wait([&] {
+    return program().frmMain->options().frmOptions &&
+           Place(program().frmMain->options().frmOptions->window().Handle());
+  }));
   Run(300);  // placed by the window manager
   struct Case {
     const char* box;
@@ -573,7 +576,7 @@ TEST_F(Journeys, EveryOptionIsSavedAtOnceAndApplied) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.box);
-    auto& dialog = *program().frmOptions;
+    auto& dialog = *program().frmMain->options().frmOptions;
     platform::CheckBox& box = dialog.Box(c.box);
     const std::int16_t was = box.Value();
     QWidget* widget = WidgetOf(box);
@@ -585,10 +588,13 @@ TEST_F(Journeys, EveryOptionIsSavedAtOnceAndApplied) {
     if (c.applied && was != 0) {
       EXPECT_TRUE(Wait(c.applied, 3000)) << "not applied";
     }
-    if (!program().frmOptions) {  // the menu-bar boxes may close it; open it again
+    if (!program().frmMain->options().frmOptions) {  // the menu-bar boxes may close it; open it
+                                                     // again
       Click(palette().cmdSetup());
-      ASSERT_TRUE(Wait(
-          [&] { return program().frmOptions && Place(program().frmOptions->window().Handle()); }));
+      ASSERT_TRUE(Wait([&] {
+        return program().frmMain->options().frmOptions &&
+               Place(program().frmMain->options().frmOptions->window().Handle());
+      }));
       Run(300);
     }
   }

@@ -19,9 +19,9 @@ struct WithHelp : RunningProgram {
   WithHelp() { Open(); }
   void Open() {
     palette().cmdHelp_Click();
-    ASSERT_NE(program.frmHelpTxt, nullptr);
+    ASSERT_NE(program.frmMain->help().frmHelpTxt, nullptr);
   }
-  help::HelpWindow& help() { return *program.frmHelpTxt; }
+  help::HelpWindow& help() { return *program.frmMain->help().frmHelpTxt; }
   sim::SimWindow& window() { return Sim(help().window()); }
   platform::TextBox& txtHelp() { return help().txtHelp(); }
   // Resizes the window to a client area of the given pixels.
@@ -101,18 +101,18 @@ TEST(HelpWindowTest, EscClosesOnlyFromTheTextBox) {
   WithHelp p;
   for (const char* button : {"Command1", "Command5", "Command3"}) {
     ASSERT_TRUE(p.window().Sim(button).KeyDown(kEscape, 0)) << button;
-    ASSERT_NE(p.program.frmHelpTxt, nullptr) << button;
+    ASSERT_NE(p.program.frmMain->help().frmHelpTxt, nullptr) << button;
   }
-  EXPECT_EQ(p.program.frmAbout, nullptr);  // Esc pressed no button
+  EXPECT_EQ(p.program.frmMain->help().frmAbout, nullptr);  // Esc pressed no button
 
   ASSERT_TRUE(p.window().Sim("txtHelp").KeyDown(kEscape, 0));
-  EXPECT_EQ(p.program.frmHelpTxt, nullptr);
+  EXPECT_EQ(p.program.frmMain->help().frmHelpTxt, nullptr);
   EXPECT_EQ(p.desktop().FindWindow("frmHelpTxt"), nullptr);
 
   // "E&XIT" closes it the same way; a later opening makes a new window.
   p.Open();
   ASSERT_TRUE(p.window().Sim("Command3").Click());
-  EXPECT_EQ(p.program.frmHelpTxt, nullptr);
+  EXPECT_EQ(p.program.frmMain->help().frmHelpTxt, nullptr);
 }
 
 TEST(HelpWindowTest, TheGuideHasItsSectionsInOrderWithCrLfLineEnds) {
@@ -171,8 +171,8 @@ TEST(HelpWindowTest, TheGuideHasItsSectionsInOrderWithCrLfLineEnds) {
 TEST(AboutWindowTest, OpensOnceCentredOnTopWithTheLogo) {
   WithHelp p;
   ASSERT_TRUE(p.window().Sim("Command5").Click());
-  ASSERT_NE(p.program.frmAbout, nullptr);
-  sim::SimWindow& about = p.Sim(p.program.frmAbout->window());
+  ASSERT_NE(p.program.frmMain->help().frmAbout, nullptr);
+  sim::SimWindow& about = p.Sim(p.program.frmMain->help().frmAbout->window());
   const platform::WindowHandle first = about.Handle();
   EXPECT_TRUE(about.Visible());
   EXPECT_TRUE(about.Topmost());
@@ -182,12 +182,12 @@ TEST(AboutWindowTest, OpensOnceCentredOnTopWithTheLogo) {
   EXPECT_FLOAT_EQ(about.Left(), std::trunc(std::nearbyint(screen_w - about.Width()) / 2));
 
   ASSERT_TRUE(p.window().Sim("Command5").Click());
-  EXPECT_EQ(p.program.frmAbout->window().Handle(), first);
+  EXPECT_EQ(p.program.frmMain->help().frmAbout->window().Handle(), first);
   EXPECT_EQ(p.desktop().ProgramWindows().size(), 3u);
 
   // Closing the help window leaves the about window open.
   ASSERT_TRUE(p.window().Sim("Command3").Click());
-  EXPECT_TRUE(p.program.frmAbout->window().Visible());
+  EXPECT_TRUE(p.program.frmMain->help().frmAbout->window().Visible());
 }
 
 TEST(AboutWindowTest, OkPictureBackgroundAndEnterCloseLabelsHideUntilAboutAgain) {
@@ -207,19 +207,19 @@ TEST(AboutWindowTest, OkPictureBackgroundAndEnterCloseLabelsHideUntilAboutAgain)
     SCOPED_TRACE(c.how);
     WithHelp p;
     ASSERT_TRUE(p.window().Sim("Command5").Click());
-    ASSERT_TRUE(c.act(p.Sim(p.program.frmAbout->window())));
+    ASSERT_TRUE(c.act(p.Sim(p.program.frmMain->help().frmAbout->window())));
     if (c.closes) {
-      EXPECT_EQ(p.program.frmAbout, nullptr);
+      EXPECT_EQ(p.program.frmMain->help().frmAbout, nullptr);
       EXPECT_EQ(p.desktop().FindWindow("frmAbout"), nullptr);
     } else {
-      ASSERT_NE(p.program.frmAbout, nullptr);
-      sim::SimWindow& about = p.Sim(p.program.frmAbout->window());
+      ASSERT_NE(p.program.frmMain->help().frmAbout, nullptr);
+      sim::SimWindow& about = p.Sim(p.program.frmMain->help().frmAbout->window());
       EXPECT_FALSE(about.Visible());
       const platform::WindowHandle hidden = about.Handle();
       // "&About" shows the hidden window again, the same one, where it was.
       const platform::Rect place = about.Place();
       ASSERT_TRUE(p.window().Sim("Command5").Click());
-      EXPECT_EQ(p.program.frmAbout->window().Handle(), hidden);
+      EXPECT_EQ(p.program.frmMain->help().frmAbout->window().Handle(), hidden);
       EXPECT_TRUE(about.Visible());
       EXPECT_TRUE(about.Topmost());
       EXPECT_FLOAT_EQ(about.Left(), place.left);

@@ -19,9 +19,9 @@ struct WithDialog : RunningProgram {
   explicit WithDialog(StoredOptions stored = {}) : RunningProgram(stored) { Open(); }
   void Open() {
     palette().cmdSetup_Click();
-    ASSERT_NE(program.frmOptions, nullptr);
+    ASSERT_NE(program.frmMain->options().frmOptions, nullptr);
   }
-  options::OptionsDialog& dialog() { return *program.frmOptions; }
+  options::OptionsDialog& dialog() { return *program.frmMain->options().frmOptions; }
   sim::SimWindow& window() { return Sim(dialog().window()); }
   // The user clicks a control of the dialog.
   void Click(const std::string& name) { ASSERT_TRUE(window().Sim(name).Click()) << name; }
@@ -128,10 +128,10 @@ TEST(OptionsDialogTest, ChangesReachTheStateAndTheStartUp) {
 
   // The next start reads what the dialog wrote: no splash window.
   sim::SimPlatform next;
-  app::Program again(next.platform());
+  startup::Program again(next.platform());
   for (const auto& [key, text] : p.Stored())
     ASSERT_TRUE(next.settings().Write("JORV", "Options", key, text).ok());
-  ASSERT_TRUE(app::Main(again));
+  ASSERT_TRUE(startup::Main(again));
   EXPECT_EQ(next.desktop().FindWindow("frmSplash"), nullptr);
   EXPECT_TRUE(again.state.DefaultLaunch.IsOn());
   EXPECT_FALSE(again.frmMain->Timer2().Enabled());
@@ -247,9 +247,10 @@ TEST(OptionsDialogTest, TipsSwitchedOffHideAShownTipAtOnceAndComeBackWithoutARes
   p.desktop().SetCursorPos(p.PointOn(p.palette().cmdHelp()));
   bool shown = false, gone = false;
   p.desktop().PostAt(1100, [&] {
-    shown = p.program.frmHelp && p.program.frmHelp->window().Visible();
+    shown =
+        p.program.frmMain->tips().frmHelp && p.program.frmMain->tips().frmHelp->window().Visible();
     p.Click("chkToolTips");
-    gone = p.program.frmHelp == nullptr;
+    gone = p.program.frmMain->tips().frmHelp == nullptr;
   });
   p.desktop().AdvanceMs(3000);
   EXPECT_TRUE(shown);
@@ -267,27 +268,27 @@ TEST(OptionsDialogTest, TipsSwitchedOffHideAShownTipAtOnceAndComeBackWithoutARes
 TEST(OptionsDialogTest, CloseAndTheMenuBarReapplicationCloseTheDialog) {
   WithDialog p({{"DefaultLaunch", "-1"}, {"FullScreenOn", "0"}, {"MenuFull", "-1"}});
   p.Click("cmdClose");
-  EXPECT_EQ(p.program.frmOptions, nullptr);
+  EXPECT_EQ(p.program.frmMain->options().frmOptions, nullptr);
   EXPECT_FALSE(p.state().OptionsReady);
   EXPECT_EQ(p.desktop().FindWindow("frmOptions"), nullptr);
 
   // Entering full-screen mode with the full-screen menu bar on re-applies it.
   p.Open();
   p.palette().cmdMax_Click();
-  EXPECT_EQ(p.program.frmOptions, nullptr);
+  EXPECT_EQ(p.program.frmMain->options().frmOptions, nullptr);
   EXPECT_FALSE(p.state().OptionsReady);
   EXPECT_TRUE(p.state().Interactive);
   // Closing when none is open does nothing.
-  p.program.CloseOptionsIfOpen();
+  p.program.frmMain->options().CloseOptionsIfOpen();
 }
 
 TEST(OptionsDialogTest, HelpButtonOpensTheHelpWindowWithoutTheBusyPointer) {
   WithDialog p;
   p.desktop().ClearBusyLog();
   p.Click("cndHelp");
-  ASSERT_NE(p.program.frmHelpTxt, nullptr);
-  EXPECT_TRUE(p.program.frmHelpTxt->window().Visible());
-  EXPECT_EQ(p.desktop().FocusedControl(), &p.program.frmHelpTxt->txtHelp());
+  ASSERT_NE(p.program.frmMain->help().frmHelpTxt, nullptr);
+  EXPECT_TRUE(p.program.frmMain->help().frmHelpTxt->window().Visible());
+  EXPECT_EQ(p.desktop().FocusedControl(), &p.program.frmMain->help().frmHelpTxt->txtHelp());
   for (bool on : p.desktop().BusyLog())
     EXPECT_FALSE(on);
 }
@@ -310,7 +311,7 @@ TEST(OptionsDialogTest, AChangeTheStoreRefusesStaysForTheRunAndIsWrittenLater) {
   p.Click("cmdClose");
   p.Open();
   EXPECT_EQ(p.Stored(), (Store{{"MinBoth", "0"}}));
-  EXPECT_TRUE(p.program.unsaved_options.empty());
+  EXPECT_TRUE(p.program.frmMain->options().unsaved_options.empty());
 }
 
 TEST(OptionsDialogTest, TheDialogWorksWhileThePaletteIsInTheTray) {

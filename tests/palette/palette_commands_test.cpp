@@ -309,8 +309,9 @@ TEST_F(ExitTest, SavesPlaceAndStageAndClosesTheOtherWindows) {
   palette().window().Move(1635, 720.5f, palette().window().Width(), palette().window().Height());
   ASSERT_TRUE(bar().ClickButton("shrink"));  // "Narrow"
   ASSERT_TRUE(Choose("mnuShrink"));          // "Grow": stage 3
-  program_.frmOptions = std::make_unique<options::OptionsDialog>(program_);
-  program_.frmHelp = std::make_unique<tips::TipWindow>(program_);
+  program_.frmMain->options().frmOptions =
+      std::make_unique<options::OptionsDialog>(program_, program_.frmMain->options());
+  program_.frmMain->tips().frmHelp = std::make_unique<tips::TipWindow>(program_);
   desktop().ClearBusyLog();
 
   ASSERT_TRUE(sim::AsSim(palette().cmdExit()).Click());
@@ -318,8 +319,8 @@ TEST_F(ExitTest, SavesPlaceAndStageAndClosesTheOtherWindows) {
   EXPECT_EQ(Stored("LastY"), "720.5");
   EXPECT_EQ(Stored("BarsShown"), "3");
   EXPECT_FLOAT_EQ(state().LastX, 1635);
-  EXPECT_EQ(program_.frmOptions, nullptr);
-  EXPECT_EQ(program_.frmHelp, nullptr);
+  EXPECT_EQ(program_.frmMain->options().frmOptions, nullptr);
+  EXPECT_EQ(program_.frmMain->tips().frmHelp, nullptr);
   EXPECT_EQ(desktop().BusyLog().front(), true);
   ExpectEnded();
 }
@@ -414,9 +415,9 @@ TEST_F(ExitTest, EndsWithoutBrowserOrAfterItHasGone) {
   ExpectEnded();
 
   sim::SimPlatform sim;
-  app::Program program(sim.platform());
+  startup::Program program(sim.platform());
   ASSERT_TRUE(sim.settings().Write("JORV", "Options", "DefaultLaunch", "-1").ok());
-  ASSERT_TRUE(app::Main(program));
+  ASSERT_TRUE(startup::Main(program));
   ASSERT_NE(sim.browser(), nullptr);
   sim.browser()->CloseByUser();
   program.frmMain->cmdExit_Click();

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "app/program.h"
-#include "app/startup.h"
 #include "palette/palette_window.h"
 #include "platform/sim/sim_metrics.h"
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_window.h"
+#include "startup/program.h"
+#include "startup/startup.h"
 
 namespace jorv::palette {
 
@@ -27,7 +27,7 @@ class PaletteTest : public ::testing::Test {
 
   // Starts the program: the palette loads.
   void Start() {
-    ASSERT_TRUE(app::Main(program_));
+    ASSERT_TRUE(startup::Main(program_));
     ASSERT_NE(program_.frmMain, nullptr);
   }
 
@@ -52,7 +52,7 @@ class PaletteTest : public ::testing::Test {
   std::int16_t ButtonValue(int index) { return (*palette().Toolbar1().Button(index))->Value(); }
 
   sim::SimPlatform sim_;
-  app::Program program_{sim_.platform()};
+  startup::Program program_{sim_.platform()};
 };
 
 // Twips of whole pixels on the simulated screen.

@@ -165,9 +165,9 @@ TEST_F(PaletteTest, ButtonSizeOutOfRangeStillLaysOut) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     sim::SimPlatform sim;
-    app::Program program(sim.platform());
+    startup::Program program(sim.platform());
     ASSERT_TRUE(sim.settings().Write("JORV", "Options", "ButtonSize", c.stored).ok());
-    ASSERT_TRUE(app::Main(program));
+    ASSERT_TRUE(startup::Main(program));
     auto& form = program.frmMain->window();
     const float top_width = static_cast<float>(255 * c.k);
     EXPECT_NEAR(form.Width(), 80 + 3 * top_width + 60 + 8 * ButtonWidth(RowOf(1)), kTolerance);

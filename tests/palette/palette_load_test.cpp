@@ -111,10 +111,10 @@ TEST_F(PaletteTest, StoredPlaceIsUsedWhenEitherCoordinateIsNonZero) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.x) + "," + c.y);
     sim::SimPlatform sim;
-    app::Program program(sim.platform());
+    startup::Program program(sim.platform());
     ASSERT_TRUE(sim.settings().Write("JORV", "Options", "LastX", c.x).ok());
     ASSERT_TRUE(sim.settings().Write("JORV", "Options", "LastY", c.y).ok());
-    ASSERT_TRUE(app::Main(program));
+    ASSERT_TRUE(startup::Main(program));
     EXPECT_FLOAT_EQ(program.frmMain->window().Left(), c.left);
     EXPECT_FLOAT_EQ(program.frmMain->window().Top(), c.top);
   }

@@ -14,9 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/program.h"
 #include "app/splash_window.h"
-#include "app/startup.h"
 #include "help/about_window.h"
 #include "help/help_window.h"
 #include "options/options_dialog.h"
@@ -24,6 +22,8 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_window.h"
 #include "qt_environment.h"
+#include "startup/program.h"
+#include "startup/startup.h"
 #include "text_fit.h"
 #include "tips/tip_window.h"
 
@@ -49,8 +49,8 @@ class LookTest : public ::testing::Test {
     // No browser: the windows are the program's own.
     ASSERT_TRUE(platform_->settings().Write("JORV", "Options", "DefaultLaunch", "False").ok());
     ASSERT_TRUE(platform_->settings().Write("JORV", "Options", "ShowSplash", "False").ok());
-    program_ = std::make_unique<app::Program>(platform_->platform());
-    ASSERT_TRUE(app::Main(*program_));
+    program_ = std::make_unique<startup::Program>(platform_->platform());
+    ASSERT_TRUE(startup::Main(*program_));
     ASSERT_TRUE(program_->frmMain);
     // A window mapped while the window manager starts to frame it can leave the toolkit
     // with a wrong frame until the window is mapped again.
@@ -125,7 +125,7 @@ class LookTest : public ::testing::Test {
 
   QTemporaryDir home_;
   std::unique_ptr<QtPlatform> platform_;
-  std::unique_ptr<app::Program> program_;
+  std::unique_ptr<startup::Program> program_;
   int dpi_ = 96;
   QString folder_;
 };
@@ -156,23 +156,23 @@ TEST_F(LookTest, PaletteAtEachButtonSizeAndLayout) {
 
 TEST_F(LookTest, OptionsHelpAndAboutWindows) {
   program_->frmMain->cmdSetup_Click();
-  ASSERT_TRUE(program_->frmOptions);
-  Look(TopOf(program_->frmOptions->window()), QStringLiteral("options"));
-  program_->CloseOptionsIfOpen();
+  ASSERT_TRUE(program_->frmMain->options().frmOptions);
+  Look(TopOf(program_->frmMain->options().frmOptions->window()), QStringLiteral("options"));
+  program_->frmMain->options().CloseOptionsIfOpen();
 
   program_->frmMain->cmdHelp_Click();
-  ASSERT_TRUE(program_->frmHelpTxt);
-  Look(TopOf(program_->frmHelpTxt->window()), QStringLiteral("help"));
-  program_->frmHelpTxt->Command1_Click();  // the help text itself
-  Look(TopOf(program_->frmHelpTxt->window()), QStringLiteral("help-text"));
+  ASSERT_TRUE(program_->frmMain->help().frmHelpTxt);
+  Look(TopOf(program_->frmMain->help().frmHelpTxt->window()), QStringLiteral("help"));
+  program_->frmMain->help().frmHelpTxt->Command1_Click();  // the help text itself
+  Look(TopOf(program_->frmMain->help().frmHelpTxt->window()), QStringLiteral("help-text"));
 
-  program_->frmHelpTxt->Command5_Click();
-  ASSERT_TRUE(program_->frmAbout);
-  Look(TopOf(program_->frmAbout->window()), QStringLiteral("about"));
+  program_->frmMain->help().frmHelpTxt->Command5_Click();
+  ASSERT_TRUE(program_->frmMain->help().frmAbout);
+  Look(TopOf(program_->frmMain->help().frmAbout->window()), QStringLiteral("about"));
 }
 
 TEST_F(LookTest, TipAndSplashWindows) {
-  tips::TipWindow& tip = tips::TipWindowOf(*program_);
+  tips::TipWindow& tip = program_->frmMain->tips().TipWindowOf();
   tip.ShowTip("Reload current page");
   Look(TopOf(tip.window()), QStringLiteral("tip"));
   tip.Hide();

@@ -28,8 +28,9 @@ struct Hovering : RunningProgram {
   }
   // The tip on the screen: its text, or the empty text when none is shown.
   std::string Shown() {
-    if (!program.frmHelp || !program.frmHelp->window().Visible()) return {};
-    return program.frmHelp->Label1().Caption();
+    if (!program.frmMain->tips().frmHelp || !program.frmMain->tips().frmHelp->window().Visible())
+      return {};
+    return program.frmMain->tips().frmHelp->Label1().Caption();
   }
   void Record(std::int64_t time_ms) {
     At(time_ms, [this] { seen.push_back(Shown()); });
@@ -57,7 +58,7 @@ TEST(HoverTipsTest, OneTipOfOneAndAHalfSecondsPerVisit) {
   p.desktop().AdvanceMs(5000);
   EXPECT_EQ(p.seen, (std::vector<std::string>{"", "Help", "Help", "", "", ""}));
   EXPECT_EQ(p.palette().Timer2().Interval(), 1000);
-  EXPECT_EQ(p.palette().LastHoverHwnd, p.palette().cmdHelp().Handle());
+  EXPECT_EQ(p.palette().tips().LastHoverHwnd, p.palette().cmdHelp().Handle());
   EXPECT_EQ(p.desktop().ActiveWindow(), p.palette().window().Handle());
 }
 
@@ -66,8 +67,8 @@ TEST(HoverTipsTest, TheTipStandsBelowTheCursorSizedToItsText) {
   p.MouseOn(p.palette().cmdSetup());
   platform::Rect tip, label;
   p.At(1001, [&] {
-    tip = p.program.frmHelp->window().Place();
-    label = p.program.frmHelp->Label1().Place();
+    tip = p.program.frmMain->tips().frmHelp->window().Place();
+    label = p.program.frmMain->tips().frmHelp->Label1().Place();
   });
   p.desktop().AdvanceMs(1100);
   const platform::Point cursor = p.desktop().GetCursorPos();
@@ -79,7 +80,7 @@ TEST(HoverTipsTest, TheTipStandsBelowTheCursorSizedToItsText) {
   EXPECT_FLOAT_EQ(tip.height, label.height + 2 * tppy);
   EXPECT_FLOAT_EQ(label.left, tppx);
   EXPECT_GT(label.width, 0);
-  EXPECT_TRUE(p.desktop().IsTopmost(p.program.frmHelp->Handle()));
+  EXPECT_TRUE(p.desktop().IsTopmost(p.program.frmMain->tips().frmHelp->Handle()));
 }
 
 TEST(HoverTipsTest, EachListedControlHasItsTip) {
@@ -128,11 +129,11 @@ TEST(HoverTipsTest, NoTipWhileAnotherWindowIsActive) {
       p.desktop().CreateForeignWindow("browser", {0, 0, 3000, 3000});
   p.desktop().ActivateWindow(other);
   p.MouseOn(p.palette().cmdHelp());
-  const platform::WindowHandle before = p.palette().LastHoverHwnd;
+  const platform::WindowHandle before = p.palette().tips().LastHoverHwnd;
   p.Record(1001);
   p.desktop().AdvanceMs(3000);
   EXPECT_EQ(p.seen, std::vector<std::string>{""});
-  EXPECT_EQ(p.palette().LastHoverHwnd, before);
+  EXPECT_EQ(p.palette().tips().LastHoverHwnd, before);
   EXPECT_EQ(p.palette().Timer2().Interval(), 1000);
 }
 
@@ -151,7 +152,7 @@ TEST(HoverTipsTest, NoTipOverTheBackgroundOrAnotherWindow) {
     p.Record(p.desktop().NowMs() + 1001);
     p.desktop().AdvanceMs(1100);
     EXPECT_EQ(p.seen, std::vector<std::string>{""});
-    EXPECT_EQ(p.palette().LastHoverHwnd, p.desktop().WindowFromPoint(point));
+    EXPECT_EQ(p.palette().tips().LastHoverHwnd, p.desktop().WindowFromPoint(point));
     EXPECT_EQ(p.palette().Timer2().Interval(), 1000);
   }
 }
@@ -173,14 +174,15 @@ TEST(HoverTipsTest, MovingOntoTheTipHidesIt) {
   Hovering p;
   p.MouseOn(p.palette().cmdHelp());
   int interval = 0;
-  p.At(1202, [&] { p.desktop().SetCursorPos(p.PointOn(p.program.frmHelp->window())); });
+  p.At(1202,
+       [&] { p.desktop().SetCursorPos(p.PointOn(p.program.frmMain->tips().frmHelp->window())); });
   p.At(1206, [&] { interval = p.palette().Timer2().Interval(); });
   p.Record(1201);
   p.Record(1206);
   p.desktop().AdvanceMs(3000);
   EXPECT_EQ(p.seen, (std::vector<std::string>{"Help", ""}));
   EXPECT_EQ(interval, 5);
-  EXPECT_NE(p.program.frmHelp, nullptr);
+  EXPECT_NE(p.program.frmMain->tips().frmHelp, nullptr);
 }
 
 TEST(HoverTipsTest, ATipWindowDestroyedDuringTheWaitComesBackHidden) {
@@ -188,13 +190,13 @@ TEST(HoverTipsTest, ATipWindowDestroyedDuringTheWaitComesBackHidden) {
   p.MouseOn(p.palette().cmdHelp());
   bool destroyed = false;
   p.At(1200, [&] {
-    p.program.DestroyTipWindow();
-    destroyed = p.program.frmHelp == nullptr;
+    p.program.frmMain->tips().DestroyTipWindow();
+    destroyed = p.program.frmMain->tips().frmHelp == nullptr;
   });
   p.desktop().AdvanceMs(3000);
   EXPECT_TRUE(destroyed);
-  ASSERT_NE(p.program.frmHelp, nullptr);
-  EXPECT_FALSE(p.program.frmHelp->window().Visible());
+  ASSERT_NE(p.program.frmMain->tips().frmHelp, nullptr);
+  EXPECT_FALSE(p.program.frmMain->tips().frmHelp->window().Visible());
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
-#include "app/program.h"
-#include "app/startup.h"
 #include "palette/palette_window.h"
 #include "platform/sim/sim_platform.h"
+#include "startup/program.h"
+#include "startup/startup.h"
 
 namespace jorv::testing {
 
@@ -23,7 +23,7 @@ struct RunningProgram {
   explicit RunningProgram(StoredOptions stored = {}) {
     for (const auto& [key, text] : stored)
       EXPECT_TRUE(sim.settings().Write("JORV", "Options", key, text).ok());
-    EXPECT_TRUE(app::Main(program));
+    EXPECT_TRUE(startup::Main(program));
     sim.desktop().ClearBusyLog();
   }
 
@@ -51,7 +51,7 @@ struct RunningProgram {
 
   // Declared first: the desktop outlives the program's windows.
   sim::SimPlatform sim;
-  app::Program program{sim.platform()};
+  startup::Program program{sim.platform()};
 };
 
 }  // namespace jorv::testing

@@ -53,7 +53,7 @@ TEST(TrayTest, OnlyThePressOfTheLeftButtonRestores) {
   for (std::int32_t message : {512, 514, 515, 516, 517, 518}) {
     SCOPED_TRACE(message);
     ASSERT_TRUE(p.sim.tray().Press(message));
-    EXPECT_EQ(p.palette().TrayMessage, message);
+    EXPECT_EQ(p.palette().tray().TrayMessage, message);
     EXPECT_FALSE(p.PaletteShown());
     EXPECT_TRUE(p.state().InTray);
     EXPECT_EQ(p.sim.tray().Icons().size(), 1u);
@@ -65,7 +65,7 @@ TEST(TrayTest, OnlyThePressOfTheLeftButtonRestores) {
   EXPECT_FALSE(p.state().InTray);
   EXPECT_TRUE(p.sim.tray().Icons().empty());
   EXPECT_EQ(p.desktop().FocusedControl(), &p.palette().cmdHelp());
-  EXPECT_EQ(p.palette().InTrayEvent, 0);
+  EXPECT_EQ(p.palette().tray().InTrayEvent, 0);
 
   // The poll brings the browser back at its next tick.
   p.Poll();
@@ -105,10 +105,10 @@ TEST(TrayTest, WithoutABrowserThePaletteStillGoesToTheTray) {
 
 TEST(TrayTest, AShownTipGoesWithThePalette) {
   RunningProgram p;
-  tips::TipWindowOf(p.program).ShowTip("Help");
-  ASSERT_TRUE(p.program.frmHelp->window().Visible());
+  p.program.frmMain->tips().TipWindowOf().ShowTip("Help");
+  ASSERT_TRUE(p.program.frmMain->tips().frmHelp->window().Visible());
   p.palette().cmdMin_Click();
-  EXPECT_EQ(p.program.frmHelp, nullptr);
+  EXPECT_EQ(p.program.frmMain->tips().frmHelp, nullptr);
 }
 
 TEST(TrayTest, ARefusedIconKeepsThePaletteOnTheScreen) {
@@ -130,10 +130,10 @@ TEST(TrayTest, ARefusedIconKeepsThePaletteOnTheScreen) {
 TEST(TrayTest, ACallbackWhileAnotherIsHandledDoesNothing) {
   InTray p;
   p.palette().cmdMin_Click();
-  p.palette().InTrayEvent = -1;  // an earlier callback is still being handled
+  p.palette().tray().InTrayEvent = -1;  // an earlier callback is still being handled
   ASSERT_TRUE(p.sim.tray().Press(kWmLButtonDown));
   EXPECT_FALSE(p.PaletteShown());
-  EXPECT_EQ(p.palette().InTrayEvent, 0);  // cleared on the way out
+  EXPECT_EQ(p.palette().tray().InTrayEvent, 0);  // cleared on the way out
 
   ASSERT_TRUE(p.sim.tray().Press(kWmLButtonDown));
   EXPECT_TRUE(p.PaletteShown());
@@ -153,7 +153,7 @@ TEST(TrayTest, TheMessageNumberIsXInPixelsRounded) {
                {-3 * tppx, -3}};
   for (const auto& c : cases) {
     p.palette().pichook_MouseMove(0, 0, c.x, 0);
-    EXPECT_EQ(p.palette().TrayMessage, c.message) << c.x;
+    EXPECT_EQ(p.palette().tray().TrayMessage, c.message) << c.x;
   }
 }
 

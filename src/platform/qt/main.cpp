@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "app/startup.h"
 #include "platform/qt/command_line.h"
 #include "platform/qt/diagnostics.h"
 #include "platform/qt/display_check.h"
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/start_trace.h"
+#include "startup/program.h"
+#include "startup/startup.h"
 
 int main(int argc, char** argv) {
   using jorv::qt::StartTrace;
@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
   StartTrace::Mark("jorv.platform");
   int status = 0;
   {
-    jorv::app::Program program(platform.platform());
-    if (!jorv::app::Main(program)) return 0;
+    jorv::startup::Program program(platform.platform());
+    if (!jorv::startup::Main(program)) return 0;
     StartTrace::Mark("jorv.loaded");
     if (!program.Ended()) status = QApplication::exec();
   }  // the windows go before the services

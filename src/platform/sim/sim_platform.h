@@ -1,7 +1,7 @@
 // The whole platform boundary in memory, for the behaviour tests:
 //
 //   sim::SimPlatform sim;
-//   app::Program program(sim.platform());
+//   startup::Program program(sim.platform());
 //
 // Declare the SimPlatform before the program, so it outlives the program's windows.
 // Every browser the program creates ("InternetExplorer.application") is kept here for

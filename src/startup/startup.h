@@ -1,13 +1,13 @@
 // Program start: one instance per user, the splash window, then the palette.
 #pragma once
 
-#include "app/program.h"
+#include "startup/program.h"
 
-namespace jorv::app {
+namespace jorv::startup {
 
 // Runs start-up. Returns false when another instance is already running: then nothing
 // was shown and nothing written. Otherwise the palette is loaded and the program runs on
 // window events.
 bool Main(Program& program);
 
-}  // namespace jorv::app
+}  // namespace jorv::startup

@@ -1,8 +1,8 @@
-#include "browser/browser_object.h"
+#include "app/browser_object.h"
 
 #include <span>
 
-namespace jorv::browser {
+namespace jorv::app {
 
 namespace {
 platform::Error NoObject() {
@@ -62,4 +62,4 @@ Result<std::string> BrowserObject::GetText(platform::BrowserMemberId id) {
   return std::get<std::string>(std::move(value).value());
 }
 
-}  // namespace jorv::browser
+}  // namespace jorv::app

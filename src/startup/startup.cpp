@@ -1,10 +1,10 @@
-#include "app/startup.h"
+#include "startup/startup.h"
 
 #include "app/options.h"
 #include "app/splash_window.h"
 #include "palette/palette_window.h"
 
-namespace jorv::app {
+namespace jorv::startup {
 
 bool Main(Program& program) {
   // Another instance runs: end at once, nothing shown, nothing written.
@@ -13,10 +13,10 @@ bool Main(Program& program) {
   program.desktop.SetBusyPointer(true);
   // Written as "ShowSplash", read as "Showsplash": the store ignores letter case.
   program.state.ShowSplash =
-      ReadBooleanOption(program.platform.settings, kShowSplash, "Showsplash");
+      app::ReadBooleanOption(program.platform.settings, app::kShowSplash, "Showsplash");
   // The splash window is visible while the palette loads.
   if (program.state.ShowSplash.IsOn()) {
-    program.frmSplash = std::make_unique<SplashWindow>(program);
+    program.frmSplash = std::make_unique<app::SplashWindow>(program);
     program.frmSplash->Show();
   }
   // The palette's load does the rest and turns the pointer off at its end.
@@ -26,4 +26,4 @@ bool Main(Program& program) {
   return true;
 }
 
-}  // namespace jorv::app
+}  // namespace jorv::startup

@@ -13,7 +13,7 @@
 #include "platform/geometry.h"
 #include "platform/result.h"
 
-namespace jorv::browser {
+namespace jorv::app {
 
 using platform::Result;
 using platform::Status;
@@ -67,4 +67,4 @@ class BrowserObject {
   std::unique_ptr<platform::AutomationObject> object_;
 };
 
-}  // namespace jorv::browser
+}  // namespace jorv::app
