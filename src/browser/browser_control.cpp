@@ -1,5 +1,6 @@
 #include "browser/browser_control.h"
 
+#include "app/option_keys.h"
 #include "app/steps.h"
 #include "app/window_utils.h"
 
@@ -31,7 +32,9 @@ Status BrowserControl::LaunchSteps() {
   state_.Launched = true;
   // A new browser object; the one held before is released once the new one exists.
   {
-    auto created = program_.platform.automation.CreateObject(kBrowserClass);
+    const bool chromium = state_.BrowserChoice == app::kBrowserChromium;
+    auto created =
+        program_.platform.automation.CreateObject(chromium ? kChromiumClass : kBrowserClass);
     if (!created) return created.error();
     state_.Browser = BrowserObject(std::move(created).value());
   }

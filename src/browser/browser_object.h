@@ -17,8 +17,10 @@ using platform::Result;
 using platform::Status;
 using platform::Value;
 
-// The class name the browser is created by.
+// The class names the browser is created by: the program's own browser, and the user's
+// Chromium.
 inline constexpr const char* kBrowserClass = "InternetExplorer.application";
+inline constexpr const char* kChromiumClass = "Chromium.application";
 
 class BrowserObject {
  public:

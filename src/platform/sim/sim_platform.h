@@ -25,6 +25,7 @@
 namespace jorv::sim {
 
 inline constexpr const char* kBrowserClassName = "InternetExplorer.application";
+inline constexpr const char* kChromiumClassName = "Chromium.application";
 
 class SimPlatform {
  public:
