@@ -401,6 +401,16 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
   if (Status normal = take("normal"); !normal) return normal;
   if (!visible || full_screen)
     if (Status last = take(visible ? "fullscreen" : "minimized"); !last) return last;
+  // Chromium reports the state before the window manager has it: the palette's
+  // ShowWindow right after must find the window as it now is (a window still marked full
+  // screen is not maximised). A desktop with no window manager never marks it: the wait
+  // ends with the call's time.
+  if (visible && x_window_) {
+    const auto deadline = Clock::now() + call_timeout_;
+    while (WindowFullScreen(static_cast<std::uint32_t>(*x_window_)) != full_screen &&
+           Clock::now() < deadline)
+      std::this_thread::sleep_for(5ms);
+  }
   visible_ = visible;
   full_screen_ = full_screen;
   return {};

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,26 @@ std::optional<std::uint32_t> FindBrowserWindow(pid_t pid) {
   const auto found = Search(display.get(), DefaultRootWindow(display.get()), pid_atom, pid, 1);
   if (!found) return std::nullopt;
   return static_cast<std::uint32_t>(*found);
+}
+
+bool WindowFullScreen(std::uint32_t window) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) return false;
+  const Atom state = XInternAtom(display.get(), "_NET_WM_STATE", False);
+  const Atom full_screen = XInternAtom(display.get(), "_NET_WM_STATE_FULLSCREEN", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(display.get(), window, state, 0, 64, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    found = std::find(atoms, atoms + count, full_screen) != atoms + count;
+  }
+  if (data) XFree(data);
+  return found;
 }
 
 bool WindowViewable(std::uint32_t window) {

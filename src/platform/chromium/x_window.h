@@ -16,4 +16,7 @@ std::optional<std::uint32_t> FindBrowserWindow(pid_t pid);
 // Whether the window is mapped and viewable (the window manager has shown it).
 bool WindowViewable(std::uint32_t window);
 
+// Whether the window manager holds the window full screen (_NET_WM_STATE_FULLSCREEN).
+bool WindowFullScreen(std::uint32_t window);
+
 }  // namespace jorv::chromium
