@@ -235,11 +235,16 @@ class ConformanceLaunch : public Conformance {
   }
 };
 
+// Each case on a new browser (the fixture's for the first). For a browser without bars
+// the cases differ only in bars it lacks: the first stands for them all.
 TEST_P(ConformanceLaunch, ShowsThePageFullScreenWithTheChromeTheOptionsAskFor) {
   for (const auto& c : kLaunchCases) {
     SCOPED_TRACE(c.name);
-    browser_ = GetParam().make();
-    ASSERT_NE(browser_, nullptr);
+    if (&c != &kLaunchCases[0]) {
+      if (browser_->LacksBars()) break;
+      browser_ = GetParam().make();
+      ASSERT_NE(browser_, nullptr);
+    }
     SendLaunch(b(), c);
     ShowMaximized();
     ExpectFullScreen(c.menu_bar_shown, "after the launch");
@@ -253,8 +258,11 @@ TEST_P(ConformanceLaunch, ShowsThePageFullScreenWithTheChromeTheOptionsAskFor) {
 TEST_P(ConformanceLaunch, TheToggleLeavesAndEntersFullScreen) {
   for (bool menu_full : {false, true}) {
     SCOPED_TRACE(menu_full ? "menu bar in full screen" : "default options");
-    browser_ = GetParam().make();
-    ASSERT_NE(browser_, nullptr);
+    if (menu_full) {
+      if (browser_->LacksBars()) break;  // the re-applied menu bar is all that differs
+      browser_ = GetParam().make();
+      ASSERT_NE(browser_, nullptr);
+    }
     SendLaunch(b(), kLaunchCases[menu_full ? 1 : 0]);
     ShowMaximized();
     SendLeave(b());
