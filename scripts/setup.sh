@@ -10,6 +10,9 @@ packages=(
   libgl1-mesa-dri libx11-dev libxtst-dev
   xvfb openbox trayer xdotool x11-utils fonts-dejavu-core
   imagemagick lintian desktop-file-utils dpkg-dev wmctrl
+  # The second browser class steers the user's Chromium; its tests and the benchmarks
+  # start Debian's.
+  chromium
   # The fuzzers: clang with its libFuzzer and sanitizer runtimes.
   clang libclang-rt-14-dev
 )

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/browser_object.h"
 #include "app/option_value.h"
@@ -27,6 +28,7 @@ struct AppState {
   std::int16_t BarsShown = 0;   // 1..4 in normal use
   std::int16_t ButtonSize = 0;  // 1..3 in normal use
   OptionValue ShowSplash;
+  std::string BrowserChoice;  // kBrowserWebshell or kBrowserChromium
   // Palette position in twips as stored at the last exit; both 0 centres the palette.
   float LastX = 0;
   float LastY = 0;

@@ -12,6 +12,7 @@ enum class OptionType {
   kBoolean,       // "True"/"-1" on, "False"/"0" off; anything else takes the default
   kSmallInteger,  // a number rounded to a whole 16-bit one; anything else the default
   kPosition,      // a single in twips; text that is no number is 0
+  kChoice,        // one of a few words (letter case ignored); anything else the default
 };
 
 struct OptionKey {
@@ -41,5 +42,10 @@ inline constexpr OptionKey kLastX{"LastX", OptionType::kPosition, "0", ""};
 inline constexpr OptionKey kLastY{"LastY", OptionType::kPosition, "0", ""};
 // Start-up reads it as "Showsplash"; the store ignores letter case.
 inline constexpr OptionKey kShowSplash{"ShowSplash", OptionType::kBoolean, "True", "chkShowSplash"};
+// Which browser the launch starts and steers: "webshell", the program's own, or
+// "Chromium", the user's. The dialog's box is ticked for Chromium.
+inline constexpr OptionKey kBrowser{"Browser", OptionType::kChoice, "webshell", "chkChromium"};
+inline constexpr std::string_view kBrowserWebshell = "webshell";
+inline constexpr std::string_view kBrowserChromium = "Chromium";
 
 }  // namespace jorv::app

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/text.h"
+
 namespace jorv::app {
 
 namespace {
@@ -79,6 +81,9 @@ void LoadOptions(AppState& state, const platform::SettingsStore& store,
   state.UseBarsShown = ReadBooleanOption(store, kUseBarsShown);
   state.ButtonSize = ReadSmallInteger(store, kButtonSize);
   state.MenuFull = ReadBooleanOption(store, kMenuFull);
+  state.BrowserChoice = platform::EqualsIgnoringCase(ReadOption(store, kBrowser), kBrowserChromium)
+                            ? std::string(kBrowserChromium)
+                            : std::string(kBrowserWebshell);
   // The smallest buttons only ever preset the collapsed layout; the next layout decides
   // again.
   if (state.ButtonSize == 1) state.NarrowLayout = true;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/option_keys.h"
 #include "app/steps.h"
 #include "app/window_utils.h"
 
@@ -33,7 +34,9 @@ Status BrowserControl::LaunchSteps() {
   state_.Launched = true;
   // A new browser object; the one held before is released once the new one exists.
   {
-    auto created = session_.platform.automation.CreateObject(platform::kBrowserClassName);
+    const bool chromium = state_.BrowserChoice == app::kBrowserChromium;
+    auto created = session_.platform.automation.CreateObject(
+        chromium ? platform::kChromiumClassName : platform::kBrowserClassName);
     if (!created) return created.error();
     state_.Browser = app::BrowserObject(std::move(created).value());
   }

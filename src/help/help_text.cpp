@@ -98,6 +98,19 @@ This may not work on every system.
 SHOW FULLSCREEN BY DEFAULT - the browser starts in the full-screen
 window. Changing it also switches a running browser at once.
 
+STEER MY OWN CHROMIUM - the next launch starts your own Chromium
+(chromium or chromium-browser on the PATH) instead of JORV's browser,
+with your own profile, in a window of its own that shows the page
+alone. The palette steers it just the same: back, forward, stop, home,
+reload, the location and the status line, full screen, the tray. Its
+home is the home page JORV's browser keeps. Chromium has no menu bar,
+toolbar or status bar in that window: the options for them change
+nothing there, and the bookmarks button cannot open its bookmarks.
+A Chromium already running with your profile cannot be steered: close
+it first. In the settings file, ChromiumProgram= names another
+Chromium and ChromiumProfile= another profile folder. A browser that
+is running stays the one it is until it is launched again.
+
 SHOW TOOLTIPS - switches the palette's tips on or off.
 
 MINIMIZE BOTH MSIE AND JORV TOGETHER - the minimise button hides the

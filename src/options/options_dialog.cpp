@@ -42,6 +42,7 @@ void OptionsDialog::WireHandlers() {
       {app::kMenuOn.check_box, &OptionsDialog::chkMenuBar_Click},
       {app::kMenuFull.check_box, &OptionsDialog::chkMenuFull_Click},
       {app::kFullScreenOn.check_box, &OptionsDialog::chkFullScreen_Click},
+      {app::kBrowser.check_box, &OptionsDialog::chkChromium_Click},
       {app::kToolTips.check_box, &OptionsDialog::chkToolTips_Click},
       {app::kShowSplash.check_box, &OptionsDialog::chkShowSplash_Click},
       {app::kMinBoth.check_box, &OptionsDialog::chkMinBoth_Click},
@@ -94,6 +95,8 @@ void OptionsDialog::SetInitCheckBoxes() {
   tick(app::kMenuFull, state_.MenuFull);
   tick(app::kShowSplash, state_.ShowSplash);
   tick(app::kUseBarsShown, state_.UseBarsShown);
+  Box(app::kBrowser.check_box)
+      .SetValue(state_.BrowserChoice == app::kBrowserChromium ? std::int16_t{-1} : std::int16_t{0});
   // A size outside 1..3 selects no button.
   const int chosen = state_.ButtonSize - 1;
   for (int index = 0; index < static_cast<int>(kButtonSizeOptions.size()); ++index)
@@ -107,6 +110,14 @@ void OptionsDialog::Save(const app::OptionKey& option, std::int16_t value) {
   app::Absorb(session_.platform.diagnostics, "OptionsDialog::Save",
               SaveRemembering(session_.platform.settings, owner_.unsaved_options, option.key,
                               std::to_string(value)));
+}
+
+void OptionsDialog::chkChromium_Click(std::int16_t value) {
+  if (!state_.OptionsReady) return;
+  state_.BrowserChoice = value != 0 ? app::kBrowserChromium : app::kBrowserWebshell;
+  app::Absorb(session_.platform.diagnostics, "OptionsDialog::chkChromium_Click",
+              SaveRemembering(session_.platform.settings, owner_.unsaved_options,
+                              app::kBrowser.key, state_.BrowserChoice));
 }
 
 void OptionsDialog::chkStatusbar_Click(std::int16_t value) {

@@ -62,6 +62,8 @@ class OptionsDialog {
   void chkMenuBar_Click(std::int16_t value);
   void chkMenuFull_Click(std::int16_t value);
   void chkFullScreen_Click(std::int16_t value);
+  // Which browser the next launch starts; the one running stays.
+  void chkChromium_Click(std::int16_t value);
   void chkToolTips_Click(std::int16_t value);
   void chkShowSplash_Click(std::int16_t value);
   void chkMinBoth_Click(std::int16_t value);

@@ -45,14 +45,15 @@ platform::WindowForm OptionsForm() {
   w.name = "frmOptions";
   w.kind = platform::WindowKind::kFixedDialog;
   w.caption = "JORV Options";
-  w.place = Rect{0, 0, 4110, 6615};
+  // One line taller than the browser options' four, for the choice of browser.
+  w.place = Rect{0, 0, 4110, 6915};
   w.font = SansSerif(9.75f);
   w.show_in_taskbar = false;
   w.has_icon = true;
 
   auto& c = w.controls;
   // Browser options.
-  c.push_back(Make("Frame1", ControlKind::kFrame, "", Rect{60, 870, 4005, 1575}, "Browser options",
+  c.push_back(Make("Frame1", ControlKind::kFrame, "", Rect{60, 870, 4005, 1875}, "Browser options",
                    SansSerif(8.25f)));
   c.push_back(
       Check(app::kStatusBarOn, "Frame1", Rect{180, 195, 3135, 300}, "Show &Status bar on browser"));
@@ -64,8 +65,10 @@ platform::WindowForm OptionsForm() {
       Check(app::kMenuFull, "Frame1", Rect{180, 930, 3135, 300}, "Me&nubar in SUPER MAX window"));
   c.push_back(Check(app::kFullScreenOn, "Frame1", Rect{180, 1200, 3135, 300},
                     "Show &Fullscreen by default"));
+  c.push_back(Check(app::kBrowser, "Frame1", Rect{180, 1500, 3630, 300},
+                    "Steer my own Ch&romium (see help)"));
   // The program's own options.
-  c.push_back(Make("SSFrame2", ControlKind::kFrame, "", Rect{60, 2490, 4005, 3390}, "JORV Options",
+  c.push_back(Make("SSFrame2", ControlKind::kFrame, "", Rect{60, 2790, 4005, 3390}, "JORV Options",
                    SansSerif(8.25f)));
   c.push_back(Check(app::kToolTips, "SSFrame2", Rect{180, 285, 3135, 300}, "Show &ToolTips"));
   c.push_back(Check(app::kShowSplash, "SSFrame2", Rect{180, 630, 3630, 300},
@@ -85,9 +88,9 @@ platform::WindowForm OptionsForm() {
   c.push_back(SizeOption(1, Rect{1350, 450, 1365, 270}, "M&edium", 11.25f));
   c.push_back(SizeOption(2, Rect{1335, 735, 2010, 270}, "&HUMUNGUS", 12));
   // Buttons.
-  c.push_back(Make("cmdClose", ControlKind::kPushButton, "", Rect{525, 5970, 1335, 585}, "&Close",
+  c.push_back(Make("cmdClose", ControlKind::kPushButton, "", Rect{525, 6270, 1335, 585}, "&Close",
                    SansSerif(8.25f)));
-  c.push_back(Make("cndHelp", ControlKind::kPushButton, "", Rect{2415, 5970, 1335, 585}, "&Help",
+  c.push_back(Make("cndHelp", ControlKind::kPushButton, "", Rect{2415, 6270, 1335, 585}, "&Help",
                    SansSerif(8.25f)));
   return w;
 }

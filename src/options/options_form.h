@@ -9,8 +9,8 @@
 namespace jorv::options {
 
 // The check boxes, in the order the form lists them.
-inline constexpr std::array<const char*, 10> kCheckBoxes = {
-    "chkStatusbar",  "chkMenuBar", "chkMenuFull", "chkFullScreen", "chkToolTips",
+inline constexpr std::array<const char*, 11> kCheckBoxes = {
+    "chkStatusbar",  "chkMenuBar", "chkMenuFull", "chkFullScreen", "chkChromium",    "chkToolTips",
     "chkShowSplash", "chkMinBoth", "chkExitBoth", "chkLaunch",     "chkUseBarsShown"};
 
 // The button-size group, index 0..2 for sizes 1..3.

@@ -16,8 +16,10 @@
 
 namespace jorv::platform {
 
-// The class name the browser is created by.
+// The class names the browser is created by: the program's own browser (webshell), and
+// the user's Chromium. Both serve every member below.
 inline constexpr std::string_view kBrowserClassName = "InternetExplorer.application";
+inline constexpr std::string_view kChromiumClassName = "Chromium.application";
 
 enum class BrowserMemberId : std::uint8_t {
   kFullScreen,

@@ -143,6 +143,26 @@ TEST_F(BrowserTest, FailingBusyTimeoutChangesNothing) {
   EXPECT_FALSE(sim_.desktop().BusyPointer());
 }
 
+// The browser option names the class the launch creates; a text it does not know means
+// the program's own browser.
+TEST_F(BrowserTest, TheBrowserOptionNamesTheClassCreated) {
+  const struct {
+    const char* stored;  // nullptr: no such key
+    const char* class_name;
+  } cases[] = {
+      {nullptr, "InternetExplorer.application"},   {"webshell", "InternetExplorer.application"},
+      {"Chromium", "Chromium.application"},        {"CHROMIUM", "Chromium.application"},
+      {"Firefox", "InternetExplorer.application"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    if (c.stored) StoreOptions({{"Browser", c.stored}});
+    LoadOptions();
+    ASSERT_NE(Launch(), nullptr);
+    EXPECT_EQ(sim_.automation().Requests().back(), c.class_name);
+  }
+}
+
 TEST_F(BrowserTest, CreationFailureRaisesTheButtonOnTheNextTick) {
   LoadOptions();
   sim_.SetBrowserCreationFails(true);

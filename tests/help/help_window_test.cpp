@@ -140,6 +140,7 @@ TEST(HelpWindowTest, TheGuideHasItsSectionsInOrderWithCrLfLineEnds) {
                                              "MENUBAR IN REGULAR",
                                              "MENUBAR IN SUPER MAX",
                                              "SHOW FULLSCREEN",
+                                             "STEER MY OWN CHROMIUM",
                                              "SHOW TOOLTIPS",
                                              "MINIMIZE BOTH",
                                              "EXIT BOTH",

@@ -42,7 +42,8 @@ TEST(OptionsDialogTest, OpensCentredOnTopFilledFromTheStore) {
                 {"UseBarsShown", "True"},
                 {"ButtonSize", "2"},
                 {"MenuFull", "-1"},
-                {"ShowSplash", "0"}});
+                {"ShowSplash", "0"},
+                {"Browser", "chromium"}});
   const Store before = p.Stored();
   sim::SimWindow& w = p.window();
   EXPECT_EQ(w.Caption(), "JORV Options");
@@ -52,12 +53,12 @@ TEST(OptionsDialogTest, OpensCentredOnTopFilledFromTheStore) {
   EXPECT_FLOAT_EQ(w.Left(), std::trunc(std::nearbyint(screen_w - w.Width()) / 2));
   EXPECT_FLOAT_EQ(w.Top(), std::trunc(std::nearbyint(screen_h - w.Height()) / 2));
   EXPECT_FLOAT_EQ(w.ClientWidth(), 4110);
-  EXPECT_FLOAT_EQ(w.ClientHeight(), 6615);
+  EXPECT_FLOAT_EQ(w.ClientHeight(), 6915);  // a line taller for the choice of browser
 
-  const Store boxes = {{"chkLaunch", "0"},    {"chkFullScreen", "0"},    {"chkStatusbar", "0"},
-                       {"chkMenuBar", "-1"},  {"chkToolTips", "-1"},     {"chkExitBoth", "0"},
-                       {"chkMinBoth", "-1"},  {"chkUseBarsShown", "-1"}, {"chkMenuFull", "-1"},
-                       {"chkShowSplash", "0"}};
+  const Store boxes = {{"chkLaunch", "0"},     {"chkFullScreen", "0"},    {"chkStatusbar", "0"},
+                       {"chkMenuBar", "-1"},   {"chkToolTips", "-1"},     {"chkExitBoth", "0"},
+                       {"chkMinBoth", "-1"},   {"chkUseBarsShown", "-1"}, {"chkMenuFull", "-1"},
+                       {"chkShowSplash", "0"}, {"chkChromium", "-1"}};
   for (const auto& [box, value] : boxes)
     EXPECT_EQ(std::to_string(p.Box(box)), value) << box;
   EXPECT_FALSE(p.dialog().optButtonSize(0).Selected());
@@ -89,19 +90,13 @@ TEST(OptionsDialogTest, EachChangeWritesItsKeyAndText) {
     const char* control;
     Store stored;
   } cases[] = {
-      {"chkStatusbar", {{"StatusBarOn", "0"}}},
-      {"chkMenuBar", {{"MenuOn", "0"}}},
-      {"chkMenuFull", {{"MenuFull", "-1"}}},
-      {"chkFullScreen", {{"FullScreenOn", "0"}}},
-      {"chkToolTips", {{"ToolTips", "0"}}},
-      {"chkShowSplash", {{"ShowSplash", "0"}}},
-      {"chkMinBoth", {{"MinBoth", "0"}}},
-      {"chkExitBoth", {{"ExitBoth", "0"}}},
-      {"chkLaunch", {{"DefaultLaunch", "-1"}}},
-      {"chkUseBarsShown", {{"UseBarsShown", "-1"}}},
-      {"optButtonSize(0)", {}},
-      {"optButtonSize(1)", {{"ButtonSize", "2"}}},
-      {"optButtonSize(2)", {{"ButtonSize", "3"}}},
+      {"chkStatusbar", {{"StatusBarOn", "0"}}},    {"chkMenuBar", {{"MenuOn", "0"}}},
+      {"chkMenuFull", {{"MenuFull", "-1"}}},       {"chkFullScreen", {{"FullScreenOn", "0"}}},
+      {"chkToolTips", {{"ToolTips", "0"}}},        {"chkShowSplash", {{"ShowSplash", "0"}}},
+      {"chkMinBoth", {{"MinBoth", "0"}}},          {"chkExitBoth", {{"ExitBoth", "0"}}},
+      {"chkLaunch", {{"DefaultLaunch", "-1"}}},    {"chkUseBarsShown", {{"UseBarsShown", "-1"}}},
+      {"chkChromium", {{"Browser", "Chromium"}}},  {"optButtonSize(0)", {}},
+      {"optButtonSize(1)", {{"ButtonSize", "2"}}}, {"optButtonSize(2)", {{"ButtonSize", "3"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.control);

@@ -46,6 +46,9 @@ class BrowserHarness {
   virtual Pages pages() const = 0;
   // The status text once a page has finished loading.
   virtual std::string DoneText() const = 0;
+  // Why this browser shows no menu bar, toolbar or status bar (its bar members keep
+  // their value and change nothing); nothing when it has them.
+  virtual const char* LacksBars() const { return nullptr; }
 
   // Lets the browser work until done() holds or a generous deadline passes; returns
   // done(). A simulated browser that does everything at once just asks.

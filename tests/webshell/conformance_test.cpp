@@ -1,6 +1,6 @@
-// The automation contract, once, against every browser: the simulated one and the real
-// webshell. A test that fails for one browser only is named after that browser, which
-// is where the two disagree.
+// The automation contract, once, against every browser: the simulated one, the real
+// webshell and the user's Chromium. A test that fails for one browser only is named after that
+// browser, which is where the two disagree.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "browser_harness.h"
+#include "chromium_harness.h"
 #include "platform/browser_members.h"
 #include "platform/desktop.h"
 #include "sim_harness.h"
@@ -67,18 +68,34 @@ const BooleanForm kBooleanForms[] = {
     {std::string("False"), false},
 };
 
+// Hidden, then shown: a browser that cannot tell what a hidden window would show is
+// looked at once the window shows.
 TEST_P(Conformance, BooleanPropertiesTakeEveryForm) {
-  for (const char* property : {"FullScreen", "Toolbar", "StatusBar", "MenuBar"}) {
-    for (const auto& form : kBooleanForms) {
-      ASSERT_TRUE(b().Set(property, !form.on).ok()) << property;
-      ASSERT_TRUE(b().Set(property, form.value).ok()) << property << " = " << Describe(form.value);
-      EXPECT_EQ(browser_->Shown(property), form.on) << property << " = " << Describe(form.value);
+  for (const bool visible : {false, true}) {
+    ASSERT_TRUE(b().Set("Visible", visible).ok());
+    for (const char* property : {"FullScreen", "Toolbar", "StatusBar", "MenuBar"}) {
+      for (const auto& form : kBooleanForms) {
+        const std::string what = std::string(property) + " = " + Describe(form.value) +
+                                 (visible ? ", shown" : ", hidden");
+        ASSERT_TRUE(b().Set(property, !form.on).ok()) << what;
+        ASSERT_TRUE(b().Set(property, form.value).ok()) << what;
+        EXPECT_EQ(b().Get(property).value(), Value{form.on}) << what;
+        if (std::string_view(property) != "FullScreen" && browser_->LacksBars()) continue;
+        if (visible) {
+          // A shown window's state reaches the screen through the window manager.
+          EXPECT_TRUE(browser_->RunUntil([&] { return browser_->Shown(property) == form.on; }))
+              << what << ": shown " << browser_->Shown(property).value_or(!form.on);
+        } else if (const auto shown = browser_->Shown(property)) {
+          EXPECT_EQ(*shown, form.on) << what;
+        }
+      }
     }
   }
 }
 
 TEST_P(Conformance, StartsHiddenAndVisibleReadsBackWhatWasSet) {
   EXPECT_EQ(b().Get("Visible").value(), Value{false}) << "configured before it is shown";
+  EXPECT_NE(browser_->Shown("Visible"), true) << "configured before it is shown";
   for (const auto& form : kBooleanForms) {
     ASSERT_TRUE(b().Set("Visible", form.value).ok()) << Describe(form.value);
     auto visible = b().Get("Visible");
@@ -92,6 +109,7 @@ TEST_P(Conformance, StartsHiddenAndVisibleReadsBackWhatWasSet) {
 // property on, the status bar stays hidden, and the gets still return what was set.
 // Leaving full-screen mode shows each bar as its property says.
 TEST_P(Conformance, BarsInAndOutOfFullScreenFollowTheirProperties) {
+  if (const char* why = browser_->LacksBars()) GTEST_SKIP() << why;
   struct Step {
     const char* property;
     bool value;
@@ -125,7 +143,9 @@ TEST_P(Conformance, BarsInAndOutOfFullScreenFollowTheirProperties) {
 TEST_P(Conformance, ANewBrowserHasItsMenuBarAndStatusBarOn) {
   for (const char* property : {"MenuBar", "StatusBar"}) {
     EXPECT_EQ(b().Get(property).value(), Value{true}) << property;
-    EXPECT_EQ(browser_->Shown(property), true) << property;
+    if (!browser_->LacksBars()) {
+      EXPECT_EQ(browser_->Shown(property), true) << property;
+    }
   }
 }
 
@@ -193,9 +213,11 @@ class ConformanceLaunch : public Conformance {
   void ExpectFullScreen(bool menu_bar, const std::string& when) {
     EXPECT_EQ(browser_->Shown("Visible"), true) << when;
     EXPECT_EQ(browser_->Shown("FullScreen"), true) << when;
-    EXPECT_EQ(browser_->Shown("Toolbar"), false) << when;
-    EXPECT_EQ(browser_->Shown("StatusBar"), false) << when;
-    EXPECT_EQ(browser_->Shown("MenuBar"), menu_bar) << when;
+    if (!browser_->LacksBars()) {
+      EXPECT_EQ(browser_->Shown("Toolbar"), false) << when;
+      EXPECT_EQ(browser_->Shown("StatusBar"), false) << when;
+      EXPECT_EQ(browser_->Shown("MenuBar"), menu_bar) << when;
+    }
     if (auto on_screen = browser_->WindowOnScreen()) {
       EXPECT_TRUE(on_screen->full_screen) << when;
       EXPECT_EQ(on_screen->client, on_screen->screen) << when << ": the whole screen, no frame";
@@ -205,9 +227,11 @@ class ConformanceLaunch : public Conformance {
   // ask for and no toolbar.
   void ExpectNormalMaximized(const std::string& when) {
     EXPECT_EQ(browser_->Shown("FullScreen"), false) << when;
-    EXPECT_EQ(browser_->Shown("Toolbar"), false) << when;
-    EXPECT_EQ(browser_->Shown("MenuBar"), std::get<bool>(b().Get("MenuBar").value())) << when;
-    EXPECT_EQ(browser_->Shown("StatusBar"), std::get<bool>(b().Get("StatusBar").value())) << when;
+    if (!browser_->LacksBars()) {
+      EXPECT_EQ(browser_->Shown("Toolbar"), false) << when;
+      EXPECT_EQ(browser_->Shown("MenuBar"), std::get<bool>(b().Get("MenuBar").value())) << when;
+      EXPECT_EQ(browser_->Shown("StatusBar"), std::get<bool>(b().Get("StatusBar").value())) << when;
+    }
     if (auto on_screen = browser_->WindowOnScreen()) {
       EXPECT_FALSE(on_screen->full_screen) << when;
       EXPECT_TRUE(on_screen->maximized) << when;
@@ -215,11 +239,16 @@ class ConformanceLaunch : public Conformance {
   }
 };
 
+// Each case on a new browser (the fixture's for the first). For a browser without bars
+// the cases differ only in bars it lacks: the first stands for them all.
 TEST_P(ConformanceLaunch, ShowsThePageFullScreenWithTheChromeTheOptionsAskFor) {
   for (const auto& c : kLaunchCases) {
     SCOPED_TRACE(c.name);
-    browser_ = GetParam().make();
-    ASSERT_NE(browser_, nullptr);
+    if (&c != &kLaunchCases[0]) {
+      if (browser_->LacksBars()) break;
+      browser_ = GetParam().make();
+      ASSERT_NE(browser_, nullptr);
+    }
     SendLaunch(b(), c);
     ShowMaximized();
     ExpectFullScreen(c.menu_bar_shown, "after the launch");
@@ -233,15 +262,20 @@ TEST_P(ConformanceLaunch, ShowsThePageFullScreenWithTheChromeTheOptionsAskFor) {
 TEST_P(ConformanceLaunch, TheToggleLeavesAndEntersFullScreen) {
   for (bool menu_full : {false, true}) {
     SCOPED_TRACE(menu_full ? "menu bar in full screen" : "default options");
-    browser_ = GetParam().make();
-    ASSERT_NE(browser_, nullptr);
+    if (menu_full) {
+      if (browser_->LacksBars()) break;  // the re-applied menu bar is all that differs
+      browser_ = GetParam().make();
+      ASSERT_NE(browser_, nullptr);
+    }
     SendLaunch(b(), kLaunchCases[menu_full ? 1 : 0]);
     ShowMaximized();
     SendLeave(b());
     ShowMaximized();
     ExpectNormalMaximized("after leaving");
-    EXPECT_EQ(browser_->Shown("MenuBar"), true) << "MenuOn is on";
-    EXPECT_EQ(browser_->Shown("StatusBar"), true);
+    if (!browser_->LacksBars()) {
+      EXPECT_EQ(browser_->Shown("MenuBar"), true) << "MenuOn is on";
+      EXPECT_EQ(browser_->Shown("StatusBar"), true);
+    }
     SendEnter(b(), menu_full);
     ExpectFullScreen(menu_full, "after entering again");
     SendLeave(b());
@@ -349,6 +383,7 @@ TEST_P(Conformance, HistoryStepsPastEitherEndFail) {
 // The palette's bookmarks command types Alt+A into the browser; the favourites menu is
 // offered only while the menu bar shows.
 TEST_P(Conformance, AltAOpensTheFavoritesMenuWhileTheMenuBarShows) {
+  if (const char* why = browser_->LacksBars()) GTEST_SKIP() << why << ": no favourites menu";
   ASSERT_TRUE(Call("GoHome"));
   ASSERT_TRUE(LoadedAt(browser_->pages().home));
   for (bool menu_bar : {true, false}) {
@@ -447,7 +482,8 @@ TEST_P(Conformance, AStoppedBrowserIsNoticedWithinTheBoundAndEveryCallFailsAfter
 TEST_P(Conformance, AGetRightAfterASetReadsTheNewValue) {
   for (const char* property : {"Visible", "FullScreen", "Toolbar", "StatusBar", "MenuBar"}) {
     for (const bool on : {true, false, true, false}) {
-      ASSERT_TRUE(b().Set(property, on).ok()) << property;
+      const auto set = b().Set(property, on);
+      ASSERT_TRUE(set.ok()) << property << ": " << set.error().message;
       EXPECT_EQ(b().Get(property).value(), Value{on}) << property << " right after its set";
     }
   }
@@ -476,7 +512,7 @@ TEST_P(Conformance, APollWhileTheUserInterfaceIsBusyReturnsAtOnce) {
 }
 
 std::vector<BrowserEntry> Browsers() {
-  return {SimBrowserEntry(), WebshellOffscreenEntry(), WebshellX11Entry()};
+  return {SimBrowserEntry(), WebshellOffscreenEntry(), WebshellX11Entry(), ChromiumEntry()};
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, Conformance, ::testing::ValuesIn(Browsers()),

@@ -102,30 +102,7 @@ bool WebshellHarness::ShowWindow(int command) {
 std::optional<OnScreen> WebshellHarness::WindowOnScreen() {
   const auto window = Hwnd();
   if (!desktop_ || !window) return std::nullopt;
-  const auto sample = [&]() -> std::optional<OnScreen> {
-    const auto client = desktop_->Viewable(*window);
-    if (!client) return std::nullopt;
-    return OnScreen{desktop_->HasNetWmState(*window, "_NET_WM_STATE_FULLSCREEN"),
-                    desktop_->HasNetWmState(*window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
-                        desktop_->HasNetWmState(*window, "_NET_WM_STATE_MAXIMIZED_HORZ"),
-                    *client, desktop_->Screen()};
-  };
-  // The window manager answers in its own time: the state counts once it has held for
-  // a while.
-  const auto same = [](const std::optional<OnScreen>& a, const std::optional<OnScreen>& b) {
-    return a && b && a->full_screen == b->full_screen && a->maximized == b->maximized &&
-           a->client == b->client;
-  };
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  std::optional<OnScreen> last = sample();
-  int steady = 0;
-  while (steady < 5 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(60ms);
-    auto next = sample();
-    steady = same(last, next) ? steady + 1 : 0;
-    last = next;
-  }
-  return last;
+  return desktop_->Settled(*window);
 }
 
 std::optional<ScreenRect> WebshellHarness::ViewableWindow() {

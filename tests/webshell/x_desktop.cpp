@@ -6,9 +6,13 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace jorv::testing {
+
+using namespace std::chrono_literals;
 
 namespace {
 Display* D(void* display) {
@@ -113,6 +117,31 @@ void XDesktop::Focus(std::uint32_t window) {
   XRaiseWindow(d, window);
   XSetInputFocus(d, window, RevertToParent, CurrentTime);
   XSync(d, False);
+}
+
+std::optional<OnScreen> XDesktop::Settled(std::uint32_t window) const {
+  const auto sample = [&]() -> std::optional<OnScreen> {
+    const auto client = Viewable(window);
+    if (!client) return std::nullopt;
+    return OnScreen{HasNetWmState(window, "_NET_WM_STATE_FULLSCREEN"),
+                    HasNetWmState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+                        HasNetWmState(window, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                    *client, Screen()};
+  };
+  const auto same = [](const std::optional<OnScreen>& a, const std::optional<OnScreen>& b) {
+    return a && b && a->full_screen == b->full_screen && a->maximized == b->maximized &&
+           a->client == b->client;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  std::optional<OnScreen> last = sample();
+  int steady = 0;
+  while (steady < 5 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(60ms);
+    auto next = sample();
+    steady = same(last, next) ? steady + 1 : 0;
+    last = next;
+  }
+  return last;
 }
 
 }  // namespace jorv::testing

@@ -24,6 +24,9 @@ class XDesktop {
   std::optional<ScreenRect> Viewable(std::uint32_t window) const;
   bool HasNetWmState(std::uint32_t window, const char* state) const;
   std::string Name(std::uint32_t window) const;
+  // The shown window as the window manager holds it once its state has held for a
+  // while (it answers in its own time); nothing if the window is not shown.
+  std::optional<OnScreen> Settled(std::uint32_t window) const;
 
   void MovePointer(int x, int y);
   // Presses and releases key (a keysym name such as "a") with Alt held.

@@ -2,27 +2,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cctype>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 #include "platform/text.h"
-
-extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace jorv::channel {
 
@@ -49,76 +39,6 @@ std::string Errno(const char* what) {
 
 }  // namespace
 
-// A started browser process, watched by a thread of its own that waits for it to exit
-// and reaps it at once. The wait does not reap (WNOWAIT): the process stays a zombie,
-// its pid taken, until the watcher reaps it under the lock that signals take too, so a
-// signal never reaches a later process that got the same pid.
-class ChildProcess {
- public:
-  static std::shared_ptr<ChildProcess> Watch(pid_t pid) {
-    auto child = std::shared_ptr<ChildProcess>(new ChildProcess(pid));
-    std::thread([child] { child->AwaitExit(); }).detach();
-    return child;
-  }
-
-  pid_t pid() const { return pid_; }
-  bool Exited() {
-    std::lock_guard lock(mutex_);
-    return exited_;
-  }
-  // True once the process has exited, by the deadline.
-  bool WaitExit(Clock::time_point deadline) {
-    std::unique_lock lock(mutex_);
-    return exited_changed_.wait_until(lock, deadline, [&] { return exited_; });
-  }
-  void Signal(int signal) {
-    std::lock_guard lock(mutex_);
-    if (!exited_) kill(pid_, signal);
-  }
-  // Politely, then forcefully after the grace; waits at most wait in all for the end.
-  void End(std::chrono::milliseconds wait) {
-    if (!ending_) {
-      ending_ = true;
-      ending_since_ = Clock::now();
-      Signal(SIGTERM);
-      Signal(SIGCONT);  // a stopped process takes its SIGTERM only once it runs
-    }
-    const auto deadline = Clock::now() + wait;
-    const auto kill_at = ending_since_ + kEndGrace;
-    if (WaitExit(std::min(deadline, kill_at))) return;
-    if (Clock::now() < kill_at) return;  // not yet: a later call kills it
-    Signal(SIGKILL);
-    WaitExit(deadline);
-  }
-  bool Ending() const { return ending_; }
-  // No longer steered by its object: ended at the next start or by a Quit.
-  std::atomic<bool> uncontrolled = false;
-
- private:
-  explicit ChildProcess(pid_t pid) : pid_(pid) {}
-
-  void AwaitExit() {
-    siginfo_t info{};
-    int waited = 0;
-    do {
-      waited = waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
-    } while (waited != 0 && errno == EINTR);
-    {
-      std::lock_guard lock(mutex_);
-      if (waited == 0) waitpid(pid_, nullptr, 0);
-      exited_ = true;
-    }
-    exited_changed_.notify_all();
-  }
-
-  const pid_t pid_;
-  std::mutex mutex_;
-  std::condition_variable exited_changed_;
-  bool exited_ = false;
-  bool ending_ = false;  // used from the program's thread only
-  Clock::time_point ending_since_;
-};
-
 std::string FindWebshell() {
   if (const char* path = std::getenv(kWebshellVariable); path && *path) return path;
   std::error_code error;
@@ -135,7 +55,7 @@ std::string FindWebshell() {
 
 ChannelObject::ChannelObject(int fd, pid_t pid, std::chrono::milliseconds call_timeout)
     : fd_(fd),
-      process_(pid > 0 ? ChildProcess::Watch(pid) : nullptr),
+      process_(pid > 0 ? process::ChildProcess::Watch(pid) : nullptr),
       call_timeout_(call_timeout),
       last_heard_(Clock::now()) {
   const int flags = fcntl(fd_, F_GETFL);
@@ -337,9 +257,7 @@ Result<Answer> ChannelObject::ExchangeRaw(std::span<const std::uint8_t> frame) {
 }
 
 void ChannelObject::KillProcess() {
-  if (!process_) return;
-  process_->Signal(SIGKILL);
-  process_->WaitExit(Clock::now() + std::chrono::hours(1));
+  if (process_) process_->Kill();
 }
 
 // ----- ChannelAutomation -----
@@ -348,18 +266,7 @@ ChannelAutomation::ChannelAutomation(ChannelOptions options) : options_(std::mov
   if (options_.program.empty()) options_.program = FindWebshell();
 }
 
-ChannelAutomation::~ChannelAutomation() {
-  // What is being ended is seen to its end; a browser left to the user stays.
-  std::erase_if(started_, [](const auto& child) { return child->Exited(); });
-  for (auto& child : started_)
-    if (child->Ending()) child->End(2 * kEndGrace);
-}
-
-void ChannelAutomation::EndUncontrolled(std::chrono::milliseconds wait) {
-  std::erase_if(started_, [](const auto& child) { return child->Exited(); });
-  for (auto& child : started_)
-    if (child->uncontrolled) child->End(wait);
-}
+ChannelAutomation::~ChannelAutomation() = default;
 
 Result<std::unique_ptr<platform::AutomationObject>> ChannelAutomation::CreateObject(
     std::string_view class_name) {
@@ -377,79 +284,33 @@ Result<std::unique_ptr<ChannelObject>> ChannelAutomation::StartBrowser() {
   // A browser nobody steers any more does not stay beside the new one: asked to end
   // now, killed if need be once the grace has passed (the new one's start goes on
   // meanwhile).
-  EndUncontrolled(0ms);
+  started_.EndUncontrolled(0ms);
 
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
     return Fail(Errno("socketpair"));
-  // The browser's end is moved above the low descriptors so that the dup2 below never
-  // finds it already in place (and so keeping its close-on-exec flag).
-  const int browser_end = fcntl(ends[1], F_DUPFD_CLOEXEC, 10);
+  process::SpawnRequest request{options_.program,
+                                {"--automation-fd=" + std::to_string(kBrowserFd)},
+                                options_.environment,
+                                {{ends[1], kBrowserFd}},
+                                !options_.browser_output};
+  request.arguments.insert(request.arguments.end(), options_.arguments.begin(),
+                           options_.arguments.end());
+  auto pid = process::Spawn(request);
   close(ends[1]);
-  if (browser_end < 0) {
+  if (!pid) {
     close(ends[0]);
-    return Fail(Errno("fcntl"));
+    return pid.error();
   }
 
-  std::vector<std::string> arguments{options_.program,
-                                     "--automation-fd=" + std::to_string(kBrowserFd)};
-  arguments.insert(arguments.end(), options_.arguments.begin(), options_.arguments.end());
-  std::vector<std::string> environment;
-  for (char** entry = environ; entry && *entry; ++entry) {
-    const std::string_view text(*entry);
-    const auto name = text.substr(0, text.find('=') + 1);
-    const bool replaced = std::any_of(options_.environment.begin(), options_.environment.end(),
-                                      [&](const std::string& e) { return e.starts_with(name); });
-    if (!replaced) environment.emplace_back(text);
-  }
-  environment.insert(environment.end(), options_.environment.begin(), options_.environment.end());
-  auto pointers = [](std::vector<std::string>& strings) {
-    std::vector<char*> out;
-    out.reserve(strings.size() + 1);
-    for (auto& s : strings)
-      out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
-  };
-  auto argv = pointers(arguments);
-  auto envp = pointers(environment);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, browser_end, kBrowserFd);
-  if (!options_.browser_output) {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  }
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, options_.program.c_str(), &actions, &attributes, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  close(browser_end);
-  if (spawned != 0) {
-    close(ends[0]);
-    return Fail("cannot start " + options_.program + ": " + std::strerror(spawned));
-  }
-
-  auto object = std::make_unique<ChannelObject>(ends[0], pid, options_.call_timeout);
-  started_.push_back(object->process_);
+  auto object = std::make_unique<ChannelObject>(ends[0], *pid, options_.call_timeout);
+  started_.Add(object->process_);
   Status hello = object->AwaitHello(options_.start_timeout, [this] {
-    EndUncontrolled(0ms);
+    started_.EndUncontrolled(0ms);
     return !options_.while_starting || options_.while_starting();
   });
   // Gone before the new browser is handed over (within the grace and a kill).
-  EndUncontrolled(2 * kEndGrace);
+  started_.EndUncontrolled(2 * kEndGrace);
   if (!hello) {
     object->KillProcess();
     return Fail(options_.program + " did not start: " + hello.error().message);

@@ -44,6 +44,7 @@
 #include "platform/automation.h"
 #include "platform/browser_members.h"
 #include "platform/channel/codec.h"
+#include "platform/process/child_process.h"
 
 namespace jorv::channel {
 
@@ -74,12 +75,9 @@ struct ChannelOptions {
 };
 
 inline constexpr std::chrono::milliseconds kStartSlice = 20ms;
-// From SIGTERM to SIGKILL for a browser that is ended.
-inline constexpr std::chrono::milliseconds kEndGrace = 500ms;
+using process::kEndGrace;
 
 std::string FindWebshell();
-
-class ChildProcess;
 
 // One browser object: a connected channel end and, when it started one, the process.
 class ChannelObject final : public platform::AutomationObject {
@@ -130,7 +128,7 @@ class ChannelObject final : public platform::AutomationObject {
   platform::Status Drain();
 
   int fd_;
-  std::shared_ptr<ChildProcess> process_;
+  std::shared_ptr<process::ChildProcess> process_;
   std::chrono::milliseconds call_timeout_;
   State state_ = State::kOpen;
   std::string why_;  // why the object stopped serving
@@ -154,12 +152,8 @@ class ChannelAutomation final : public platform::Automation {
   platform::Result<std::unique_ptr<ChannelObject>> StartBrowser();
 
  private:
-  // Ends the browsers started here that are no longer controlled: SIGTERM at the first
-  // call, SIGKILL once kEndGrace has passed; waits up to wait for them to end.
-  void EndUncontrolled(std::chrono::milliseconds wait);
-
   ChannelOptions options_;
-  std::vector<std::shared_ptr<ChildProcess>> started_;
+  process::StartedProcesses started_;
 };
 
 }  // namespace jorv::channel

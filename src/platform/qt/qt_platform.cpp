@@ -1,21 +1,71 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "platform/qt/diagnostics.h"
 #include "platform/qt/qt_images.h"
+#include "platform/text.h"
 
 namespace jorv::qt {
 
 namespace {
 
-// The browser's own diagnostics only when debugging; why it could not be started, once
-// for each reason.
+// Where the program keeps the user's options.
+constexpr const char* kApplication = "JORV";
+constexpr const char* kSection = "Options";
+// Options of the Chromium class, set by hand in the settings file: the program to start
+// (a path; by default chromium or chromium-browser on PATH) and the profile folder (by
+// default the user's own).
+constexpr const char* kChromiumProgramKey = "ChromiumProgram";
+constexpr const char* kChromiumProfileKey = "ChromiumProfile";
+
+// The home page webshell keeps in its settings (HomePage= in JORV/webshell/webshell.conf
+// under the user's config folder), when it is one Chromium can show: webshell's own
+// built-in pages are not.
+std::string WebshellHomePage() {
+  QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (folder.isEmpty()) folder = QDir::homePath() + QStringLiteral("/.config");
+  QFile file(folder + QStringLiteral("/JORV/webshell/webshell.conf"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    if (!line.startsWith("HomePage=")) continue;
+    const QUrl url(QString::fromUtf8(line.mid(9).trimmed()));
+    if (url.isValid() && !url.scheme().isEmpty() && url.scheme() != QStringLiteral("qrc"))
+      return url.toString().toStdString();
+  }
+  return {};
+}
+
+// Why a browser could not be started, once for each reason.
+std::function<void(const std::string&)> SayOnce() {
+  auto said = std::make_shared<std::set<std::string>>();
+  return [said](const std::string& why) {
+    if (said->insert(why).second) Say("the browser: " + why);
+  };
+}
+
+// Its own diagnostics only when debugging.
+chromium::ChromiumOptions ChromiumOptions(QtDesktop& desktop) {
+  chromium::ChromiumOptions options;
+  options.browser_output = Debugging();
+  options.while_starting = [&desktop] {
+    desktop.DoEvents();
+    return !desktop.Quitting();
+  };
+  options.report_failure = SayOnce();
+  return options;
+}
+
+// The browser's own diagnostics only when debugging.
 channel::ChannelOptions BrowserOptions(QtDesktop& desktop) {
   channel::ChannelOptions options;
   options.browser_output = Debugging();
@@ -26,19 +76,32 @@ channel::ChannelOptions BrowserOptions(QtDesktop& desktop) {
     desktop.DoEvents();
     return !desktop.Quitting();
   };
-  auto said = std::make_shared<std::set<std::string>>();
-  options.report_failure = [said](const std::string& why) {
-    if (said->insert(why).second) Say("the browser: " + why);
-  };
+  options.report_failure = SayOnce();
   return options;
 }
 
 }  // namespace
 
+BrowserClasses::BrowserClasses(channel::ChannelOptions webshell, chromium::ChromiumOptions chromium,
+                               const platform::SettingsStore& settings)
+    : settings_(settings), webshell_(std::move(webshell)), chromium_(std::move(chromium)) {}
+
+platform::Result<std::unique_ptr<platform::AutomationObject>> BrowserClasses::CreateObject(
+    std::string_view class_name) {
+  if (!platform::EqualsIgnoringCase(class_name, chromium::kChromiumClassName))
+    return webshell_.CreateObject(class_name);
+  // The settings may have changed since the last start.
+  auto& options = chromium_.options();
+  options.program = settings_.Read(kApplication, kSection, kChromiumProgramKey).value_or("");
+  options.user_data_dir = settings_.Read(kApplication, kSection, kChromiumProfileKey).value_or("");
+  options.home_page = WebshellHomePage();
+  return chromium_.CreateObject(class_name);
+}
+
 QtPlatform::QtPlatform(const QtPlatformPaths& paths)
     : settings_(paths.settings.empty() ? IniSettings::DefaultPath() : paths.settings),
       tray_(desktop_, ProgramIcon()),
-      automation_(BrowserOptions(desktop_)),
+      automation_(BrowserOptions(desktop_), ChromiumOptions(desktop_), settings_),
       instance_(paths.instance_lock),
       platform_{desktop_, tray_, automation_, settings_, instance_, diagnostics_} {
   desktop_.SetSettings(&settings_);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/channel/channel_automation.h"
+#include "platform/chromium/chromium_automation.h"
 #include "platform/platform.h"
 #include "platform/qt/diagnostics.h"
 #include "platform/qt/ini_settings.h"
@@ -13,6 +14,21 @@
 #include "platform/qt/qt_tray.h"
 
 namespace jorv::qt {
+
+// The browser classes: webshell over the private channel, and the user's Chromium over
+// its DevTools pipe, each created by its class name.
+class BrowserClasses final : public platform::Automation {
+ public:
+  BrowserClasses(channel::ChannelOptions webshell, chromium::ChromiumOptions chromium,
+                 const platform::SettingsStore& settings);
+  platform::Result<std::unique_ptr<platform::AutomationObject>> CreateObject(
+      std::string_view class_name) override;
+
+ private:
+  const platform::SettingsStore& settings_;
+  channel::ChannelAutomation webshell_;
+  chromium::ChromiumAutomation chromium_;
+};
 
 struct QtPlatformPaths {
   std::string settings;       // empty: IniSettings::DefaultPath()
@@ -38,7 +54,7 @@ class QtPlatform {
   QtDesktop desktop_;
   IniSettings settings_;
   QtTray tray_;
-  channel::ChannelAutomation automation_;
+  BrowserClasses automation_;
   QtInstanceLock instance_;
   StderrDiagnostics diagnostics_;
   platform::Platform platform_;

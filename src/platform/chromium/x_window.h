@@ -1,0 +1,22 @@
+// The X side of a Chromium window: which top-level window a process shows.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace jorv::chromium {
+
+// The client window (the one the window manager frames) that the process pid shows as
+// its browser window, on the X display the environment names; nothing if there is no
+// display or no such window yet.
+std::optional<std::uint32_t> FindBrowserWindow(pid_t pid);
+
+// Whether the window is mapped and viewable (the window manager has shown it).
+bool WindowViewable(std::uint32_t window);
+
+// Whether the window manager holds the window full screen (_NET_WM_STATE_FULLSCREEN).
+bool WindowFullScreen(std::uint32_t window);
+
+}  // namespace jorv::chromium

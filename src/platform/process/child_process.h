@@ -1,0 +1,93 @@
+// The life of a browser process the program started: spawning it with the descriptors
+// it is given and nothing else, watching it so that it is reaped the moment it exits,
+// and ending it (politely, then forcefully) once nobody steers it any more. Shared by
+// every browser class; POSIX only.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace jorv::process {
+
+using namespace std::chrono_literals;
+
+// From SIGTERM to SIGKILL for a process that is ended.
+inline constexpr std::chrono::milliseconds kEndGrace = 500ms;
+
+struct SpawnRequest {
+  std::string program;                   // a path; PATH is not searched
+  std::vector<std::string> arguments;    // argv[1...]
+  std::vector<std::string> environment;  // "NAME=value" entries added to (or replacing) ours
+  // Our descriptor -> the child's number for it. The child gets these and its standard
+  // streams; every other descriptor of ours is close-on-exec and stays ours.
+  std::vector<std::pair<int, int>> descriptors;
+  bool quiet = false;  // the child's stdout and stderr go to /dev/null
+};
+
+// Starts the program; its process id.
+platform::Result<pid_t> Spawn(const SpawnRequest& request);
+
+// A started process, watched by a thread of its own that waits for it to exit and reaps
+// it at once. The wait does not reap (WNOWAIT): the process stays a zombie, its pid
+// taken, until the watcher reaps it under the lock that signals take too, so a signal
+// never reaches a later process that got the same pid.
+class ChildProcess {
+ public:
+  static std::shared_ptr<ChildProcess> Watch(pid_t pid);
+
+  pid_t pid() const { return pid_; }
+  bool Exited();
+  // True once the process has exited, by the deadline.
+  bool WaitExit(std::chrono::steady_clock::time_point deadline);
+  void Signal(int signal);
+  // Politely, then forcefully after the grace; waits at most wait in all for the end.
+  // Used from the program's thread only.
+  void End(std::chrono::milliseconds wait);
+  bool Ending() const { return ending_; }
+  // SIGKILL, and waits for the end.
+  void Kill();
+
+  // No longer steered by its object: ended at the next start or by a Quit.
+  std::atomic<bool> uncontrolled = false;
+
+ private:
+  explicit ChildProcess(pid_t pid) : pid_(pid) {}
+  void AwaitExit();
+
+  const pid_t pid_;
+  std::mutex mutex_;
+  std::condition_variable exited_changed_;
+  bool exited_ = false;
+  bool ending_ = false;
+  std::chrono::steady_clock::time_point ending_since_;
+};
+
+// The processes one automation started: those no longer controlled are ended before the
+// next start, so that a relaunch never leaves a second window nobody steers.
+class StartedProcesses {
+ public:
+  ~StartedProcesses();
+  StartedProcesses() = default;
+  StartedProcesses(const StartedProcesses&) = delete;
+  StartedProcesses& operator=(const StartedProcesses&) = delete;
+
+  void Add(std::shared_ptr<ChildProcess> child) { started_.push_back(std::move(child)); }
+  // SIGTERM at the first call, SIGKILL once kEndGrace has passed; waits up to wait for
+  // them to end.
+  void EndUncontrolled(std::chrono::milliseconds wait);
+
+ private:
+  std::vector<std::shared_ptr<ChildProcess>> started_;
+};
+
+}  // namespace jorv::process

@@ -1,0 +1,149 @@
+// What the Chromium class promises beyond the shared contract: the DevTools pipe
+// reaches the Chromium it belongs to and nothing else, no debugging port is opened, and
+// a Chromium that cannot be started fails the creation and says why once.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chromium_harness.h"
+
+namespace jorv::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Link(const std::string& path) {
+  char target[256];
+  const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::vector<pid_t> AllProcesses() {
+  std::vector<pid_t> pids;
+  if (DIR* proc = opendir("/proc")) {
+    while (const dirent* entry = readdir(proc))
+      if (const int pid = std::atoi(entry->d_name); pid > 0) pids.push_back(pid);
+    closedir(proc);
+  }
+  return pids;
+}
+
+pid_t Parent(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(line.substr(close + 2));
+  char state = 0;
+  pid_t parent = 0;
+  rest >> state >> parent;
+  return parent;
+}
+
+// The process and every descendant.
+std::vector<pid_t> Tree(pid_t root) {
+  std::vector<pid_t> tree{root};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (pid_t pid : AllProcesses()) {
+      if (std::find(tree.begin(), tree.end(), pid) != tree.end()) continue;
+      if (std::find(tree.begin(), tree.end(), Parent(pid)) != tree.end()) {
+        tree.push_back(pid);
+        grew = true;
+      }
+    }
+  }
+  return tree;
+}
+
+// Descriptor number -> what it is ("pipe:[123]", "socket:[456]", a path), per process.
+std::vector<std::pair<int, std::string>> Descriptors(pid_t pid) {
+  std::vector<std::pair<int, std::string>> out;
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.')
+        out.emplace_back(std::atoi(entry->d_name), Link(folder + "/" + entry->d_name));
+    closedir(dir);
+  }
+  return out;
+}
+
+// The inodes of the TCP sockets listening on this machine.
+std::set<std::string> ListeningSockets() {
+  std::set<std::string> inodes;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::vector<std::string> f;
+      for (std::string field; fields >> field;)
+        f.push_back(field);
+      if (f.size() > 9 && f[3] == "0A") inodes.insert("socket:[" + f[9] + "]");
+    }
+  }
+  return inodes;
+}
+
+TEST(ChromiumTest, ThePipeReachesItsChromiumAloneAndNoPortIsOpened) {
+  auto first = ChromiumHarness::Start();
+  if (!first && !::testing::Test::HasFailure()) GTEST_SKIP() << "no Chromium or no X desktop";
+  ASSERT_NE(first, nullptr);
+  // A second browser is started after the first: it must not get the first one's pipe.
+  auto second = ChromiumHarness::Start();
+  ASSERT_NE(second, nullptr);
+
+  const pid_t chromium = first->chromium().pid();
+  std::set<std::string> pipe;
+  for (const auto& [fd, what] : Descriptors(chromium))
+    if (fd == 3 || fd == 4) pipe.insert(what);
+  ASSERT_EQ(pipe.size(), 2u) << "descriptors 3 and 4 are the DevTools pipe";
+  for (const auto& what : pipe)
+    EXPECT_TRUE(what.starts_with("pipe:")) << what;
+
+  const std::set<std::string> listening = ListeningSockets();
+  for (const pid_t owner : {chromium, second->chromium().pid()}) {
+    for (const pid_t pid : Tree(owner)) {
+      for (const auto& [fd, what] : Descriptors(pid)) {
+        if (pid == chromium && (fd == 3 || fd == 4)) continue;
+        EXPECT_EQ(pipe.count(what), 0u)
+            << "process " << pid << " (of " << owner << ") holds the pipe at " << fd;
+        EXPECT_EQ(listening.count(what), 0u) << "process " << pid << " listens at " << fd;
+      }
+    }
+  }
+}
+
+TEST(ChromiumTest, AChromiumThatCannotStartFailsTheCreationAndSaysWhyOnce) {
+  for (const char* program : {"/nonexistent/chromium", "/bin/false"}) {
+    SCOPED_TRACE(program);
+    chromium::ChromiumOptions options;
+    options.program = program;
+    options.start_timeout = 5s;
+    std::vector<std::string> said;
+    options.report_failure = [&](const std::string& why) { said.push_back(why); };
+    chromium::ChromiumAutomation automation(options);
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_FALSE(automation.CreateObject("chromium.APPLICATION").ok());
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 3s) << "an ended start is not waited out";
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said.front().find(program), std::string::npos) << said.front();
+  }
+  chromium::ChromiumAutomation automation;
+  EXPECT_FALSE(automation.CreateObject("InternetExplorer.application").ok()) << "not its class";
+}
+
+}  // namespace
+}  // namespace jorv::testing
