@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -199,6 +200,7 @@ void BrowserWindow::setFullScreen(bool on) {
   const bool entering = on && !full_screen_;
   const bool leaving = !on && full_screen_;
   full_screen_ = on;
+  reapply_full_screen_ = true;
   full_screen_action_->setChecked(on);
   if (entering) {
     toolbar_->hide();
@@ -232,6 +234,14 @@ bool BrowserWindow::event(QEvent* event) {
   }
   const bool handled = QMainWindow::event(event);
   if (event->type() == QEvent::WinIdChange && internalWinId() != 0) applyWindowState();
+  // The window manager answers a request for full screen (or its end) later. When two
+  // requests come faster than its answers, the answer to the first can arrive after the
+  // second was made and leave the window as the first asked: ask again, once per set.
+  if (event->type() == QEvent::WindowStateChange && reapply_full_screen_ && isVisible() &&
+      windowState().testFlag(Qt::WindowFullScreen) != full_screen_) {
+    reapply_full_screen_ = false;
+    QTimer::singleShot(0, this, [this] { applyWindowState(); });
+  }
   switch (event->type()) {
     case QEvent::Show:
     case QEvent::Hide:

@@ -99,6 +99,7 @@ class BrowserWindow : public QMainWindow {
   bool stopping_ = false;
   bool painted_ = false;  // for the start-up trace
   bool full_screen_ = false;
+  bool reapply_full_screen_ = false;  // once, should the window manager answer late
   bool toolbar_on_ = true;
   bool status_bar_on_ = true;
   bool menu_bar_on_ = true;
