@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -96,8 +98,8 @@ class DevToolsPipe {
     bytes.append('\0');
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-      const ssize_t n =
-          write(to_, bytes.constData() + sent, static_cast<std::size_t>(bytes.size() - sent));
+      const ssize_t n = WriteHoldingSigpipe(bytes.constData() + sent,
+                                            static_cast<std::size_t>(bytes.size() - sent));
       if (n > 0) {
         sent += n;
         continue;
@@ -109,6 +111,27 @@ class DevToolsPipe {
       if (left == 0 || poll(&p, 1, left) <= 0) return sent == 0 ? Sent::kFull : Sent::kBroken;
     }
     return Sent::kSent;
+  }
+
+  // A write to a pipe whose reader has gone raises SIGPIPE, which ends a process that
+  // does not ignore it; this code cannot count on its host doing so. So the signal is
+  // held back in this thread for the write, and one the write raised is taken before it
+  // is let through again: the write just fails with EPIPE.
+  ssize_t WriteHoldingSigpipe(const char* data, std::size_t size) const {
+    sigset_t sigpipe, before;
+    sigemptyset(&sigpipe);
+    sigaddset(&sigpipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &sigpipe, &before);
+    const ssize_t n = write(to_, data, size);
+    const int error = errno;
+    if (n < 0 && error == EPIPE) {
+      const timespec now{};
+      while (sigtimedwait(&sigpipe, nullptr, &now) < 0 && errno == EINTR) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return n;
   }
 
   // The next message by the deadline, or nothing; fails at the end of the stream or on
