@@ -116,8 +116,8 @@ void OptionsDialog::chkChromium_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
   state_.BrowserChoice = value != 0 ? app::kBrowserChromium : app::kBrowserWebshell;
   app::Absorb(session_.platform.diagnostics, "OptionsDialog::chkChromium_Click",
-              SaveRemembering(session_.platform.settings, owner_.unsaved_options,
-                              app::kBrowser.key, state_.BrowserChoice));
+              SaveRemembering(session_.platform.settings, owner_.unsaved_options, app::kBrowser.key,
+                              state_.BrowserChoice));
 }
 
 void OptionsDialog::chkStatusbar_Click(std::int16_t value) {
