@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -599,6 +600,115 @@ TEST_F(Journeys, EveryOptionIsSavedAtOnceAndApplied) {
     }
   }
   Screenshot("options");
+}
+
+// The same journeys with the user's own Chromium chosen in the options: a scratch
+// profile, the home page webshell keeps (which the Chromium class takes for its own).
+// Skipped where Chromium is not installed.
+class ChromiumJourneys : public Journeys {
+ protected:
+  void SetUp() override {
+    Journeys::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!QFile::exists("/usr/bin/chromium") && !QFile::exists("/usr/bin/chromium-browser"))
+      GTEST_SKIP() << "no Chromium here";
+    profile_ = home().filePath("chromium-profile").toStdString();
+    home_page_ = pages().Url("three.html");
+    const QString folder = home().filePath("config/JORV/webshell");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::ofstream(folder.toStdString() + "/webshell.conf") << "HomePage=" << home_page_ << "\n";
+  }
+  bool StartChromium() {
+    return Start({{"Browser", "Chromium"}, {"ChromiumProfile", profile_.c_str()}});
+  }
+  std::string profile_;
+  std::string home_page_;
+};
+
+TEST_F(ChromiumJourneys, TheMsieButtonShowsTheHomePageFullScreenUnderThePalette) {
+  ASSERT_TRUE(StartChromium());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u) << "no Chromium window appeared";
+  EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }))
+      << "Chromium is not full screen over the whole screen";
+  EXPECT_TRUE(Wait([&] { return Location() == " " + home_page_; }, 10000)) << Location();
+  EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
+  EXPECT_TRUE(MsiePressed());
+  EXPECT_FALSE(palette().mnuMSIE().Enabled());
+  Screenshot("chromium-msie-button");
+}
+
+TEST_F(ChromiumJourneys, ATypedAddressAndBackForwardHomeAndReloadDoWhatTheySay) {
+  ASSERT_TRUE(StartChromium());
+  ASSERT_NE(LaunchByButton(), 0u);
+  ASSERT_TRUE(Wait([&] { return Location() == " " + home_page_; }, 10000)) << Location();
+  const std::string one = pages().Url("one.html"), two = pages().Url("two.html");
+  Click(palette().txtLocation());
+  Key("ctrl+a");
+  Type(one);
+  Key("Return");
+  EXPECT_TRUE(Wait([&] { return Location() == " " + one && Status() == " Done"; }))
+      << Location() << " / " << Status();
+  EXPECT_TRUE(HasFocus(palette().cmdHelp()));
+  auto& history = palette().txtLocation();
+  ASSERT_GE(history.ListCount(), 2);
+  EXPECT_EQ(history.ListItem(0), " " + one);
+  EXPECT_EQ(history.ListItem(1), " " + home_page_);
+  ASSERT_TRUE(state().Browser.Navigate(two).ok());
+  ASSERT_TRUE(Wait([&] { return Location() == " " + two && Status() == " Done"; }))
+      << Location() << " / " << Status();
+
+  ClickToolbarButton("Back");
+  EXPECT_TRUE(Wait([&] { return BrowserAt() == one; })) << BrowserAt();
+  ClickToolbarButton("Forward");
+  EXPECT_TRUE(Wait([&] { return BrowserAt() == two; })) << BrowserAt();
+  const int loads = pages().Hits("two.html");
+  ClickToolbarButton("Reload");
+  EXPECT_TRUE(Wait([&] { return pages().Hits("two.html") == loads + 1; }))
+      << "Reload did not load the page again";
+  ClickToolbarButton("Home");
+  EXPECT_TRUE(Wait([&] { return BrowserAt() == home_page_; })) << BrowserAt();
+}
+
+TEST_F(ChromiumJourneys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
+  ASSERT_TRUE(StartChromium());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  ASSERT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
+  Click(palette().cmdMin());
+  EXPECT_TRUE(Wait([&] { return !Place(PaletteWindow()) && !Place(browser); }))
+      << "palette and Chromium are not both hidden";
+  EXPECT_EQ(platform().tray().IconCount(), 1u);
+  ASSERT_TRUE(platform().tray().Deliver(513));  // the icon's press, as the journey above clicks it
+  EXPECT_TRUE(Wait([&] { return Place(PaletteWindow()).has_value(); }));
+  EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000))
+      << "Chromium did not come back full screen";
+  EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
+}
+
+TEST_F(ChromiumJourneys, ClosingChromiumRaisesTheMsieButtonAndASecondLaunchWorks) {
+  ASSERT_TRUE(StartChromium());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  ASSERT_TRUE(Wait([&] { return Location() == " " + home_page_; }, 10000)) << Location();
+  const pid_t first = BrowserPid(browser);
+  Shell("wmctrl -i -c " + std::to_string(browser));
+  EXPECT_TRUE(Wait([&] { return Gone(); }, 5000)) << "the palette did not see it go";
+  const std::uint32_t second = LaunchByButton();
+  ASSERT_NE(second, 0u);
+  EXPECT_TRUE(Wait([&] { return BrowserPid(second) != first && MsiePressed(); }))
+      << "no new Chromium";
+}
+
+TEST_F(ChromiumJourneys, ExitBothEndsChromiumWithThePalette) {
+  ASSERT_TRUE(StartChromium());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  const pid_t pid = BrowserPid(browser);
+  ASSERT_GT(pid, 0);
+  Click(palette().cmdExit());
+  ASSERT_TRUE(Wait([&] { return program().Ended(); }));
+  EXPECT_TRUE(Wait([&] { return Ended(pid); }, 5000)) << "Chromium is still running";
 }
 
 }  // namespace
