@@ -17,7 +17,7 @@ if [ -z "${JORV_COMPARE_DESKTOP:-}" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
   fi
   cmake --build "$build" -j2 --target jorv webshell channel_bench exec_to_map minimal_window \
-    tree_pages webshell_calls devtools_calls || exit 1
+    tree_pages webshell_calls devtools_calls chromium_calls || exit 1
   if ! command -v chromium >/dev/null; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq chromium >/dev/null ||
       { echo "compare: cannot install chromium" >&2; exit 1; }
@@ -74,6 +74,10 @@ say "our calls: back to back and at 5 Hz"
 mkdir -p "$out/ours" "$out/peer"
 in_home "$scratch/calls" "$B/bench/webshell_calls" "$page" "$out/ours" 2000 100 "$heavy" ||
   say "webshell_calls failed"
+# The Chromium class over its DevTools pipe, as the palette steers the user's Chromium.
+mkdir -p "$out/chromium_class"
+in_home "$scratch/calls" "$B/bench/chromium_calls" "$scratch/chromium-class" "$page" \
+  "$out/chromium_class" 2000 100 >/dev/null || say "chromium_calls failed"
 say "the peer's calls over the DevTools pipe"
 "$B/bench/devtools_calls" "$chromium" "$scratch/chromium-calls" "$page" "$out/peer" 2000 100 ||
   say "devtools_calls failed"
@@ -188,6 +192,11 @@ memory_mib() { [ -s "$1" ] && awk '{printf "%.1f", $1 * $2 / 1048576}' "$1" || e
   row "ours: \`StatusBar\` set, at 5 Hz" µs "$out/ours/set_paced.us"
   row "ours: \`LocationURL\` get while a heavy page loads" µs "$out/ours/get_loading.us"
   row "ours: \`StatusBar\` set while a heavy page loads" µs "$out/ours/set_loading.us"
+  row "Chromium class: \`LocationURL\` get, back to back" µs "$out/chromium_class/get.us"
+  row "Chromium class: \`LocationURL\` get, at 5 Hz" µs "$out/chromium_class/get_paced.us"
+  row "Chromium class: one poll tick's four gets, at 5 Hz" µs "$out/chromium_class/tick_paced.us"
+  row "Chromium class: \`Stop\` call, back to back" µs "$out/chromium_class/stop.us"
+  row "Chromium class: \`Stop\` call, at 5 Hz" µs "$out/chromium_class/stop_paced.us"
   row "peer: \`Target.getTargetInfo\`, back to back" µs "$out/peer/target_info.us"
   row "peer: \`Target.getTargetInfo\`, at 5 Hz" µs "$out/peer/target_info_paced.us"
   row "peer: \`Runtime.evaluate\` location.href, back to back" µs "$out/peer/evaluate.us"
