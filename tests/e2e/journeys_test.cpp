@@ -700,6 +700,20 @@ TEST_F(ChromiumJourneys, ClosingChromiumRaisesTheMsieButtonAndASecondLaunchWorks
       << "no new Chromium";
 }
 
+TEST_F(ChromiumJourneys, WithExitBothOffChromiumStaysOnTheScreen) {
+  ASSERT_TRUE(
+      Start({{"Browser", "Chromium"}, {"ChromiumProfile", profile_.c_str()}, {"ExitBoth", "0"}}));
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  const pid_t pid = BrowserPid(browser);
+  Click(palette().cmdExit());
+  ASSERT_TRUE(Wait([&] { return program().Ended(); }));
+  Stop();
+  Run(1500);
+  EXPECT_TRUE(Place(browser).has_value()) << "Chromium went with the palette";
+  EXPECT_FALSE(Ended(pid));
+}
+
 TEST_F(ChromiumJourneys, ExitBothEndsChromiumWithThePalette) {
   ASSERT_TRUE(StartChromium());
   const std::uint32_t browser = LaunchByButton();

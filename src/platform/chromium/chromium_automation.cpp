@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -89,6 +90,34 @@ class DevToolsPipe {
   }
   DevToolsPipe(const DevToolsPipe&) = delete;
   DevToolsPipe& operator=(const DevToolsPipe&) = delete;
+
+  // Chromium closes itself once its pipe closes. To leave it open, a keeper process
+  // takes the pipe over: it reads and drops whatever Chromium still says until Chromium
+  // has gone, then ends. The keeper is a grandchild, so nobody has to reap it, and it
+  // sits in a session of its own, as Chromium does. Between fork and exit it makes only
+  // async-signal-safe calls.
+  void HandOverToKeeper() const {
+    const pid_t child = fork();
+    if (child < 0) return;
+    if (child == 0) {
+      if (fork() != 0) _exit(0);
+      setsid();
+      const int low = to_ < from_ ? to_ : from_, high = to_ < from_ ? from_ : to_;
+      if (low > 3) close_range(3, static_cast<unsigned>(low) - 1, 0);
+      if (high > low + 1)
+        close_range(static_cast<unsigned>(low) + 1, static_cast<unsigned>(high) - 1, 0);
+      close_range(static_cast<unsigned>(high) + 1, ~0U, 0);
+      char drop[4096];
+      for (;;) {
+        pollfd p{from_, POLLIN, 0};
+        if (poll(&p, 1, -1) < 0 && errno != EINTR) _exit(0);
+        const ssize_t n = read(from_, drop, sizeof drop);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) _exit(0);
+      }
+    }
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
 
   enum class Sent { kSent, kFull, kBroken };
   // Writes the message by the deadline. kFull: Chromium does not read (nothing or part
@@ -196,8 +225,11 @@ ChromiumObject::ChromiumObject(std::unique_ptr<DevToolsPipe> pipe,
       last_heard_(Clock::now()) {}
 
 // Closing the pipe is what tells Chromium it is no longer steered: it closes itself, and
-// the watcher reaps it.
-ChromiumObject::~ChromiumObject() = default;
+// the watcher reaps it. A Chromium dropped while the user sees it is the user's from then
+// on, as webshell is: a keeper holds its pipe, and it stays open.
+ChromiumObject::~ChromiumObject() {
+  if (state_ == State::kOpen && visible_ && !process_->Exited()) pipe_->HandOverToKeeper();
+}
 
 Error ChromiumObject::Lost(State state, std::string why) {
   if (state_ == State::kOpen) {

@@ -23,7 +23,9 @@
 //
 // Its life. The process is watched and reaped as webshell's is (process/child_process.h);
 // one that is no longer controlled is ended at the next start or by a Quit. Dropping the
-// object closes the pipe, and Chromium closes with it.
+// object closes the pipe, and Chromium closes with it, unless the user can see it: then
+// a keeper process holds the pipe until Chromium ends, and it stays open as webshell
+// does (the program's exit with "exit both" off).
 #pragma once
 
 #include <chrono>
