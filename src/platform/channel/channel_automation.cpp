@@ -270,14 +270,8 @@ ChannelAutomation::~ChannelAutomation() = default;
 
 Result<std::unique_ptr<platform::AutomationObject>> ChannelAutomation::CreateObject(
     std::string_view class_name) {
-  if (!platform::EqualsIgnoringCase(class_name, kBrowserClassName))
-    return Fail("unknown class " + std::string(class_name));
-  auto object = StartBrowser();
-  if (!object) {
-    if (options_.report_failure) options_.report_failure(object.error().message);
-    return object.error();
-  }
-  return std::unique_ptr<platform::AutomationObject>(std::move(object).value());
+  return process::CreateBrowserObject(kBrowserClassName, class_name, options_.report_failure,
+                                      [this] { return StartBrowser(); });
 }
 
 Result<std::unique_ptr<ChannelObject>> ChannelAutomation::StartBrowser() {

@@ -608,14 +608,8 @@ ChromiumAutomation::~ChromiumAutomation() = default;
 
 Result<std::unique_ptr<platform::AutomationObject>> ChromiumAutomation::CreateObject(
     std::string_view class_name) {
-  if (!platform::EqualsIgnoringCase(class_name, kChromiumClassName))
-    return Fail("unknown class " + std::string(class_name));
-  auto object = StartBrowser();
-  if (!object) {
-    if (options_.report_failure) options_.report_failure(object.error().message);
-    return object.error();
-  }
-  return std::unique_ptr<platform::AutomationObject>(std::move(object).value());
+  return process::CreateBrowserObject(kChromiumClassName, class_name, options_.report_failure,
+                                      [this] { return StartBrowser(); });
 }
 
 Result<std::unique_ptr<ChromiumObject>> ChromiumAutomation::StartBrowser() {

@@ -9,13 +9,17 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/automation.h"
 #include "platform/result.h"
+#include "platform/text.h"
 
 namespace jorv::process {
 
@@ -36,6 +40,23 @@ struct SpawnRequest {
 
 // Starts the program; its process id.
 platform::Result<pid_t> Spawn(const SpawnRequest& request);
+
+// An automation's CreateObject for the one class it serves (letter case ignored): start
+// () makes the object; a start that fails is told to report (when set) before it is
+// returned.
+template <typename Start>
+platform::Result<std::unique_ptr<platform::AutomationObject>> CreateBrowserObject(
+    std::string_view served, std::string_view class_name,
+    const std::function<void(const std::string&)>& report, Start start) {
+  if (!platform::EqualsIgnoringCase(class_name, served))
+    return platform::Fail("unknown class " + std::string(class_name));
+  auto object = start();
+  if (!object) {
+    if (report) report(object.error().message);
+    return object.error();
+  }
+  return std::unique_ptr<platform::AutomationObject>(std::move(object).value());
+}
 
 // A started process, watched by a thread of its own that waits for it to exit and reaps
 // it at once. The wait does not reap (WNOWAIT): the process stays a zombie, its pid

@@ -53,25 +53,14 @@ std::function<void(const std::string&)> SayOnce() {
   };
 }
 
-// Its own diagnostics only when debugging.
-chromium::ChromiumOptions ChromiumOptions(QtDesktop& desktop) {
-  chromium::ChromiumOptions options;
+// How either browser class starts on this desktop. The browser's own diagnostics reach
+// ours only when debugging. A browser that is slow to start, or never does, keeps the
+// palette live meanwhile; the launch's guards keep the handlers that run here from
+// starting a second one, and an exit asked for meanwhile gives the start up.
+template <typename Options>
+Options StartOptions(QtDesktop& desktop) {
+  Options options;
   options.browser_output = Debugging();
-  options.while_starting = [&desktop] {
-    desktop.DoEvents();
-    return !desktop.Quitting();
-  };
-  options.report_failure = SayOnce();
-  return options;
-}
-
-// The browser's own diagnostics only when debugging.
-channel::ChannelOptions BrowserOptions(QtDesktop& desktop) {
-  channel::ChannelOptions options;
-  options.browser_output = Debugging();
-  // A browser that is slow to start, or never does, keeps the palette live meanwhile;
-  // the launch's guards keep the handlers that run here from starting a second one.
-  // An exit asked for meanwhile gives the start up.
   options.while_starting = [&desktop] {
     desktop.DoEvents();
     return !desktop.Quitting();
@@ -101,7 +90,8 @@ platform::Result<std::unique_ptr<platform::AutomationObject>> BrowserClasses::Cr
 QtPlatform::QtPlatform(const QtPlatformPaths& paths)
     : settings_(paths.settings.empty() ? IniSettings::DefaultPath() : paths.settings),
       tray_(desktop_, ProgramIcon()),
-      automation_(BrowserOptions(desktop_), ChromiumOptions(desktop_), settings_),
+      automation_(StartOptions<channel::ChannelOptions>(desktop_),
+                  StartOptions<chromium::ChromiumOptions>(desktop_), settings_),
       instance_(paths.instance_lock),
       platform_{desktop_, tray_, automation_, settings_, instance_, diagnostics_} {
   desktop_.SetSettings(&settings_);
