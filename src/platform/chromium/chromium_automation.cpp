@@ -284,6 +284,10 @@ void ChromiumObject::Take(const QJsonObject& message) {
     status_ = page_status_.empty() ? "Done" : page_status_;
   } else if (method == "Runtime.bindingCalled" &&
              params.value("name").toString() == QLatin1String(kStatusBinding)) {
+    // A report still on its way from the page being left says nothing of the next one.
+    const int context = params.value("executionContextId").toInt();
+    if (context == left_context_) return;
+    status_context_ = context;
     page_status_ = params.value("payload").toString().toStdString();
     status_ = !page_status_.empty() ? page_status_ : loaded_ ? "Done" : "";
   }
@@ -473,10 +477,15 @@ Status ChromiumObject::SetWindow(bool visible, bool full_screen) {
   return ApplyWindowState(visible, full_screen);
 }
 
-Result<Value> ChromiumObject::Navigate(const std::string& url) {
-  // What the pointer was over belongs to the page being left.
+void ChromiumObject::LeavePage() {
+  left_context_ = status_context_;
   page_status_.clear();
   status_.clear();
+}
+
+Result<Value> ChromiumObject::Navigate(const std::string& url) {
+  // What the pointer was over belongs to the page being left.
+  LeavePage();
   auto done = Command("Page.navigate", {{"url", QString::fromStdString(url)}}, true);
   if (!done) return done.error();
   return Value{};
@@ -494,8 +503,7 @@ Result<Value> ChromiumObject::StepHistory(int step) {
     ++first;
   const int to = history->value("currentIndex").toInt() + step;
   if (to < first || to >= entries.size()) return Fail("no page to go to in the history");
-  page_status_.clear();
-  status_.clear();
+  LeavePage();
   auto done = Command("Page.navigateToHistoryEntry",
                       {{"entryId", entries.at(to).toObject().value("id").toInt()}}, true);
   if (!done) return done.error();

@@ -116,6 +116,8 @@ class ChromiumObject final : public platform::AutomationObject {
   platform::Status ApplyWindowState(bool visible, bool full_screen);
   platform::Result<Value> StepHistory(int step);
   platform::Result<Value> Navigate(const std::string& url);
+  // Forgets what the page being left reported.
+  void LeavePage();
 
   std::unique_ptr<DevToolsPipe> pipe_;
   std::shared_ptr<process::ChildProcess> process_;
@@ -137,6 +139,8 @@ class ChromiumObject final : public platform::AutomationObject {
   std::string location_;
   std::string status_;
   std::string page_status_;  // what the script last reported
+  int status_context_ = 0;   // the page (its script's context) that reported it
+  int left_context_ = 0;     // the page a navigation left: its late reports are dropped
   bool loaded_ = false;
   bool visible_ = false;
   bool full_screen_ = false;
