@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,7 +10,10 @@
 #include <QMenu>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "browser_window.h"
@@ -68,57 +72,287 @@ AutomationServer::AutomationServer(int fd, BrowserWindow& window, bool test_hook
   // Keep the channel out of the page processes the browser starts.
   fcntl(fd_, F_SETFD, FD_CLOEXEC);
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
-  notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &AutomationServer::OnReadable);
+  wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 AutomationServer::~AutomationServer() {
+  StopThread();
+  if (wake_ >= 0) close(wake_);
   if (fd_ >= 0) close(fd_);
 }
 
 void AutomationServer::Start() {
-  Send(channel::EncodeHello({static_cast<std::uint32_t>(getpid())}));
-  PushChanges();
-  connect(&window_, &BrowserWindow::changed, this, &AutomationServer::PushChanges);
-  beat_ = new QTimer(this);
-  beat_->setInterval(channel::kBeatIntervalMs);
-  connect(beat_, &QTimer::timeout, this, &AutomationServer::Beat);
-  beat_->start();
+  if (wake_ < 0) {
+    std::fprintf(stderr, "webshell: eventfd: %s\n", std::strerror(errno));
+    Detach();
+    return;
+  }
+  if (!Send(channel::EncodeHello({static_cast<std::uint32_t>(getpid())}))) {
+    Detach();
+    return;
+  }
+  Publish();
+  connect(&window_, &BrowserWindow::changed, this, &AutomationServer::Publish);
+  turn_asked_ = Clock::now();
+  thread_ = std::thread([this] { Run(); });
 }
 
-void AutomationServer::Beat() {
-  if (fd_ < 0) return;
-  PushChanges();
-  if (!Send(channel::EncodeBeat())) Detach();
+// ----- the channel thread -----
+
+void AutomationServer::Run() {
+  const auto beat = std::chrono::milliseconds(channel::kBeatIntervalMs);
+  auto next_beat = Clock::now() + beat;
+  for (;;) {
+    if (stopping_) return;
+    if (!on_window_ && !ServeReceived()) return;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(next_beat - Clock::now()).count();
+    // While the window serves a request, what follows it waits in the socket.
+    pollfd wait[2] = {{wake_, POLLIN, 0}, {fd_, static_cast<short>(on_window_ ? 0 : POLLIN), 0}};
+    const int ready = poll(wait, 2, static_cast<int>(std::clamp<long long>(left, 0, 1000)));
+    if (ready < 0 && errno != EINTR) {
+      QMetaObject::invokeMethod(
+          this, [this] { Detach(); }, Qt::QueuedConnection);
+      return;
+    }
+    if (wait[0].revents & POLLIN) {
+      std::uint64_t count;
+      [[maybe_unused]] const ssize_t got = read(wake_, &count, sizeof count);
+    }
+    if (stopping_) return;
+    if (Clock::now() >= next_beat) {
+      BeatIfTurned();
+      next_beat = Clock::now() + beat;
+    }
+    if ((wait[1].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadAvailable()) {
+      QMetaObject::invokeMethod(
+          this, [this] { Detach(); }, Qt::QueuedConnection);
+      return;
+    }
+  }
 }
 
-void AutomationServer::PushChanges() {
-  if (fd_ < 0) return;
+bool AutomationServer::ReadAvailable() {
+  std::uint8_t buffer[4096];
+  for (;;) {
+    const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
+    if (got > 0) {
+      reader_.Append(std::span(buffer, static_cast<std::size_t>(got)));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    return false;  // end of stream or a broken channel
+  }
+}
+
+bool AutomationServer::ServeReceived() {
+  while (!on_window_) {
+    auto next = reader_.Next();
+    if (!next) {
+      // The stream is out of step; say why, then stop serving it.
+      Send(channel::EncodeAnswer(Failed(next.error().message)));
+      QMetaObject::invokeMethod(
+          this, [this] { Detach(); }, Qt::QueuedConnection);
+      return false;
+    }
+    if (!next->has_value()) return true;
+    auto request = channel::DecodeRequest(**next);
+    if (!request) {
+      if (!Send(channel::EncodeAnswer(Failed(request.error().message)))) break;
+      continue;
+    }
+    std::optional<Answer> answer = ServeHere(*request);
+    if (!answer) {
+      // The window answers this one itself; the next request waits for that answer.
+      on_window_ = true;
+      QMetaObject::invokeMethod(
+          this, [this, r = std::move(*request)] { ServeOnWindow(r); }, Qt::QueuedConnection);
+      return true;
+    }
+    answer->sequence = request->sequence;
+    if (!Send(channel::EncodeAnswer(*answer))) break;
+    if (request->op == Op::kCall && Is(request->member, "Quit") && answer->ok()) {
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            Detach();
+            emit quitRequested();
+          },
+          Qt::QueuedConnection);
+      return false;
+    }
+  }
+  if (on_window_) return true;
+  QMetaObject::invokeMethod(
+      this, [this] { Detach(); }, Qt::QueuedConnection);
+  return false;
+}
+
+std::optional<Answer> AutomationServer::ServeHere(const Request& request) {
+  if (test_hooks_ && request.member.size() > 4 && Is(request.member.substr(0, 4), "Test"))
+    return std::nullopt;
+  const platform::MemberAccess access = AccessOf(request.op);
+  auto found = platform::CheckBrowserRequest(access, request.member, request.args);
+  if (!found) return Failed(found.error().message);
+  const BrowserMember& member = **found;
+  // Showing the window and its full-screen mode are on the display server before their
+  // answer: what the palette does next (raising its own windows) must come after them.
+  if (access == platform::MemberAccess::kSet &&
+      (member.id == Id::kVisible || member.id == Id::kFullScreen))
+    return std::nullopt;
+
+  std::lock_guard lock(mutex_);
+  if (access == platform::MemberAccess::kGet) {
+    auto told = told_.find(member.id);
+    if (told == told_.end()) return std::nullopt;  // read from the window itself
+    return Ok(told->second);
+  }
+  if (!turned_ && Clock::now() - turn_asked_ > std::chrono::milliseconds(channel::kSilenceLimitMs))
+    return Failed(std::string(member.name) + ": the browser's window has not run for " +
+                  std::to_string(channel::kSilenceLimitMs) + " ms");
+  if (member.id == Id::kGoBack && !can_go_back_) return Failed("GoBack: no page before this one");
+  if (member.id == Id::kGoForward && !can_go_forward_)
+    return Failed("GoForward: no page after this one");
+
+  const std::uint64_t number = ++issued_;
+  // What the palette reads from now on, before the window has applied the request.
+  const auto tell = [&](Id id, Value now) {
+    set_by_[id] = number;
+    if (told_[id] == now) return true;
+    told_[id] = now;
+    return SendLocked(channel::EncodePush({std::string(platform::Member(id).name), now}));
+  };
+  bool told = true;
+  switch (member.id) {
+    case Id::kToolbar:
+    case Id::kStatusBar:
+    case Id::kMenuBar:
+      told = tell(member.id, platform::ReadBoolean(request.args.front()).value_or(false));
+      break;
+    case Id::kGoHome:
+    case Id::kGoBack:
+    case Id::kGoForward:
+    case Id::kRefresh2:
+    case Id::kNavigate:
+      // Whatever the status said belonged to the page being left (a hovered link).
+      told = tell(Id::kStatusText, std::string());
+      break;
+    default:
+      break;
+  }
+  if (!told) return Failed("the channel broke");
+  if (member.id != Id::kQuit) {
+    QMetaObject::invokeMethod(
+        this, [this, request, number] { Apply(request, number); }, Qt::QueuedConnection);
+  }
+  return Ok();
+}
+
+void AutomationServer::BeatIfTurned() {
+  if (!turned_) return;  // the window has not taken its last turn: no beat
+  turned_ = false;
+  turn_asked_ = Clock::now();
+  if (!Send(channel::EncodeBeat())) return;
+  QMetaObject::invokeMethod(
+      this, [this] { Turn(); }, Qt::QueuedConnection);
+}
+
+// ----- the user-interface thread -----
+
+void AutomationServer::Apply(const Request& request, std::uint64_t number) {
+  const platform::MemberAccess access = AccessOf(request.op);
+  if (auto found = platform::CheckBrowserRequest(access, request.member, request.args)) {
+    const Answer done = Serve(**found, access, request.args);
+    if (!done.ok())
+      std::fprintf(stderr, "webshell: %s\n", std::get<Error>(done.outcome).message.c_str());
+  }
+  {
+    std::lock_guard lock(mutex_);
+    applied_ = number;
+  }
+  Publish();
+}
+
+void AutomationServer::ServeOnWindow(const Request& request) {
+  Answer answer = Dispatch(request);
+  answer.sequence = request.sequence;
+  Publish();  // what the request changed reaches the palette before its answer
+  if (!Send(channel::EncodeAnswer(answer))) return Detach();
+  on_window_ = false;
+  Wake();
+}
+
+void AutomationServer::Turn() {
+  turned_ = true;
+  Publish();
+}
+
+void AutomationServer::Publish() {
+  // Read on this thread, which owns the window; compared and sent under the lock.
+  std::vector<std::pair<Id, Value>> now;
   for (const BrowserMember& m : platform::kBrowserMembers) {
     if (!m.pushed) continue;
     // The handle only once the native window exists: reading it here must not make one.
     if (m.id == Id::kHwnd && window_.internalWinId() == 0) continue;
-    Value now = Read(m.id);
-    auto it = pushed_.find(m.id);
-    if (it != pushed_.end() && it->second == now) continue;
-    if (!Send(channel::EncodePush({std::string(m.name), now}))) return;
-    pushed_[m.id] = std::move(now);
+    now.emplace_back(m.id, Read(m.id));
   }
+  const bool back = window_.canGoBack();
+  const bool forward = window_.canGoForward();
+  bool broke = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!open_) return;
+    can_go_back_ = back;
+    can_go_forward_ = forward;
+    for (auto& [id, value] : now) {
+      // A set the window has yet to apply: the palette keeps the value it set.
+      if (auto by = set_by_.find(id); by != set_by_.end() && by->second > applied_) continue;
+      auto told = told_.find(id);
+      if (told != told_.end() && told->second == value) continue;
+      if (!SendLocked(channel::EncodePush({std::string(platform::Member(id).name), value}))) {
+        broke = true;
+        break;
+      }
+      told_[id] = std::move(value);
+    }
+  }
+  if (broke) Detach();
 }
 
 void AutomationServer::Detach() {
-  if (fd_ < 0) return;
-  if (beat_) beat_->stop();
-  // Called from the notifier's own signal: it is deleted later, not here.
-  notifier_->setEnabled(false);
-  notifier_->deleteLater();
-  notifier_ = nullptr;
-  close(fd_);
-  fd_ = -1;
+  if (detached_) return;
+  detached_ = true;
+  StopThread();
+  {
+    std::lock_guard lock(mutex_);
+    open_ = false;
+    shutdown(fd_, SHUT_RDWR);
+  }
   emit detached();
 }
 
+void AutomationServer::StopThread() {
+  if (!thread_.joinable()) return;
+  stopping_ = true;
+  Wake();
+  thread_.join();
+}
+
+// ----- either thread -----
+
+void AutomationServer::Wake() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t put = write(wake_, &one, sizeof one);
+}
+
 bool AutomationServer::Send(const channel::Bytes& bytes) {
+  std::lock_guard lock(mutex_);
+  return SendLocked(bytes);
+}
+
+bool AutomationServer::SendLocked(const channel::Bytes& bytes) {
+  if (!open_) return false;
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t sent = send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
@@ -132,46 +366,6 @@ bool AutomationServer::Send(const channel::Bytes& bytes) {
     }
   }
   return true;
-}
-
-void AutomationServer::OnReadable() {
-  std::uint8_t buffer[4096];
-  for (;;) {
-    const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
-    if (got > 0) {
-      reader_.Append(std::span(buffer, static_cast<std::size_t>(got)));
-      continue;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    Detach();  // end of stream or a broken channel
-    return;
-  }
-
-  for (;;) {
-    auto next = reader_.Next();
-    if (!next) {
-      // The stream is out of step; say why, then stop serving it.
-      Send(channel::EncodeAnswer(Failed(next.error().message)));
-      Detach();
-      return;
-    }
-    if (!next->has_value()) return;
-    auto request = channel::DecodeRequest(**next);
-    Answer answer = request ? Dispatch(*request) : Failed(request.error().message);
-    if (request) answer.sequence = request->sequence;
-    PushChanges();  // what the request changed reaches the palette before its answer
-    if (fd_ < 0) return;
-    if (!Send(channel::EncodeAnswer(answer))) {
-      Detach();
-      return;
-    }
-    if (request && request->op == Op::kCall && Is(request->member, "Quit")) {
-      Detach();
-      emit quitRequested();
-      return;
-    }
-  }
 }
 
 Answer AutomationServer::Dispatch(const Request& request) {
@@ -214,8 +408,8 @@ Answer AutomationServer::Serve(const BrowserMember& member, platform::MemberAcce
     case Id::kStatusText:
       break;  // read-only: only a get reaches these
     case Id::kOleServerBusyTimeout:
-      // Every request is answered at once from current state, so there is nothing for
-      // the browser to wait on: the value is kept and changes nothing.
+      // Every request is answered at once, so there is nothing for the browser to wait
+      // on: the value is kept and changes nothing.
       busy_timeout_ = std::get<std::int16_t>(values.front());
       return Ok();
     case Id::kGoHome:
@@ -237,7 +431,7 @@ Answer AutomationServer::Serve(const BrowserMember& member, platform::MemberAcce
       window_.navigate(QString::fromStdString(std::get<std::string>(values.front())));
       return Ok();
     case Id::kQuit:
-      return Ok();  // the window closes once the answer is on its way (OnReadable)
+      return Ok();  // the window closes once the answer is on its way (ServeReceived)
   }
   return Failed(std::string(member.name) + ": not served");
 }

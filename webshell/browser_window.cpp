@@ -356,6 +356,14 @@ bool BrowserWindow::goForward() {
   return true;
 }
 
+bool BrowserWindow::canGoBack() const {
+  return view_->history()->canGoBack();
+}
+
+bool BrowserWindow::canGoForward() const {
+  return view_->history()->canGoForward();
+}
+
 void BrowserWindow::reload() {
   beginNavigation(view_->url().toDisplayString());
   view_->reload();

@@ -57,6 +57,8 @@ class BrowserWindow : public QMainWindow {
   // False when there is no page in that direction.
   bool goBack();
   bool goForward();
+  bool canGoBack() const;
+  bool canGoForward() const;
   void reload();
   void navigate(const QString& text);
 

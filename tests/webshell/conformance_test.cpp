@@ -518,6 +518,31 @@ TEST_P(Conformance, APollWhileTheUserInterfaceIsBusyReturnsAtOnce) {
   EXPECT_TRUE(Call("Stop"));
 }
 
+// The bars' sets and the calls do not wait for the browser's user-interface thread
+// either: made while it is busy, each is answered at once, a get reads what was set, and
+// the window does it once the thread is free.
+TEST_P(Conformance, SetsAndCallsWhileTheUserInterfaceIsBusyAreAnsweredAtOnce) {
+  ASSERT_TRUE(Call("GoHome"));
+  ASSERT_TRUE(LoadedAt(browser_->pages().home));
+  if (!browser_->BlockUserInterface(1500ms))
+    GTEST_SKIP() << GetParam().name << " has no user-interface thread to block";
+  std::this_thread::sleep_for(100ms);  // the block has begun
+  const char* bar = browser_->LacksBars() ? nullptr : "StatusBar";
+  const auto begun = std::chrono::steady_clock::now();
+  if (bar) {
+    const auto set = b().Set(bar, false);
+    ASSERT_TRUE(set.ok()) << set.error().message;
+    EXPECT_EQ(b().Get(bar).value(), Value{false});
+  }
+  EXPECT_TRUE(Call("Stop"));
+  EXPECT_TRUE(Call("Navigate", {browser_->pages().first}));
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, 500ms) << "waited for the busy thread";
+  EXPECT_TRUE(LoadedAt(browser_->pages().first));
+  if (bar) {
+    EXPECT_EQ(browser_->Shown(bar), false);
+  }
+}
+
 std::vector<BrowserEntry> Browsers() {
   return {SimBrowserEntry(), WebshellOffscreenEntry(), WebshellX11Entry(), ChromiumEntry()};
 }

@@ -80,6 +80,25 @@ TEST(WebshellChannelTest, ALengthOutOfBoundsEndsTheChannelAndAHiddenBrowser) {
   EXPECT_TRUE(Exits(browser->Drop()));
 }
 
+// The channel has a thread of its own, but a window that no longer runs is still
+// noticed: the beats stop, the palette takes the browser for hung within its silence
+// limit, and it stays so once the window runs again.
+TEST(WebshellChannelTest, AWindowBlockedPastTheSilenceLimitIsTakenForHung) {
+  auto browser = WebshellHarness::Start(Screen::kOffscreen);
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(browser->BlockUserInterface(5s));
+  const auto blocked = std::chrono::steady_clock::now();
+  while (browser->object().Get("LocationURL").ok()) {
+    ASSERT_LT(std::chrono::steady_clock::now() - blocked,
+              std::chrono::milliseconds(channel::kSilenceLimitMs + 1500))
+        << "still taken for running";
+    std::this_thread::sleep_for(200ms);  // the poll's pace
+  }
+  EXPECT_EQ(browser->channel().state(), channel::ChannelObject::State::kHung);
+  std::this_thread::sleep_for(5s - (std::chrono::steady_clock::now() - blocked) + 500ms);
+  EXPECT_FALSE(browser->object().Set("StatusBar", false).ok()) << "once the window runs again";
+}
+
 TEST(WebshellLifeTest, QuitEndsTheProcess) {
   auto browser = WebshellHarness::Start(Screen::kOffscreen);
   ASSERT_NE(browser, nullptr);
