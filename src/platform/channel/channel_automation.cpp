@@ -56,6 +56,7 @@ std::string FindWebshell() {
 ChannelObject::ChannelObject(int fd, pid_t pid, std::chrono::milliseconds call_timeout)
     : fd_(fd),
       process_(pid > 0 ? process::ChildProcess::Watch(pid) : nullptr),
+      control_("browser", process_),
       call_timeout_(call_timeout),
       last_heard_(Clock::now()) {
   const int flags = fcntl(fd_, F_GETFL);
@@ -76,28 +77,6 @@ bool ChannelObject::ProcessRunning() const {
   return process_ && !process_->Exited();
 }
 
-Error ChannelObject::Lost(State state, std::string why) {
-  if (state_ == State::kOpen) {
-    state_ = state;
-    why_ = why;
-    if (process_) process_->uncontrolled = true;
-  }
-  return Fail(std::move(why));
-}
-
-Error ChannelObject::Refused() const {
-  switch (state_) {
-    case State::kHung:
-      return Fail("browser not answering (" + why_ + ")");
-    case State::kQuit:
-      return Fail("browser has quit");
-    case State::kGone:
-    case State::kOpen:
-      break;
-  }
-  return Fail("browser has gone (" + why_ + ")");
-}
-
 Status ChannelObject::SendAll(std::span<const std::uint8_t> bytes, Clock::time_point deadline) {
   while (!bytes.empty()) {
     const ssize_t sent = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -110,11 +89,11 @@ Status ChannelObject::SendAll(std::span<const std::uint8_t> bytes, Clock::time_p
       pollfd p{fd_, POLLOUT, 0};
       const int left = MillisecondsLeft(deadline);
       if (left == 0 || poll(&p, 1, left) == 0)
-        return Lost(State::kHung,
-                    "no answer within " + std::to_string(call_timeout_.count()) + " ms");
+        return control_.Lost(State::kHung,
+                             "no answer within " + std::to_string(call_timeout_.count()) + " ms");
       continue;
     }
-    return Lost(State::kGone, Errno("send"));
+    return control_.Lost(State::kGone, Errno("send"));
   }
   return {};
 }
@@ -122,10 +101,10 @@ Status ChannelObject::SendAll(std::span<const std::uint8_t> bytes, Clock::time_p
 Result<std::optional<BrowserMessage>> ChannelObject::ReceiveUntil(Clock::time_point deadline) {
   for (;;) {
     auto next = reader_.Next();
-    if (!next) return Lost(State::kGone, next.error().message);
+    if (!next) return control_.Lost(State::kGone, next.error().message);
     if (next->has_value()) {
       auto message = DecodeBrowserMessage(**next);
-      if (!message) return Lost(State::kGone, message.error().message);
+      if (!message) return control_.Lost(State::kGone, message.error().message);
       last_heard_ = Clock::now();
       return std::optional<BrowserMessage>(std::move(message).value());
     }
@@ -135,9 +114,9 @@ Result<std::optional<BrowserMessage>> ChannelObject::ReceiveUntil(Clock::time_po
       reader_.Append(std::span(buffer, static_cast<std::size_t>(got)));
       continue;
     }
-    if (got == 0) return Lost(State::kGone, "end of stream");
+    if (got == 0) return control_.Lost(State::kGone, "end of stream");
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return Lost(State::kGone, Errno("recv"));
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return control_.Lost(State::kGone, Errno("recv"));
     pollfd p{fd_, POLLIN, 0};
     const int left = MillisecondsLeft(deadline);
     const int ready = left == 0 ? 0 : poll(&p, 1, left);
@@ -151,8 +130,8 @@ Result<BrowserMessage> ChannelObject::Receive(Clock::time_point deadline) {
     auto message = ReceiveUntil(deadline);
     if (!message) return message.error();
     if (!message->has_value())
-      return Lost(State::kHung,
-                  "no answer within " + std::to_string(call_timeout_.count()) + " ms");
+      return control_.Lost(State::kHung,
+                           "no answer within " + std::to_string(call_timeout_.count()) + " ms");
     if (!Heard(*message.value())) return std::move(*message.value());
   }
 }
@@ -171,21 +150,22 @@ Status ChannelObject::Drain() {
     if (!message) return message.error();
     if (!message->has_value()) break;
     if (!Heard(*message.value()))
-      return Lost(State::kGone, "malformed frame: an answer nobody asked for");
+      return control_.Lost(State::kGone, "malformed frame: an answer nobody asked for");
   }
   if (Clock::now() - last_heard_ > std::chrono::milliseconds(kSilenceLimitMs))
-    return Lost(State::kHung, "not heard from for " + std::to_string(kSilenceLimitMs) + " ms");
+    return control_.Lost(State::kHung,
+                         "not heard from for " + std::to_string(kSilenceLimitMs) + " ms");
   return {};
 }
 
 Result<Answer> ChannelObject::Roundtrip(std::span<const std::uint8_t> frame) {
-  if (state_ != State::kOpen) return Refused();
+  if (!control_.open()) return control_.Refused();
   const auto deadline = Clock::now() + call_timeout_;
   if (Status sent = SendAll(frame, deadline); !sent) return sent.error();
   auto message = Receive(deadline);
   if (!message) return message.error();
   if (auto* answer = std::get_if<Answer>(&message.value())) return std::move(*answer);
-  return Lost(State::kGone, "malformed frame: a second hello");
+  return control_.Lost(State::kGone, "malformed frame: a second hello");
 }
 
 Result<Value> ChannelObject::Exchange(Request request) {
@@ -193,13 +173,13 @@ Result<Value> ChannelObject::Exchange(Request request) {
   auto answer = Roundtrip(EncodeRequest(request));
   if (!answer) return answer.error();
   if (answer->sequence != request.sequence)
-    return Lost(State::kGone, "malformed frame: answer out of sequence");
+    return control_.Lost(State::kGone, "malformed frame: answer out of sequence");
   if (auto* error = std::get_if<Error>(&answer.value().outcome)) return std::move(*error);
   return std::get<Value>(std::move(answer.value().outcome));
 }
 
 Result<Value> ChannelObject::Get(std::string_view member) {
-  if (state_ != State::kOpen) return Refused();
+  if (!control_.open()) return control_.Refused();
   if (Status heard = Drain(); !heard) return heard.error();
   if (auto it = mirror_.find(platform::LowerAscii(member)); it != mirror_.end()) return it->second;
   return Exchange(Request{0, Op::kGet, std::string(member), {}});
@@ -212,43 +192,38 @@ Status ChannelObject::Set(std::string_view member, const Value& value) {
 }
 
 Result<Value> ChannelObject::Call(std::string_view member, std::span<const Value> args) {
-  if (state_ != State::kOpen && state_ != State::kQuit &&
-      platform::EqualsIgnoringCase(member, "Quit") && ProcessRunning()) {
-    // A browser that no longer answers cannot be asked to close: it is ended. The call
-    // still fails, as every call on it does.
-    process_->End(2 * kEndGrace);
-    return Refused();
-  }
+  if (!control_.open()) return control_.RefuseCall(member);
   auto result = Exchange(Request{0, Op::kCall, std::string(member), {args.begin(), args.end()}});
   if (result && platform::EqualsIgnoringCase(member, "Quit")) {
-    state_ = State::kQuit;
-    why_ = "quit";
+    control_.Quit();
   }
   return result;
 }
 
 Status ChannelObject::AwaitHello(std::chrono::milliseconds timeout,
                                  const std::function<bool()>& while_waiting) {
-  if (state_ != State::kOpen) return Refused();
+  if (!control_.open()) return control_.Refused();
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     const auto slice = std::min(deadline, Clock::now() + kStartSlice);
     auto message = ReceiveUntil(slice);
     if (!message) {
-      state_ = State::kGone;
+      control_.Lost(State::kGone, message.error().message);
       if (message.error().message.find("protocol version") != std::string::npos)
         return Fail("the browser is of another version (" + message.error().message + ")");
       return message.error();
     }
     if (message->has_value()) {
       if (!std::holds_alternative<Hello>(**message))
-        return Lost(State::kGone, "malformed frame: expected hello");
+        return control_.Lost(State::kGone, "malformed frame: expected hello");
       return {};
     }
     // A browser that never said hello is of no use, hung or not.
     if (Clock::now() >= deadline)
-      return Lost(State::kGone, "no hello within " + std::to_string(timeout.count()) + " ms");
-    if (while_waiting && !while_waiting()) return Lost(State::kGone, "the start was given up");
+      return control_.Lost(State::kGone,
+                           "no hello within " + std::to_string(timeout.count()) + " ms");
+    if (while_waiting && !while_waiting())
+      return control_.Lost(State::kGone, "the start was given up");
   }
 }
 

@@ -82,7 +82,7 @@ std::string FindWebshell();
 // One browser object: a connected channel end and, when it started one, the process.
 class ChannelObject final : public platform::AutomationObject {
  public:
-  enum class State { kOpen, kHung, kGone, kQuit };
+  using State = process::Control::State;
 
   // Takes ownership of fd. pid is 0 when no process belongs to the object.
   ChannelObject(int fd, pid_t pid, std::chrono::milliseconds call_timeout);
@@ -97,7 +97,7 @@ class ChannelObject final : public platform::AutomationObject {
   platform::Status AwaitHello(std::chrono::milliseconds timeout,
                               const std::function<bool()>& while_waiting = {});
 
-  State state() const { return state_; }
+  State state() const { return control_.state(); }
   pid_t pid() const;
   // The process: started by this object and not yet ended (a zombie counts as ended:
   // it is reaped at once).
@@ -119,8 +119,6 @@ class ChannelObject final : public platform::AutomationObject {
   // The next message, or nothing once the deadline has passed (the object stays open).
   platform::Result<std::optional<BrowserMessage>> ReceiveUntil(
       std::chrono::steady_clock::time_point deadline);
-  platform::Error Lost(State state, std::string why);
-  platform::Error Refused() const;
   // Takes in a push or a beat; false for any other message.
   bool Heard(BrowserMessage& message);
   // Reads whatever has arrived, without waiting; fails once the browser is gone or has
@@ -129,9 +127,8 @@ class ChannelObject final : public platform::AutomationObject {
 
   int fd_;
   std::shared_ptr<process::ChildProcess> process_;
+  process::Control control_;
   std::chrono::milliseconds call_timeout_;
-  State state_ = State::kOpen;
-  std::string why_;  // why the object stopped serving
   std::uint32_t next_sequence_ = 1;
   FrameReader reader_;
   std::map<std::string, Value> mirror_;  // lower-cased member -> value pushed

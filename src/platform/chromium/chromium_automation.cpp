@@ -220,6 +220,7 @@ ChromiumObject::ChromiumObject(std::unique_ptr<DevToolsPipe> pipe,
                                const ChromiumOptions& options)
     : pipe_(std::move(pipe)),
       process_(std::move(process)),
+      control_("Chromium", process_),
       call_timeout_(options.call_timeout),
       home_page_(options.home_page.empty() ? std::string(kBlankPage) : options.home_page),
       last_heard_(Clock::now()) {}
@@ -228,29 +229,7 @@ ChromiumObject::ChromiumObject(std::unique_ptr<DevToolsPipe> pipe,
 // the watcher reaps it. A Chromium dropped while the user sees it is the user's from then
 // on, as webshell is: a keeper holds its pipe, and it stays open.
 ChromiumObject::~ChromiumObject() {
-  if (state_ == State::kOpen && visible_ && !process_->Exited()) pipe_->HandOverToKeeper();
-}
-
-Error ChromiumObject::Lost(State state, std::string why) {
-  if (state_ == State::kOpen) {
-    state_ = state;
-    why_ = why;
-    process_->uncontrolled = true;
-  }
-  return Fail(std::move(why));
-}
-
-Error ChromiumObject::Refused() const {
-  switch (state_) {
-    case State::kHung:
-      return Fail("Chromium not answering (" + why_ + ")");
-    case State::kQuit:
-      return Fail("Chromium has quit");
-    case State::kGone:
-    case State::kOpen:
-      break;
-  }
-  return Fail("Chromium has gone (" + why_ + ")");
+  if (control_.open() && visible_ && !process_->Exited()) pipe_->HandOverToKeeper();
 }
 
 void ChromiumObject::Take(const QJsonObject& message) {
@@ -263,7 +242,7 @@ void ChromiumObject::Take(const QJsonObject& message) {
   const QJsonObject params = message.value("params").toObject();
   if (method == "Target.detachedFromTarget" &&
       params.value("sessionId").toString().toStdString() == session_) {
-    Lost(State::kGone, "its window was closed");
+    control_.Lost(State::kGone, "its window was closed");
     return;
   }
   if (message.value("sessionId").toString().toStdString() != session_) return;
@@ -296,15 +275,16 @@ void ChromiumObject::Take(const QJsonObject& message) {
 Status ChromiumObject::Drain() {
   for (;;) {
     auto next = pipe_->Next(Clock::now());
-    if (!next) return Lost(State::kGone, next.error().message);
+    if (!next) return control_.Lost(State::kGone, next.error().message);
     if (!next->has_value()) break;
     Take(**next);
-    if (state_ != State::kOpen) return Refused();
+    if (!control_.open()) return control_.Refused();
   }
-  if (process_->Exited()) return Lost(State::kGone, "its process has ended");
+  if (process_->Exited()) return control_.Lost(State::kGone, "its process has ended");
   const auto now = Clock::now();
   if (ping_id_ != 0 && now - ping_sent_ > kSilenceLimit)
-    return Lost(State::kHung, "no answer for " + std::to_string(kSilenceLimit.count()) + " ms");
+    return control_.Lost(State::kHung,
+                         "no answer for " + std::to_string(kSilenceLimit.count()) + " ms");
   if (ping_id_ == 0 && now - last_heard_ > kPingAfter) {
     // Answered by the browser process itself, whatever the page is doing.
     const int id = next_id_++;
@@ -316,7 +296,7 @@ Status ChromiumObject::Drain() {
       case DevToolsPipe::Sent::kFull:
         break;  // not reading: the silence goes on counting
       case DevToolsPipe::Sent::kBroken:
-        return Lost(State::kGone, Errno("write"));
+        return control_.Lost(State::kGone, Errno("write"));
     }
   }
   return {};
@@ -324,14 +304,14 @@ Status ChromiumObject::Drain() {
 
 Result<QJsonObject> ChromiumObject::Command(const std::string& method, const QJsonObject& params,
                                             bool on_page) {
-  if (state_ != State::kOpen) return Refused();
+  if (!control_.open()) return control_.Refused();
   const auto deadline = Clock::now() + call_timeout_;
   const int id = next_id_++;
   QJsonObject message{{"id", id}, {"method", QString::fromStdString(method)}, {"params", params}};
   if (on_page) message.insert("sessionId", QString::fromStdString(session_));
   const auto timed_out = [&] {
-    return Lost(State::kHung,
-                method + ": no answer within " + std::to_string(call_timeout_.count()) + " ms");
+    return control_.Lost(State::kHung, method + ": no answer within " +
+                                           std::to_string(call_timeout_.count()) + " ms");
   };
   switch (pipe_->Write(message, deadline)) {
     case DevToolsPipe::Sent::kSent:
@@ -339,16 +319,16 @@ Result<QJsonObject> ChromiumObject::Command(const std::string& method, const QJs
     case DevToolsPipe::Sent::kFull:
       return timed_out();
     case DevToolsPipe::Sent::kBroken:
-      return Lost(State::kGone, Errno("write"));
+      return control_.Lost(State::kGone, Errno("write"));
   }
   for (;;) {
     auto next = pipe_->Next(deadline);
-    if (!next) return Lost(State::kGone, next.error().message);
+    if (!next) return control_.Lost(State::kGone, next.error().message);
     if (!next->has_value()) return timed_out();
     const QJsonObject& answer = **next;
     if (answer.value("id").toInt() != id || !answer.contains("id")) {
       Take(answer);
-      if (state_ != State::kOpen) return Refused();
+      if (!control_.open()) return control_.Refused();
       continue;
     }
     last_heard_ = Clock::now();
@@ -364,10 +344,12 @@ Status ChromiumObject::Attach(const std::function<bool()>& while_waiting,
   const auto deadline = Clock::now() + timeout;
   const auto wait_a_slice = [&]() -> Status {
     if (Clock::now() >= deadline)
-      return Lost(State::kGone, "no page within " + std::to_string(timeout.count()) + " ms");
-    if (while_waiting && !while_waiting()) return Lost(State::kGone, "the start was given up");
+      return control_.Lost(State::kGone,
+                           "no page within " + std::to_string(timeout.count()) + " ms");
+    if (while_waiting && !while_waiting())
+      return control_.Lost(State::kGone, "the start was given up");
     auto next = pipe_->Next(Clock::now() + kStartSlice);
-    if (!next) return Lost(State::kGone, next.error().message);
+    if (!next) return control_.Lost(State::kGone, next.error().message);
     if (next->has_value()) Take(**next);
     return {};
   };
@@ -455,13 +437,13 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
 }
 
 Result<Value> ChromiumObject::Get(std::string_view member) {
-  if (state_ != State::kOpen) return Refused();
+  if (!control_.open()) return control_.Refused();
   if (Status heard = Drain(); !heard) return heard.error();
   return Serve(MemberAccess::kGet, member, {});
 }
 
 Status ChromiumObject::Set(std::string_view member, const Value& value) {
-  if (state_ != State::kOpen) return Refused();
+  if (!control_.open()) return control_.Refused();
   if (Status heard = Drain(); !heard) return heard;
   auto result = Serve(MemberAccess::kSet, member, {&value, 1});
   if (!result) return result.error();
@@ -511,14 +493,7 @@ Result<Value> ChromiumObject::StepHistory(int step) {
 }
 
 Result<Value> ChromiumObject::Call(std::string_view member, std::span<const Value> args) {
-  if (state_ != State::kOpen) {
-    // A browser that no longer answers cannot be asked to close: it is ended. The call
-    // still fails, as every call on it does.
-    if (platform::EqualsIgnoringCase(member, platform::Member(Id::kQuit).name) &&
-        state_ != State::kQuit && !process_->Exited())
-      process_->End(2 * process::kEndGrace);
-    return Refused();
-  }
+  if (!control_.open()) return control_.RefuseCall(member);
   if (Status heard = Drain(); !heard) return heard.error();
   return Serve(MemberAccess::kCall, member, args);
 }
@@ -586,9 +561,8 @@ Result<Value> ChromiumObject::Serve(MemberAccess access, std::string_view name,
     case Id::kQuit: {
       auto closed = Command("Browser.close", {}, false);
       // Chromium may close its end before it answers.
-      if (!closed && state_ != State::kGone) return closed.error();
-      state_ = State::kQuit;
-      why_ = "quit";
+      if (!closed && control_.state() != State::kGone) return closed.error();
+      control_.Quit();
       return Value{};
     }
   }
@@ -596,7 +570,7 @@ Result<Value> ChromiumObject::Serve(MemberAccess access, std::string_view name,
 }
 
 Status ChromiumObject::EvaluateInPage(const std::string& expression) {
-  if (state_ != State::kOpen) return Refused();
+  if (!control_.open()) return control_.Refused();
   const int id = next_id_++;
   const QJsonObject message{
       {"id", id},

@@ -79,7 +79,7 @@ class DevToolsPipe;
 
 class ChromiumObject final : public platform::AutomationObject {
  public:
-  enum class State { kOpen, kHung, kGone, kQuit };
+  using State = process::Control::State;
 
   ChromiumObject(std::unique_ptr<DevToolsPipe> pipe, std::shared_ptr<process::ChildProcess> process,
                  const ChromiumOptions& options);
@@ -89,7 +89,7 @@ class ChromiumObject final : public platform::AutomationObject {
   platform::Status Set(std::string_view member, const Value& value) override;
   platform::Result<Value> Call(std::string_view member, std::span<const Value> args) override;
 
-  State state() const { return state_; }
+  State state() const { return control_.state(); }
   pid_t pid() const { return process_->pid(); }
 
   // Test hooks. Sends a script to the page without waiting for its end.
@@ -107,8 +107,6 @@ class ChromiumObject final : public platform::AutomationObject {
                                         bool on_page);
   platform::Status Drain();
   void Take(const QJsonObject& message);
-  platform::Error Lost(State state, std::string why);
-  platform::Error Refused() const;
   using Id = platform::BrowserMemberId;
   platform::Result<Value> Serve(platform::MemberAccess access, std::string_view name,
                                 std::span<const Value> values);
@@ -121,10 +119,9 @@ class ChromiumObject final : public platform::AutomationObject {
 
   std::unique_ptr<DevToolsPipe> pipe_;
   std::shared_ptr<process::ChildProcess> process_;
+  process::Control control_;
   std::chrono::milliseconds call_timeout_;
   std::string home_page_;
-  State state_ = State::kOpen;
-  std::string why_;
   int next_id_ = 1;
   int ping_id_ = 0;  // the unanswered ping, if any
   std::chrono::steady_clock::time_point ping_sent_;

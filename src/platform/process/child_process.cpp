@@ -144,6 +144,42 @@ void ChildProcess::AwaitExit() {
   exited_changed_.notify_all();
 }
 
+platform::Error Control::Lost(State state, std::string why) {
+  if (state_ == State::kOpen) {
+    state_ = state;
+    why_ = why;
+    if (process_) process_->uncontrolled = true;
+  }
+  return platform::Fail(std::move(why));
+}
+
+void Control::Quit() {
+  state_ = State::kQuit;
+  why_ = "quit";
+}
+
+platform::Error Control::Refused() const {
+  switch (state_) {
+    case State::kHung:
+      return platform::Fail(who_ + " not answering (" + why_ + ")");
+    case State::kQuit:
+      return platform::Fail(who_ + " has quit");
+    case State::kGone:
+    case State::kOpen:
+      break;
+  }
+  return platform::Fail(who_ + " has gone (" + why_ + ")");
+}
+
+platform::Error Control::RefuseCall(std::string_view member) const {
+  // A browser that no longer answers cannot be asked to close: it is ended. The call
+  // still fails, as every call on it does.
+  if (state_ != State::kQuit && platform::EqualsIgnoringCase(member, "Quit") && process_ &&
+      !process_->Exited())
+    process_->End(2 * kEndGrace);
+  return Refused();
+}
+
 StartedProcesses::~StartedProcesses() {
   // What is being ended is seen to its end; a browser left to the user stays.
   std::erase_if(started_, [](const auto& child) { return child->Exited(); });

@@ -93,6 +93,35 @@ class ChildProcess {
   std::chrono::steady_clock::time_point ending_since_;
 };
 
+// Whether a browser object still steers its browser, and if not, why: the first loss
+// (gone, hung, or a successful Quit) holds, and from then on every call is refused with
+// the reason. who names the browser in the texts ("browser", "Chromium").
+class Control {
+ public:
+  enum class State { kOpen, kHung, kGone, kQuit };
+
+  Control(std::string who, std::shared_ptr<ChildProcess> process)
+      : who_(std::move(who)), process_(std::move(process)) {}
+
+  State state() const { return state_; }
+  bool open() const { return state_ == State::kOpen; }
+  // Stops steering for why (the first loss only); the process, if any, is no longer
+  // controlled from then on. The error to return.
+  platform::Error Lost(State state, std::string why);
+  // The browser was asked to close and did.
+  void Quit();
+  // The error every call gets once the object no longer steers its browser. A Quit
+  // (member) on a browser that stopped answering or broke its channel ends the process.
+  platform::Error Refused() const;
+  platform::Error RefuseCall(std::string_view member) const;
+
+ private:
+  std::string who_;
+  std::shared_ptr<ChildProcess> process_;
+  State state_ = State::kOpen;
+  std::string why_;
+};
+
 // The processes one automation started: those no longer controlled are ended before the
 // next start, so that a relaunch never leaves a second window nobody steers.
 class StartedProcesses {
