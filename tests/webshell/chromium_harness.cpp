@@ -131,10 +131,13 @@ bool ChromiumHarness::HoverFirstLink() {
   if (!object_->Set("Visible", true)) return false;
   const auto window = Hwnd();
   if (!window) return false;
-  std::optional<ScreenRect> place;
-  if (!RunUntil([&] { return (place = desktop_->Viewable(*window)).has_value(); })) return false;
-  const int x = place->x + place->width / 2;
-  const int y = place->y + place->height / 2;
+  // Where the window manager has put the window once it holds still: Chromium moves a
+  // window it shows from minimised after it is first viewable.
+  std::optional<OnScreen> settled;
+  if (!RunUntil([&] { return (settled = desktop_->Settled(*window)).has_value(); })) return false;
+  const ScreenRect place = settled->client;
+  const int x = place.x + place.width / 2;
+  const int y = place.y + place.height / 2;
   desktop_->MovePointer(x - 20, y - 20);
   std::this_thread::sleep_for(50ms);
   desktop_->MovePointer(x, y);
