@@ -17,7 +17,7 @@ if [ -z "${JORV_COMPARE_DESKTOP:-}" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
   fi
   cmake --build "$build" -j2 --target jorv webshell channel_bench exec_to_map minimal_window \
-    tree_pages webshell_calls devtools_calls chromium_calls || exit 1
+    wake_floor tree_pages webshell_calls devtools_calls chromium_calls || exit 1
   if ! command -v chromium >/dev/null; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq chromium >/dev/null ||
       { echo "compare: cannot install chromium" >&2; exit 1; }
@@ -137,25 +137,30 @@ sleep 40
 stop_palette
 awk '$1 == "tick:Timer3" {print $3}' "$out/trace" | tail -n +3 >"$out/tick.us"
 
-say "idle palette over 60 s"
+say "idle palette over 60 s, beside a bare program waking as often"
 start_palette
-# CPU time in nanoseconds, summed over the palette's threads (the scheduler's own count:
+"$B/bench/wake_floor" 70 &
+floor_pid=$!
+# CPU time in nanoseconds, summed over a process's threads (the scheduler's own count:
 # the 10 ms ticks of /proc/PID/stat are too coarse for a process this quiet).
-cpu() { cat /proc/"$palette_pid"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s}'; }
+cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s}'; }
 switches() {
-  cat /proc/"$palette_pid"/task/*/status 2>/dev/null |
+  cat /proc/"$1"/task/*/status 2>/dev/null |
     awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2} END {print s}'
 }
-c0=$(cpu) w0=$(switches)
+c0=$(cpu "$palette_pid") w0=$(switches "$palette_pid") f0=$(cpu "$floor_pid")
 for window in 1 2 3 4 5 6; do
   sleep 10
-  c1=$(cpu) w1=$(switches)
-  echo "$(( (c1 - c0) )) $(( w1 - w0 ))" >>"$out/idle.windows"
-  c0=$c1 w0=$w1
+  c1=$(cpu "$palette_pid") w1=$(switches "$palette_pid") f1=$(cpu "$floor_pid")
+  echo "$(( (c1 - c0) )) $(( w1 - w0 )) $(( f1 - f0 ))" >>"$out/idle.windows"
+  c0=$c1 w0=$w1 f0=$f1
 done
 stop_palette
+kill "$floor_pid" 2>/dev/null
+wait "$floor_pid" 2>/dev/null
 awk '{printf "%.4f\n", $1 / 1e9 / 10 * 100}' "$out/idle.windows" >"$out/idle_cpu.pct"
 awk '{print $2 / 10}' "$out/idle.windows" >"$out/idle_wakeups.per_s"
+awk '{printf "%.4f\n", $3 / 1e9 / 10 * 100}' "$out/idle.windows" >"$out/floor_cpu.pct"
 
 # --- report -----------------------------------------------------------------------------
 # stats FILE: "median p90 p99 n" (nearest rank), or "- - - 0".
@@ -205,6 +210,7 @@ memory_mib() { [ -s "$1" ] && awk '{printf "%.1f", $1 * $2 / 1048576}' "$1" || e
   row "the first poll tick after a launch" µs "$out/first_tick.us"
   row "palette CPU while idle (10 s windows)" "% of a core" "$out/idle_cpu.pct"
   row "palette wake-ups while idle (10 s windows)" "per s" "$out/idle_wakeups.per_s"
+  row "floor: a bare program waking at 5 Hz, CPU (same windows)" "% of a core" "$out/floor_cpu.pct"
   row "minimal Qt window: exec → mapped" ms "$out/minimal.ms"
   row "palette: exec → mapped" ms "$out/palette.ms"
   row "exec with launch at start-up → browser mapped full screen" ms "$out/launch.ms"
@@ -236,6 +242,7 @@ memory_mib() { [ -s "$1" ] && awk '{printf "%.1f", $1 * $2 / 1048576}' "$1" || e
     "at 5 Hz $(ratio "$(median "$out/ours/get_paced.us")" "$(median "$out/peer/target_info_paced.us")")"
   echo "- get / Runtime.evaluate: back to back $(ratio "$(median "$out/ours/get.us")" "$(median "$out/peer/evaluate.us")")," \
     "at 5 Hz $(ratio "$(median "$out/ours/get_paced.us")" "$(median "$out/peer/evaluate_paced.us")")"
+  echo "- palette idle CPU / the bare 5 Hz floor: $(ratio "$(median "$out/idle_cpu.pct")" "$(median "$out/floor_cpu.pct")")"
   echo "- palette start / minimal Qt window: $(ratio "$(median "$out/palette.ms")" "$(median "$out/minimal.ms")")"
   echo "- launch at start-up → browser mapped / chromium start → mapped: $(ratio "$(median "$out/launch.ms")" "$(median "$out/chromium.ms")")"
   echo "- browser tree memory / chromium's: $(ratio "$ours_mem" "$peer_mem")"
