@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/browser_members.h"
 #include "platform/text.h"
 
 namespace jorv::app {
@@ -67,6 +68,16 @@ std::string ReadOption(const platform::SettingsStore& store, const OptionKey& op
   return ReadOption(store, option.key, option.default_text);
 }
 
+std::string ReadBrowserChoice(const platform::SettingsStore& store) {
+  return std::string(platform::EqualsIgnoringCase(ReadOption(store, kBrowser), kBrowserChromium)
+                         ? kBrowserChromium
+                         : kBrowserWebshell);
+}
+
+std::string_view BrowserClassOf(std::string_view choice) {
+  return choice == kBrowserChromium ? platform::kChromiumClassName : platform::kBrowserClassName;
+}
+
 void LoadOptions(AppState& state, const platform::SettingsStore& store,
                  const platform::Desktop& desktop) {
   // In the store's order.
@@ -81,9 +92,7 @@ void LoadOptions(AppState& state, const platform::SettingsStore& store,
   state.UseBarsShown = ReadBooleanOption(store, kUseBarsShown);
   state.ButtonSize = ReadSmallInteger(store, kButtonSize);
   state.MenuFull = ReadBooleanOption(store, kMenuFull);
-  state.BrowserChoice = platform::EqualsIgnoringCase(ReadOption(store, kBrowser), kBrowserChromium)
-                            ? std::string(kBrowserChromium)
-                            : std::string(kBrowserWebshell);
+  state.BrowserChoice = ReadBrowserChoice(store);
   // The smallest buttons only ever preset the collapsed layout; the next layout decides
   // again.
   if (state.ButtonSize == 1) state.NarrowLayout = true;

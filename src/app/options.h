@@ -34,6 +34,12 @@ void LoadOptions(AppState& state, const platform::SettingsStore& store,
 OptionValue ReadBooleanOption(const platform::SettingsStore& store, const OptionKey& option,
                               std::string_view read_as = {});
 
+// The browser option's value: kBrowserChromium when the store says so (letter case
+// ignored), else kBrowserWebshell.
+std::string ReadBrowserChoice(const platform::SettingsStore& store);
+// The automation class that makes the browser of that choice.
+std::string_view BrowserClassOf(std::string_view choice);
+
 // The store's text for key, or the given default when absent.
 std::string ReadOption(const platform::SettingsStore& store, std::string_view key,
                        std::string_view default_text);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/option_keys.h"
+#include "app/options.h"
 #include "app/steps.h"
 #include "app/window_utils.h"
 
@@ -34,9 +35,8 @@ Status BrowserControl::LaunchSteps() {
   state_.Launched = true;
   // A new browser object; the one held before is released once the new one exists.
   {
-    const bool chromium = state_.BrowserChoice == app::kBrowserChromium;
-    auto created = session_.platform.automation.CreateObject(
-        chromium ? platform::kChromiumClassName : platform::kBrowserClassName);
+    auto created =
+        session_.platform.automation.CreateObject(app::BrowserClassOf(state_.BrowserChoice));
     if (!created) return created.error();
     state_.Browser = app::BrowserObject(std::move(created).value());
   }

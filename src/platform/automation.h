@@ -39,6 +39,10 @@ class Automation {
   // A new instance of the class. The caller holds the only reference; dropping it
   // releases the object.
   virtual Result<std::unique_ptr<AutomationObject>> CreateObject(std::string_view class_name) = 0;
+  // Says that an instance of the class will be created soon (the program launches its
+  // browser at start-up): an automation may start it now, out of sight and unconfigured,
+  // and hand it to the next CreateObject of that class. By default it does nothing.
+  virtual void Prepare(std::string_view class_name) { (void)class_name; }
 };
 
 }  // namespace jorv::platform

@@ -9,6 +9,10 @@ namespace jorv::startup {
 bool Main(Program& program) {
   // Another instance runs: end at once, nothing shown, nothing written.
   if (!program.platform.instance.Acquire()) return false;
+  // A browser launched at start-up begins its own start now, while the palette loads.
+  if (app::ReadBooleanOption(program.platform.settings, app::kDefaultLaunch).IsOn())
+    program.platform.automation.Prepare(
+        app::BrowserClassOf(app::ReadBrowserChoice(program.platform.settings)));
   // The hourglass from here until the palette has loaded.
   program.desktop.SetBusyPointer(true);
   // Written as "ShowSplash", read as "Showsplash": the store ignores letter case.

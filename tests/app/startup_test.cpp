@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/splash_window.h"
 #include "palette/palette_window.h"
+#include "platform/browser_members.h"
 #include "platform/sim/sim_platform.h"
 #include "startup/program.h"
 #include "startup/startup.h"
@@ -49,6 +53,48 @@ TEST(StartupTest, SplashFollowsTheStoredOptionAndIsGoneAfterTheLoad) {
     ASSERT_FALSE(sim.desktop().BusyLog().empty());
     EXPECT_TRUE(sim.desktop().BusyLog().front());
     EXPECT_FALSE(sim.desktop().BusyPointer());
+  }
+}
+
+// A browser launched at start-up is announced to the automation as start-up begins, so
+// that it can begin its own start while the palette loads; the class is the chosen
+// browser's, and the launch itself still creates it.
+TEST(StartupTest, ALaunchAtStartUpIsAnnouncedAheadOfItsCreation) {
+  struct Case {
+    const char* default_launch;
+    const char* browser;  // nullptr: absent
+    std::vector<std::string> prepared;
+  } cases[] = {
+      {"0", nullptr, {}},
+      {"-1", nullptr, {std::string(platform::kBrowserClassName)}},
+      {"True", "chromium", {std::string(platform::kChromiumClassName)}},
+      {"-1", "something else", {std::string(platform::kBrowserClassName)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.default_launch) + " / " + (c.browser ? c.browser : "(absent)"));
+    sim::SimPlatform sim;
+    ASSERT_TRUE(sim.settings().Write("JORV", "Options", "DefaultLaunch", c.default_launch));
+    if (c.browser) {
+      ASSERT_TRUE(sim.settings().Write("JORV", "Options", "Browser", c.browser));
+    }
+    std::vector<std::string> prepared_before_load;
+    sim.automation().Register(std::string(platform::kBrowserClassName), [&] {
+      prepared_before_load = sim.automation().Prepared();
+      return platform::Result<std::unique_ptr<platform::AutomationObject>>(
+          platform::Fail("not needed here"));
+    });
+    sim.automation().Register(std::string(platform::kChromiumClassName), [&] {
+      prepared_before_load = sim.automation().Prepared();
+      return platform::Result<std::unique_ptr<platform::AutomationObject>>(
+          platform::Fail("not needed here"));
+    });
+    Program program(sim.platform());
+    ASSERT_TRUE(Main(program));
+    EXPECT_EQ(sim.automation().Prepared(), c.prepared);
+    if (!c.prepared.empty()) {
+      EXPECT_EQ(prepared_before_load, c.prepared) << "announced before the launch";
+      EXPECT_EQ(sim.automation().Requests(), c.prepared);
+    }
   }
 }
 

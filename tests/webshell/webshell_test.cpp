@@ -99,6 +99,38 @@ TEST(WebshellChannelTest, AWindowBlockedPastTheSilenceLimitIsTakenForHung) {
   EXPECT_FALSE(browser->object().Set("StatusBar", false).ok()) << "once the window runs again";
 }
 
+// A browser started ahead is the one the next start hands over, configured only then;
+// the start after that is a new browser, and one started ahead that has died meanwhile
+// is replaced.
+TEST(WebshellLifeTest, ABrowserStartedAheadIsHandedToTheNextStartOnly) {
+  channel::ChannelAutomation automation(WebshellOptions(Screen::kOffscreen));
+  automation.Prepare("internetexplorer.application");
+  const pid_t ahead = automation.PreparedPid();
+  ASSERT_GT(ahead, 0);
+  automation.Prepare(platform::kBrowserClassName);
+  EXPECT_EQ(automation.PreparedPid(), ahead) << "one at most waits";
+  auto first = automation.StartBrowser();
+  ASSERT_TRUE(first.ok()) << first.error().message;
+  EXPECT_EQ((*first)->pid(), ahead);
+  EXPECT_EQ((*first)->Get("Visible").value(), Value{false}) << "out of sight until shown";
+  EXPECT_EQ(automation.PreparedPid(), 0);
+  auto second = automation.StartBrowser();
+  ASSERT_TRUE(second.ok()) << second.error().message;
+  EXPECT_NE((*second)->pid(), ahead);
+
+  automation.Prepare(platform::kBrowserClassName);
+  const pid_t died = automation.PreparedPid();
+  ASSERT_GT(died, 0);
+  ASSERT_EQ(kill(died, SIGKILL), 0);
+  ASSERT_TRUE(Exits(died));
+  auto third = automation.StartBrowser();
+  ASSERT_TRUE(third.ok()) << third.error().message;
+  EXPECT_NE((*third)->pid(), died);
+  EXPECT_TRUE((*third)->Get("LocationURL").ok());
+  for (auto* object : {&first, &second, &third})
+    (**object)->KillProcess();
+}
+
 TEST(WebshellLifeTest, QuitEndsTheProcess) {
   auto browser = WebshellHarness::Start(Screen::kOffscreen);
   ASSERT_NE(browser, nullptr);

@@ -249,12 +249,12 @@ Result<std::unique_ptr<platform::AutomationObject>> ChannelAutomation::CreateObj
                                       [this] { return StartBrowser(); });
 }
 
-Result<std::unique_ptr<ChannelObject>> ChannelAutomation::StartBrowser() {
-  // A browser nobody steers any more does not stay beside the new one: asked to end
-  // now, killed if need be once the grace has passed (the new one's start goes on
-  // meanwhile).
-  started_.EndUncontrolled(0ms);
+void ChannelAutomation::Prepare(std::string_view class_name) {
+  if (prepared_ || !platform::EqualsIgnoringCase(class_name, kBrowserClassName)) return;
+  if (auto object = Spawn()) prepared_ = std::move(object).value();
+}
 
+Result<std::unique_ptr<ChannelObject>> ChannelAutomation::Spawn() {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
     return Fail(Errno("socketpair"));
@@ -271,9 +271,25 @@ Result<std::unique_ptr<ChannelObject>> ChannelAutomation::StartBrowser() {
     close(ends[0]);
     return pid.error();
   }
-
   auto object = std::make_unique<ChannelObject>(ends[0], *pid, options_.call_timeout);
   started_.Add(object->process_);
+  return object;
+}
+
+Result<std::unique_ptr<ChannelObject>> ChannelAutomation::StartBrowser() {
+  // A browser nobody steers any more does not stay beside the new one: asked to end
+  // now, killed if need be once the grace has passed (the new one's start goes on
+  // meanwhile).
+  started_.EndUncontrolled(0ms);
+
+  // The browser started ahead, unless it has ended meanwhile.
+  std::unique_ptr<ChannelObject> object = std::move(prepared_);
+  if (object && !object->ProcessRunning()) object.reset();
+  if (!object) {
+    auto spawned = Spawn();
+    if (!spawned) return spawned.error();
+    object = std::move(spawned).value();
+  }
   Status hello = object->AwaitHello(options_.start_timeout, [this] {
     started_.EndUncontrolled(0ms);
     return !options_.while_starting || options_.while_starting();

@@ -144,13 +144,23 @@ class ChannelAutomation final : public platform::Automation {
   // ChannelObject that has already received its browser's Hello.
   platform::Result<std::unique_ptr<platform::AutomationObject>> CreateObject(
       std::string_view class_name) override;
+  // Starts a browser now, hidden, for the next CreateObject: it is given to that call
+  // (once its hello has come) if it still runs, and a new one is started otherwise. One
+  // at most waits; dropped with this automation, it ends as a hidden browser does.
+  void Prepare(std::string_view class_name) override;
 
   // The same, typed, for tests and benchmarks.
   platform::Result<std::unique_ptr<ChannelObject>> StartBrowser();
+  // Test hook: the process of the browser started ahead; 0 when none waits.
+  pid_t PreparedPid() const { return prepared_ ? prepared_->pid() : 0; }
 
  private:
+  // Starts the process with its end of a new channel; does not wait for its hello.
+  platform::Result<std::unique_ptr<ChannelObject>> Spawn();
+
   ChannelOptions options_;
   process::StartedProcesses started_;
+  std::unique_ptr<ChannelObject> prepared_;
 };
 
 }  // namespace jorv::channel

@@ -87,6 +87,12 @@ platform::Result<std::unique_ptr<platform::AutomationObject>> BrowserClasses::Cr
   return chromium_.CreateObject(class_name);
 }
 
+// Only webshell starts ahead: the user's Chromium is started when it is asked for.
+void BrowserClasses::Prepare(std::string_view class_name) {
+  if (!platform::EqualsIgnoringCase(class_name, chromium::kChromiumClassName))
+    webshell_.Prepare(class_name);
+}
+
 QtPlatform::QtPlatform(const QtPlatformPaths& paths)
     : settings_(paths.settings.empty() ? IniSettings::DefaultPath() : paths.settings),
       tray_(desktop_, ProgramIcon()),

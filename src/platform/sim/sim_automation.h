@@ -18,16 +18,20 @@ class SimAutomation : public platform::Automation {
 
   platform::Result<std::unique_ptr<platform::AutomationObject>> CreateObject(
       std::string_view class_name) override;
+  void Prepare(std::string_view class_name) override { prepared_.emplace_back(class_name); }
 
   // --- test hooks ---
   void Register(const std::string& class_name, Factory factory);
   void SetCreationFails(bool fails) { creation_fails_ = fails; }
   // Every class name asked for, in order.
   const std::vector<std::string>& Requests() const { return requests_; }
+  // Every class name Prepare was told of, in order.
+  const std::vector<std::string>& Prepared() const { return prepared_; }
 
  private:
   std::map<std::string, Factory> factories_;  // lower-cased class name
   std::vector<std::string> requests_;
+  std::vector<std::string> prepared_;
   bool creation_fails_ = false;
 };
 
