@@ -395,13 +395,6 @@ TEST_P(Conformance, AltAOpensTheFavoritesMenuWhileTheMenuBarShows) {
 }
 
 TEST_P(Conformance, StatusTextShowsTheHoveredLinkAndIsNotStaleAfterANavigation) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Known to fail in the sanitizer run of the whole suite (never alone, never in the
-  // normal build): Chromium reports no hover there. Until that is understood the case
-  // runs for Chromium in the normal build only.
-  if (GetParam().name == std::string("Chromium"))
-    GTEST_SKIP() << "Chromium's hover is not reported in the sanitizer run of the suite";
-#endif
   const Pages pages = browser_->pages();
   ASSERT_TRUE(Call("GoHome"));
   ASSERT_TRUE(LoadedAt(pages.home));
