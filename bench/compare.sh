@@ -83,12 +83,19 @@ say "the peer's calls over the DevTools pipe"
   say "devtools_calls failed"
 
 # --- start-up, interleaved so that each round sees the same machine ---------------------
-say "start-up: $runs rounds of minimal window, palette, palette with launch, chromium"
+say "start-up: $runs rounds of minimal window, one with text, palette, palette with launch, chromium"
 # One start of chromium on its scratch profile before timing: the profile is made then.
 "$B/bench/exec_to_map" --class chromium --timeout 60 -- "$chromium" "${chromium_flags[@]}" \
   --user-data-dir="$scratch/chromium-start" "$page" >/dev/null 2>&1
 for run in $(seq "$runs"); do
-  "$B/bench/exec_to_map" --name minimal -- "$B/bench/minimal_window" >>"$out/minimal.ms"
+  rm -f "$out/trace"
+  JORV_START_TRACE="$out/trace" "$B/bench/exec_to_map" --name minimal -- \
+    "$B/bench/minimal_window" >>"$out/minimal.ms"
+  cat "$out/trace" >>"$out/minimal.trace"
+  rm -f "$out/trace"
+  JORV_START_TRACE="$out/trace" "$B/bench/exec_to_map" --name minimal -- \
+    "$B/bench/minimal_window" --text >>"$out/text.ms"
+  cat "$out/trace" >>"$out/text.trace"
 
   fresh_home "$scratch/home"
   rm -f "$out/trace"
@@ -212,6 +219,7 @@ memory_mib() { [ -s "$1" ] && awk '{printf "%.1f", $1 * $2 / 1048576}' "$1" || e
   row "palette wake-ups while idle (10 s windows)" "per s" "$out/idle_wakeups.per_s"
   row "floor: a bare program waking at 5 Hz, CPU (same windows)" "% of a core" "$out/floor_cpu.pct"
   row "minimal Qt window: exec → mapped" ms "$out/minimal.ms"
+  row "minimal Qt window with one line of text: exec → mapped" ms "$out/text.ms"
   row "palette: exec → mapped" ms "$out/palette.ms"
   row "exec with launch at start-up → browser mapped full screen" ms "$out/launch.ms"
   row "chromium: exec → window mapped (--start-maximized)" ms "$out/chromium.ms"
@@ -221,6 +229,13 @@ memory_mib() { [ -s "$1" ] && awk '{printf "%.1f", $1 * $2 / 1048576}' "$1" || e
     printf '%s %s; ' "$stage" "$(median "$(trace_stage "$out/palette.trace" "$stage")")"
   done
   echo "mapped $(median "$out/palette.ms")"
+  for peer in minimal text; do
+    printf 'The %s window, from exec (ms; medians of %s): ' "$peer" "$runs"
+    for stage in minimal.main minimal.qapplication minimal.shown; do
+      printf '%s %s; ' "$stage" "$(median "$(trace_stage "$out/$peer.trace" "$stage")")"
+    done
+    echo "mapped $(median "$out/$peer.ms")"
+  done
   echo
   echo "Start with a launch, from jorv's exec (ms; medians of $runs):"
   for stage in jorv.qapplication jorv.platform webshell.main webshell.qapplication webshell.profile \
@@ -244,6 +259,7 @@ memory_mib() { [ -s "$1" ] && awk '{printf "%.1f", $1 * $2 / 1048576}' "$1" || e
     "at 5 Hz $(ratio "$(median "$out/ours/get_paced.us")" "$(median "$out/peer/evaluate_paced.us")")"
   echo "- palette idle CPU / the bare 5 Hz floor: $(ratio "$(median "$out/idle_cpu.pct")" "$(median "$out/floor_cpu.pct")")"
   echo "- palette start / minimal Qt window: $(ratio "$(median "$out/palette.ms")" "$(median "$out/minimal.ms")")"
+  echo "- palette start / minimal Qt window with text: $(ratio "$(median "$out/palette.ms")" "$(median "$out/text.ms")")"
   echo "- launch at start-up → browser mapped / chromium start → mapped: $(ratio "$(median "$out/launch.ms")" "$(median "$out/chromium.ms")")"
   echo "- browser tree memory / chromium's: $(ratio "$ours_mem" "$peer_mem")"
   echo

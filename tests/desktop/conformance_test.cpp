@@ -338,6 +338,27 @@ TEST_P(DesktopConformance, DoubleClickInTheComboBoxLeavesTheHandlersSelection) {
   EXPECT_EQ(combo.SelLength(), static_cast<int>(text.size()));
 }
 
+// A toolbar keeps a height of its own: asked to be no higher than its buttons, it reads back
+// one row of them and its edges, and so does it after its buttons grew to larger images.
+TEST_P(DesktopConformance, AToolbarIsOneRowOfButtonsAndItsEdgesHigh) {
+  namespace metrics = sim::metrics;
+  platform::Window& window = Make(WindowKind::kToolWindow);
+  auto& bar = window.GetToolbar("Toolbar1");
+  const platform::Twips edges = static_cast<platform::Twips>(metrics::kToolbarEdgeTopPixels +
+                                                             metrics::kToolbarEdgeBottomPixels) *
+                                h().desktop().TwipsPerPixelY();
+  bar.SetHeight(bar.ButtonHeight());
+  EXPECT_EQ(bar.Height(), bar.ButtonHeight() + edges);
+  ASSERT_TRUE(bar.SetImageList("Images"));
+  bar.SetButtonHeight(0);
+  bar.Refresh();
+  bar.SetHeight(0);
+  EXPECT_EQ(bar.ButtonHeight(),
+            static_cast<platform::Twips>(16 + metrics::kToolButtonExtraHeightPixels) *
+                h().desktop().TwipsPerPixelY());
+  EXPECT_EQ(bar.Height(), bar.ButtonHeight() + edges);
+}
+
 TEST_P(DesktopConformance, ToolbarRightButtonRaisesOneEventPerClick) {
   platform::Window& window = Make(WindowKind::kToolWindow);
   auto& bar = window.GetToolbar("Toolbar1");

@@ -44,6 +44,10 @@ float ButtonWidth(const SizeRow& row) {
 float ButtonHeight(const SizeRow& row) {
   return Px(row.image_pixels + metrics::kToolButtonExtraHeightPixels);
 }
+// The toolbar set to its button height keeps its edges as well.
+float ToolbarHeight(const SizeRow& row) {
+  return ButtonHeight(row) + Px(metrics::kToolbarEdgeTopPixels + metrics::kToolbarEdgeBottomPixels);
+}
 float ComboHeight(float points) {
   return Px(metrics::ComboHeightPixels(platform::Font{"Arial", points, false, false},
                                        static_cast<float>(metrics::kTwipsPerPixel)));
@@ -59,11 +63,11 @@ platform::Rect Expected(const SizeRow& row, const std::string& layout, int visib
   const float a = FrameHeight();
   if (layout == kFullWidth)
     return {0, 0, full_width,
-            a + ButtonHeight(row) + ComboHeight(row.location_font) + row.status_height -
+            a + ToolbarHeight(row) + ComboHeight(row.location_font) + row.status_height -
                 50 * static_cast<float>(row.size)};
   if (layout == kNoStatus)
-    return {0, 0, full_width, a + ButtonHeight(row) + ComboHeight(row.location_font)};
-  if (layout == kNoBars) return {0, 0, full_width, a + ButtonHeight(row)};
+    return {0, 0, full_width, a + ToolbarHeight(row) + ComboHeight(row.location_font)};
+  if (layout == kNoBars) return {0, 0, full_width, a + ToolbarHeight(row)};
   return {0, 0, ButtonWidth(row) + 80, ButtonHeight(row) + a + 80};
 }
 
@@ -88,11 +92,11 @@ TEST_P(LayoutBySizeTest, ControlsAndWindowForEveryLayout) {
   EXPECT_EQ(bar().ImageList(), "ImageList1(" + std::to_string(row.size - 1) + ")");
   EXPECT_FLOAT_EQ(palette().Toolbar1().ButtonWidth(), ButtonWidth(row));
   EXPECT_FLOAT_EQ(palette().Toolbar1().ButtonHeight(), ButtonHeight(row));
-  EXPECT_EQ(state().ToolbarHeight, static_cast<std::int32_t>(ButtonHeight(row)));
+  EXPECT_EQ(state().ToolbarHeight, static_cast<std::int32_t>(ToolbarHeight(row)));
 
   // Controls, as the load placed them.
   const float left = 45 + 8 * ButtonWidth(row);
-  const float lower = ButtonHeight(row) - row.top_height;
+  const float lower = ToolbarHeight(row) - row.top_height;
   const float across = 3 * row.top_width + 60 + 8 * ButtonWidth(row);
   const float combo = ComboHeight(row.location_font);
   ExpectPlace(palette().cmdMin().Place(), {left, 0, row.top_width, row.top_height}, "cmdMin");
@@ -105,10 +109,10 @@ TEST_P(LayoutBySizeTest, ControlsAndWindowForEveryLayout) {
   ExpectPlace(palette().cmdSetup().Place(),
               {left + row.top_width * 1.5f, row.top_height, row.top_width * 1.5f, lower},
               "cmdSetup");
-  ExpectPlace(palette().txtLocation().Place(), {0, ButtonHeight(row), across, combo},
+  ExpectPlace(palette().txtLocation().Place(), {0, ToolbarHeight(row), across, combo},
               "txtLocation");
   ExpectPlace(palette().lblStatus().Place(),
-              {0, ButtonHeight(row) + combo, across, row.status_height}, "lblStatus");
+              {0, ToolbarHeight(row) + combo, across, row.status_height}, "lblStatus");
   EXPECT_NEAR(palette().cmdMin().GetFont().size, row.min_font, kTolerance);
   EXPECT_NEAR(palette().cmdMax().GetFont().size, row.max_font, kTolerance);
   EXPECT_NEAR(palette().cmdExit().GetFont().size, row.exit_font, kTolerance);
@@ -135,9 +139,9 @@ TEST_P(LayoutBySizeTest, ControlsAndWindowForEveryLayout) {
   // "NoStatus" ends the client area at the bottom of the location box, "NoBars" at the
   // bottom of the toolbar.
   palette().LayoutPalette(kNoStatus, 0);
-  EXPECT_NEAR(form.ClientHeight(), ButtonHeight(row) + combo, kTolerance);
+  EXPECT_NEAR(form.ClientHeight(), ToolbarHeight(row) + combo, kTolerance);
   palette().LayoutPalette(kNoBars, 0);
-  EXPECT_NEAR(form.ClientHeight(), ButtonHeight(row), kTolerance);
+  EXPECT_NEAR(form.ClientHeight(), ToolbarHeight(row), kTolerance);
   // "Narrow" keeps the caption bar and the first button only.
   palette().LayoutPalette(kNarrow, 0);
   EXPECT_GT(form.Height(), form.ClientHeight());
@@ -340,7 +344,7 @@ TEST_F(ShrinkTest, StageOutsideOneToFourAppliesNothing) {
   const SizeRow& row = RowOf(1);
   EXPECT_NEAR(form.Width(), Expected(row, kFullWidth).width, kTolerance);
   EXPECT_NEAR(form.Height(),
-              FrameHeight() + ButtonHeight(row) + palette().txtLocation().Height() + 315 - 50,
+              FrameHeight() + ToolbarHeight(row) + palette().txtLocation().Height() + 315 - 50,
               kTolerance);
 }
 

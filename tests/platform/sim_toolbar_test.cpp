@@ -72,11 +72,11 @@ TEST_F(ToolbarTest, RefreshGrowsTheButtonsToTheirImages) {
     toolbar.Refresh();
     EXPECT_EQ(toolbar.ButtonWidth(), c.width);
     EXPECT_EQ(toolbar.ButtonHeight(), c.height);
-    // The toolbar keeps at least the button height.
+    // The toolbar keeps at least the button height and its edges, 2 px above and 3 below.
     toolbar.SetWidth(toolbar.ButtonWidth() * 2);
     toolbar.SetHeight(100);
     EXPECT_EQ(toolbar.Width(), c.width * 2);
-    EXPECT_EQ(toolbar.Height(), c.height);
+    EXPECT_EQ(toolbar.Height(), c.height + 5 * 15);
   }
   // A larger size asked for is kept.
   toolbar.SetButtonWidth(900);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
@@ -19,6 +20,8 @@
 #include "help/help_window.h"
 #include "options/options_dialog.h"
 #include "palette/palette_window.h"
+#include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_window.h"
 #include "qt_environment.h"
@@ -30,6 +33,9 @@
 namespace jorv::qt {
 namespace {
 
+using testing::CaptionInk;
+using testing::CaptionInkOnScreen;
+using testing::CaptionsCutOnScreen;
 using testing::RunEventsUntil;
 using testing::TextsCut;
 using testing::TitleCut;
@@ -146,10 +152,41 @@ TEST_F(LookTest, PaletteAtEachButtonSizeAndLayout) {
       const bool collapsed = std::string(layout) == "Narrow";
       const QString name = QStringLiteral("palette-size%1-%2").arg(size).arg(QLatin1String(layout));
       Look(top, name, !collapsed);
+      const QStringList captions = CaptionsCutOnScreen(top);
+      EXPECT_TRUE(captions.isEmpty())
+          << name.toStdString() << " at " << dpi_ << " dpi:" << Joined(captions);
       // A status with capitals, accents, descenders and brackets fits as "Done" does.
       palette.lblStatus().SetText("Opening page (jorv.example/\xC3\x85gypt|q) ...");
       CheckTexts(top, name + " with a longer status");
       palette.lblStatus().SetText("Done");
+    }
+  }
+}
+
+// The caption buttons beside the toolbar draw their character legibly at every button size:
+// a caption squeezed into too little room is drawn whole, but in a size of its font too
+// small to read (the "?" and "O" below the top row were a few pixels high at the smallest
+// size). Each is drawn at least three quarters as tall as in the size the layout gives it,
+// or, where the layout's own buttons are too low for that, at least 7 pixels tall at 96 dots
+// an inch. The dash has no height to keep.
+TEST_F(LookTest, PaletteCaptionButtonsDrawTheirCharactersLegibly) {
+  palette::PaletteWindow& palette = *program_->frmMain;
+  QWidget* top = TopOf(palette.window());
+  const qreal ratio = top->devicePixelRatioF();
+  const double legible = 7.0 * dpi_ / 96;
+  for (std::int16_t size = 1; size <= 3; ++size) {
+    program_->state.ButtonSize = size;
+    palette.SetButtonSize(size);
+    Settle(top);
+    for (platform::PushButton* control :
+         {&palette.cmdMax(), &palette.cmdExit(), &palette.cmdHelp(), &palette.cmdSetup()}) {
+      auto* button = static_cast<QPushButton*>(dynamic_cast<QtPushButton&>(*control).Widget());
+      const int drawn = CaptionInkOnScreen(top, button).height();
+      const int asked = CaptionInk(button, ToQFont(control->GetFont()), ratio).height();
+      EXPECT_TRUE(4 * drawn >= 3 * asked || drawn >= legible)
+          << "\"" << button->text().toStdString() << "\" at button size " << size << ", " << dpi_
+          << " dpi: " << drawn << " px tall in a button " << button->height() << " px high, "
+          << asked << " px in " << static_cast<double>(control->GetFont().size) << " pt";
     }
   }
 }

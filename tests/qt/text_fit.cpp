@@ -5,8 +5,11 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +20,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace jorv::testing {
 
@@ -277,6 +281,81 @@ QStringList TextsCut(QWidget* window) {
     checker.Check(widget);
   }
   return checker.cut;
+}
+
+namespace {
+
+// A pixel counts as ink when one of its channels differs from the other picture's (or the
+// background's) by more than this: the faint antialiased fringe of a glyph is left out on
+// both sides, as it depends on what it is drawn over.
+constexpr int kInk = 48;
+
+bool Differs(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) > kInk || std::abs(qGreen(a) - qGreen(b)) > kInk ||
+         std::abs(qBlue(a) - qBlue(b)) > kInk;
+}
+
+// The bounding box of the pixels where the two pictures differ.
+QRect InkBetween(const QImage& a, const QImage& b) {
+  QRect ink;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (Differs(a.pixel(x, y), b.pixel(x, y))) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+}  // namespace
+
+QSize CaptionInkOnScreen(QWidget* window, QPushButton* button) {
+  const QRect part = ShownPart(button);
+  const QRect area(button->mapTo(window, part.topLeft()), part.size());
+  const QString text = button->text();
+  const QImage with = window->grab(area).toImage();
+  button->setText(QString());
+  const QImage without = window->grab(area).toImage();
+  button->setText(text);
+  return InkBetween(with, without).size();
+}
+
+QSize CaptionInk(const QPushButton* button, const QFont& font, qreal ratio) {
+  const QString shown = WithoutMnemonics(button->text());
+  const QFontMetrics fm(font);
+  const QSize logical(fm.horizontalAdvance(shown) + 4 * fm.height(), 3 * fm.height());
+  QImage canvas(logical * ratio, QImage::Format_RGB32);
+  canvas.setDevicePixelRatio(ratio);
+  canvas.fill(button->palette().color(QPalette::Button));
+  const QImage blank = canvas.copy();
+  {
+    QPainter painter(&canvas);
+    painter.setFont(font);
+    painter.setPen(button->palette().color(QPalette::ButtonText));
+    painter.drawText(QRect(QPoint(0, 0), logical), Qt::AlignCenter, shown);
+  }
+  return InkBetween(canvas, blank).size();
+}
+
+QStringList CaptionsCutOnScreen(QWidget* window) {
+  QStringList cut;
+  const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+  for (QPushButton* button : buttons) {
+    const QString text = button->text();
+    const QString shown = WithoutMnemonics(text);
+    const QRect part = ShownPart(button);
+    if (button->window() != window || !button->isVisibleTo(window) || shown.trimmed().isEmpty() ||
+        part.width() * 2 < button->width() || part.height() * 2 < button->height())
+      continue;
+    const QSize drawn = CaptionInkOnScreen(window, button);
+    const QSize whole = CaptionInk(button, button->font(), window->devicePixelRatioF());
+    // A pixel either way for where the line falls between pixels.
+    if (drawn.width() < whole.width() - 1 || drawn.height() < whole.height() - 1)
+      cut << QStringLiteral("%1: %2x%3 pixels of ink on the button, %4x%5 in the caption")
+                 .arg(Name(button, text))
+                 .arg(drawn.width())
+                 .arg(drawn.height())
+                 .arg(whole.width())
+                 .arg(whole.height());
+  }
+  return cut;
 }
 
 QStringList TitleCut(QWidget* window) {

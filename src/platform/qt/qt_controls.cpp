@@ -179,7 +179,7 @@ void QtControlBase::Attach(QWidget* widget) {
   ShowCaption();
   ApplyPlace();
   widget_->setVisible(form_.visible);
-  FitText();
+  Refit();
 }
 
 void QtControlBase::Watch(QWidget* widget) {
@@ -192,7 +192,11 @@ void QtControlBase::ApplyPlace() {
   const QtDesktop& d = Desktop();
   widget_->setGeometry(d.PixelsX(place_.left), d.PixelsY(place_.top), d.PixelsX(place_.width),
                        d.PixelsY(place_.height));
-  FitText();
+  Refit();
+}
+
+void QtControlBase::Refit() {
+  if (!window_.FitsWait()) FitText();
 }
 
 void QtControlBase::SetFittedFont(const QFont& font) {
@@ -236,7 +240,7 @@ bool QtControlBase::BaseVisible() const {
 
 void QtControlBase::BaseSetVisible(bool visible) {
   widget_->setVisible(visible);
-  FitText();  // a hidden control's text is fitted when it shows
+  Refit();  // a hidden control's text is fitted when it shows
 }
 
 void QtControlBase::BaseSetEnabled(bool enabled) {
@@ -267,7 +271,7 @@ void QtControlBase::BaseSetForeColour(platform::Colour colour) {
 void QtControlBase::BaseSetCaption(const std::string& caption) {
   caption_ = caption;
   ShowCaption();
-  FitText();
+  Refit();
 }
 
 bool QtControlBase::HandleEvent(QWidget* source, QEvent* event) {
@@ -499,7 +503,7 @@ void QtFrame::FitText() {
                            room.adjusted(kFrameTitleGap, 0, -kFrameTitleGap, 0),
                            Qt::AlignLeft | Qt::AlignVCenter, room));
   for (const auto& control : window_.Controls())
-    if (control->Form().container == form_.name) control->FitText();
+    if (control->Form().container == form_.name) control->Refit();
 }
 
 // --- labels, pictures, images -----------------------------------------------------
@@ -623,7 +627,7 @@ std::string QtTextBox::Text() const {
 void QtTextBox::SetText(const std::string& text) {
   caption_ = text;
   ShowCaption();
-  FitText();
+  Refit();
 }
 
 void QtTextBox::ShowCaption() {

@@ -79,6 +79,8 @@ class QtControlBase {
   // font stays the control's font as far as the program is concerned. Run whenever the
   // control's place, font or text changes, and when its window changes size.
   virtual void FitText() {}
+  // FitText, unless the window has not been shown yet (it fits every control then).
+  void Refit();
 
  protected:
   // Makes the widget the control's, parented to its container, placed, styled.

@@ -231,6 +231,7 @@ bool QtDesktop::ShowWindow(WindowHandle window, int command) {
   if (QtWindow* own = WindowByHandle(window)) {
     switch (command) {
       case platform::kSwShowMaximized:
+        own->FitAll();
         own->Top()->showMaximized();
         own->Top()->activateWindow();
         break;

@@ -27,6 +27,10 @@ constexpr int kExtraHeightPixels = 6;
 // The size of every button before any is set: 24 x 22 pixels.
 constexpr int kDesignWidthPixels = 24;
 constexpr int kDesignHeightPixels = 22;
+// The toolbar's own edges around its rows of buttons: it is never lower than one row and
+// these (27 px for the design's 22 px buttons).
+constexpr int kEdgeTopPixels = 2;
+constexpr int kEdgeBottomPixels = 3;
 }  // namespace
 
 // --- buttons ----------------------------------------------------------------------
@@ -168,8 +172,9 @@ void QtToolbar::SetHeight(Twips height) {
 }
 
 void QtToolbar::ApplyPlace() {
-  // Never lower than one row of buttons.
-  place_.height = std::max(place_.height, ButtonHeight());
+  // Never lower than one row of buttons and the toolbar's edges.
+  place_.height = std::max(
+      place_.height, Desktop().TwipsY(kEdgeTopPixels + button_height_px_ + kEdgeBottomPixels));
   QtControlBase::ApplyPlace();
   Relayout();
 }
@@ -190,7 +195,7 @@ void QtToolbar::Relayout() {
   if (!widget_) return;
   const int width = widget_->width();
   int x = 0;
-  int y = 0;
+  int y = kEdgeTopPixels;
   for (auto& button : buttons_) {
     QToolButton* tool = button->Widget();
     if (!button->Visible()) {

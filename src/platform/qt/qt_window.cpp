@@ -382,7 +382,7 @@ void QtWindow::FitClient() {
   client_->setGeometry(inset, inset, width, height);
   // What the window shows of its controls may have changed.
   for (const auto& control : controls_)
-    control->FitText();
+    control->Refit();
   if (handle_ == 0) return;  // still being built
   // Every change after the window was built counts, also one made while it is hidden:
   // a window sized before its first show is laid out for that size when it appears.
@@ -410,7 +410,15 @@ bool QtWindow::Visible() const {
   return top_->isVisible();
 }
 
+void QtWindow::FitAll() {
+  if (!fits_wait_) return;
+  fits_wait_ = false;
+  for (const auto& control : controls_)
+    control->FitText();
+}
+
 void QtWindow::Show() {
+  FitAll();
   top_->setAttribute(Qt::WA_ShowWithoutActivating, false);
   top_->windowHandle()->setProperty("_q_showWithoutActivating", false);
   top_->show();
@@ -419,6 +427,7 @@ void QtWindow::Show() {
 }
 
 void QtWindow::ShowWithoutActivating() {
+  FitAll();
   // The attribute reaches the native window only when it is made; the window's property
   // is what the xcb backend reads at each map (a user time of 0: the window manager
   // does not give it the focus).

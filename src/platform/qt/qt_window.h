@@ -169,6 +169,13 @@ class QtWindow : public platform::Window {
   FrameExtents Frame() const;
   // Shows without taking the activation, or with it.
   void ShowWithoutActivating();
+  // Until its first show a window's controls do not fit their texts: a window is built and
+  // laid out, often several times over, before anyone sees it, and each fit costs a font
+  // engine per size tried. The first show fits every control once, for the place, font and
+  // text it then has.
+  bool FitsWait() const { return fits_wait_; }
+  // Ends the wait for the first show and fits every control; before any way of showing.
+  void FitAll();
   void SetStaysOnTop(bool on);
   bool StaysOnTop() const { return stays_on_top_; }
 
@@ -195,6 +202,7 @@ class QtWindow : public platform::Window {
   QWidget* client_;
   platform::WindowHandle handle_ = 0;
   bool stays_on_top_ = false;
+  bool fits_wait_ = true;
   QPointer<QObject> expose_watcher_;
   int last_client_width_ = -1;
   int last_client_height_ = -1;

@@ -135,5 +135,10 @@ inline constexpr int kToolButtonExtraHeightPixels = 6;
 // The design button size, before any metric is set.
 inline constexpr int kDesignToolButtonWidthPixels = 24;
 inline constexpr int kDesignToolButtonHeightPixels = 22;
+// The toolbar's own edges above and below its rows of buttons: setting its height keeps
+// at least one row and these, 27 px for the design's 22 px buttons (its design height
+// of 405 twips).
+inline constexpr int kToolbarEdgeTopPixels = 2;
+inline constexpr int kToolbarEdgeBottomPixels = 3;
 
 }  // namespace jorv::sim::metrics

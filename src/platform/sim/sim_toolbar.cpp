@@ -85,7 +85,9 @@ void SimToolbar::SetButtonHeight(Twips height) {
 }
 
 Twips SimToolbar::MinimumHeight() const {
-  return ButtonHeight();
+  return static_cast<Twips>(metrics::kToolbarEdgeTopPixels + button_height_px_ +
+                            metrics::kToolbarEdgeBottomPixels) *
+         Desktop().TwipsPerPixelY();
 }
 
 void SimToolbar::SetWidth(Twips width) {

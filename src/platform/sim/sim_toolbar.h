@@ -6,7 +6,8 @@
 // Refresh makes the buttons at least metrics::kToolButtonExtra*Pixels larger than the
 // images of the list. ButtonWidth/ButtonHeight report the size the buttons have: the
 // asked size until the next Refresh, then the grown one. Setting the toolbar's height
-// (SetHeight or Move) keeps at least the button height; Refresh grows it likewise.
+// (SetHeight or Move) keeps at least the button height and the toolbar's edges
+// (metrics::kToolbarEdge*Pixels); Refresh grows it likewise.
 //
 // Customize opens the dialog and returns at once; the hooks CustomizeHide/CustomizeShow
 // act as the user in it (each change raises on_change), CloseCustomize closes it.
