@@ -162,7 +162,9 @@ bool AutomationServer::ServeReceived() {
       if (!Send(channel::EncodeAnswer(Failed(request.error().message)))) break;
       continue;
     }
-    std::optional<Answer> answer = ServeHere(*request);
+    channel::Bytes out;  // what the request changed, then its answer: one write
+    std::uint64_t apply = 0;
+    std::optional<Answer> answer = ServeHere(*request, out, apply);
     if (!answer) {
       // The window answers this one itself; the next request waits for that answer.
       on_window_ = true;
@@ -171,7 +173,14 @@ bool AutomationServer::ServeReceived() {
       return true;
     }
     answer->sequence = request->sequence;
-    if (!Send(channel::EncodeAnswer(*answer))) break;
+    const channel::Bytes frame = channel::EncodeAnswer(*answer);
+    out.insert(out.end(), frame.begin(), frame.end());
+    if (!Send(out)) break;
+    // Handed to the window once answered, so that its work does not delay the answer.
+    if (apply != 0) {
+      QMetaObject::invokeMethod(
+          this, [this, r = *request, apply] { Apply(r, apply); }, Qt::QueuedConnection);
+    }
     if (request->op == Op::kCall && Is(request->member, "Quit") && answer->ok()) {
       QMetaObject::invokeMethod(
           this,
@@ -189,7 +198,8 @@ bool AutomationServer::ServeReceived() {
   return false;
 }
 
-std::optional<Answer> AutomationServer::ServeHere(const Request& request) {
+std::optional<Answer> AutomationServer::ServeHere(const Request& request, channel::Bytes& out,
+                                                  std::uint64_t& apply) {
   if (test_hooks_ && request.member.size() > 4 && Is(request.member.substr(0, 4), "Test"))
     return std::nullopt;
   const platform::MemberAccess access = AccessOf(request.op);
@@ -217,18 +227,20 @@ std::optional<Answer> AutomationServer::ServeHere(const Request& request) {
 
   const std::uint64_t number = ++issued_;
   // What the palette reads from now on, before the window has applied the request.
+  // Pushed ahead of the answer, in the same write.
   const auto tell = [&](Id id, Value now) {
     set_by_[id] = number;
-    if (told_[id] == now) return true;
+    if (told_[id] == now) return;
     told_[id] = now;
-    return SendLocked(channel::EncodePush({std::string(platform::Member(id).name), now}));
+    const channel::Bytes push =
+        channel::EncodePush({std::string(platform::Member(id).name), std::move(now)});
+    out.insert(out.end(), push.begin(), push.end());
   };
-  bool told = true;
   switch (member.id) {
     case Id::kToolbar:
     case Id::kStatusBar:
     case Id::kMenuBar:
-      told = tell(member.id, platform::ReadBoolean(request.args.front()).value_or(false));
+      tell(member.id, platform::ReadBoolean(request.args.front()).value_or(false));
       break;
     case Id::kGoHome:
     case Id::kGoBack:
@@ -236,16 +248,12 @@ std::optional<Answer> AutomationServer::ServeHere(const Request& request) {
     case Id::kRefresh2:
     case Id::kNavigate:
       // Whatever the status said belonged to the page being left (a hovered link).
-      told = tell(Id::kStatusText, std::string());
+      tell(Id::kStatusText, std::string());
       break;
     default:
       break;
   }
-  if (!told) return Failed("the channel broke");
-  if (member.id != Id::kQuit) {
-    QMetaObject::invokeMethod(
-        this, [this, request, number] { Apply(request, number); }, Qt::QueuedConnection);
-  }
+  if (member.id != Id::kQuit) apply = number;
   return Ok();
 }
 

@@ -79,8 +79,11 @@ class AutomationServer : public QObject {
   // Serves the complete requests received; false once serving has ended (a Quit, a
   // stream out of step, a channel that broke).
   bool ServeReceived();
-  // The answer given on this thread, or nothing when the request is for the window.
-  std::optional<channel::Answer> ServeHere(const channel::Request& request);
+  // The answer given on this thread, or nothing when the request is for the window. What
+  // the palette must be told first goes to out; apply is the number under which the
+  // window is to apply the request once it is answered (0: nothing to apply).
+  std::optional<channel::Answer> ServeHere(const channel::Request& request, channel::Bytes& out,
+                                           std::uint64_t& apply);
   void BeatIfTurned();
 
   // The user-interface thread.
