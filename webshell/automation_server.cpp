@@ -169,7 +169,7 @@ bool AutomationServer::ServeReceived() {
       // The window answers this one itself; the next request waits for that answer.
       on_window_ = true;
       QMetaObject::invokeMethod(
-          this, [this, r = std::move(*request)] { ServeOnWindow(r); }, Qt::QueuedConnection);
+          this, [this, r = *request] { ServeOnWindow(r); }, Qt::QueuedConnection);
       return true;
     }
     answer->sequence = request->sequence;
