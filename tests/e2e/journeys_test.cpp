@@ -86,6 +86,18 @@ class Journeys : public Journey {
     QWidget* widget = WidgetOf(control);
     return widget && widget->hasFocus();
   }
+  // Clicks into the palette's control until its window holds the keyboard: a browser just
+  // launched has asked the window manager to activate it, and the manager may grant that
+  // after a click made at once (a hand is slower), taking the keys the test types next.
+  bool ClickForKeys(platform::Control& control) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Click(control);
+      Run(300);
+      QWidget* widget = WidgetOf(control);
+      if (widget && widget->window()->isActiveWindow() && widget->hasFocus()) return true;
+    }
+    return false;
+  }
   // Which of the browser's bars the user sees: "menu bar, status bar, toolbar" as 0/1.
   std::string Bars() {
     std::string shown;
@@ -180,7 +192,7 @@ TEST_F(Journeys, ATypedAddressNavigatesAndJoinsTheHistory) {
   ASSERT_TRUE(Wait([&] { return Location() == std::string(" ") + kHome; }, 10000));
 
   const std::string one = pages().Url("one.html");
-  Click(palette().txtLocation());
+  ASSERT_TRUE(ClickForKeys(palette().txtLocation()));
   Key("ctrl+a");
   Type(one);
   Key("Return");
@@ -643,7 +655,7 @@ TEST_F(ChromiumJourneys, ATypedAddressAndBackForwardHomeAndReloadDoWhatTheySay) 
   ASSERT_NE(LaunchByButton(), 0u);
   ASSERT_TRUE(Wait([&] { return Location() == " " + home_page_; }, 10000)) << Location();
   const std::string one = pages().Url("one.html"), two = pages().Url("two.html");
-  Click(palette().txtLocation());
+  ASSERT_TRUE(ClickForKeys(palette().txtLocation()));
   Key("ctrl+a");
   Type(one);
   Key("Return");
