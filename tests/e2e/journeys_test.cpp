@@ -718,6 +718,8 @@ TEST_F(ChromiumJourneys, WithExitBothOffChromiumStaysOnTheScreen) {
   const std::uint32_t browser = LaunchByButton();
   ASSERT_NE(browser, 0u);
   const pid_t pid = BrowserPid(browser);
+  // Clicked once the palette shows above the browser, as the user sees it to click.
+  ASSERT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
   Click(palette().cmdExit());
   ASSERT_TRUE(Wait([&] { return program().Ended(); }));
   Stop();
@@ -732,6 +734,7 @@ TEST_F(ChromiumJourneys, ExitBothEndsChromiumWithThePalette) {
   ASSERT_NE(browser, 0u);
   const pid_t pid = BrowserPid(browser);
   ASSERT_GT(pid, 0);
+  ASSERT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
   Click(palette().cmdExit());
   ASSERT_TRUE(Wait([&] { return program().Ended(); }));
   EXPECT_TRUE(Wait([&] { return Ended(pid); }, 5000)) << "Chromium is still running";
