@@ -84,6 +84,14 @@ int main(int argc, char** argv) {
   bench::Write(out + "/set_paced.us",
                bench::Sample(n_paced, 200ms, [&] { return browser.Set("StatusBar", true).ok(); }));
 
+  // The memory on the page the peer is measured on, before the heavy page below grows it.
+  const bench::TreePages pages = bench::CountTreePages(browser.pid());
+  if (FILE* f = std::fopen((out + "/memory").c_str(), "w")) {
+    std::fprintf(f, "%zu %ld %zu %d\n", pages.pages, sysconf(_SC_PAGESIZE), pages.processes,
+                 pages.frames_known ? 1 : 0);
+    std::fclose(f);
+  }
+
   if (argc > 5) {
     const std::string heavy = argv[5];
     std::vector<double> gets, sets;
@@ -105,12 +113,6 @@ int main(int argc, char** argv) {
     bench::Write(out + "/set_loading.us", sets);
   }
 
-  const bench::TreePages pages = bench::CountTreePages(browser.pid());
-  if (FILE* f = std::fopen((out + "/memory").c_str(), "w")) {
-    std::fprintf(f, "%zu %ld %zu %d\n", pages.pages, sysconf(_SC_PAGESIZE), pages.processes,
-                 pages.frames_known ? 1 : 0);
-    std::fclose(f);
-  }
   for (pid_t p : bench::ProcessTree(browser.pid()))
     if (p != browser.pid()) kill(p, SIGKILL);
   browser.KillProcess();
