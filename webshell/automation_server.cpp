@@ -111,8 +111,7 @@ void AutomationServer::Run() {
     pollfd wait[2] = {{wake_, POLLIN, 0}, {fd_, static_cast<short>(on_window_ ? 0 : POLLIN), 0}};
     const int ready = poll(wait, 2, static_cast<int>(std::clamp<long long>(left, 0, 1000)));
     if (ready < 0 && errno != EINTR) {
-      QMetaObject::invokeMethod(
-          this, [this] { Detach(); }, Qt::QueuedConnection);
+      PostDetach();
       return;
     }
     if (wait[0].revents & POLLIN) {
@@ -125,8 +124,7 @@ void AutomationServer::Run() {
       next_beat = Clock::now() + beat;
     }
     if ((wait[1].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadAvailable()) {
-      QMetaObject::invokeMethod(
-          this, [this] { Detach(); }, Qt::QueuedConnection);
+      PostDetach();
       return;
     }
   }
@@ -152,8 +150,7 @@ bool AutomationServer::ServeReceived() {
     if (!next) {
       // The stream is out of step; say why, then stop serving it.
       Send(channel::EncodeAnswer(Failed(next.error().message)));
-      QMetaObject::invokeMethod(
-          this, [this] { Detach(); }, Qt::QueuedConnection);
+      PostDetach();
       return false;
     }
     if (!next->has_value()) return true;
@@ -163,7 +160,7 @@ bool AutomationServer::ServeReceived() {
       continue;
     }
     channel::Bytes out;  // what the request changed, then its answer: one write
-    std::uint64_t apply = 0;
+    ToApply apply;
     std::optional<Answer> answer = ServeHere(*request, out, apply);
     if (!answer) {
       // The window answers this one itself; the next request waits for that answer.
@@ -177,9 +174,9 @@ bool AutomationServer::ServeReceived() {
     out.insert(out.end(), frame.begin(), frame.end());
     if (!Send(out)) break;
     // Handed to the window once answered, so that its work does not delay the answer.
-    if (apply != 0) {
+    if (apply.member) {
       QMetaObject::invokeMethod(
-          this, [this, r = *request, apply] { Apply(r, apply); }, Qt::QueuedConnection);
+          this, [this, apply, args = request->args] { Apply(apply, args); }, Qt::QueuedConnection);
     }
     if (request->op == Op::kCall && Is(request->member, "Quit") && answer->ok()) {
       QMetaObject::invokeMethod(
@@ -193,13 +190,12 @@ bool AutomationServer::ServeReceived() {
     }
   }
   if (on_window_) return true;
-  QMetaObject::invokeMethod(
-      this, [this] { Detach(); }, Qt::QueuedConnection);
+  PostDetach();
   return false;
 }
 
 std::optional<Answer> AutomationServer::ServeHere(const Request& request, channel::Bytes& out,
-                                                  std::uint64_t& apply) {
+                                                  ToApply& apply) {
   if (test_hooks_ && request.member.size() > 4 && Is(request.member.substr(0, 4), "Test"))
     return std::nullopt;
   const platform::MemberAccess access = AccessOf(request.op);
@@ -253,7 +249,7 @@ std::optional<Answer> AutomationServer::ServeHere(const Request& request, channe
     default:
       break;
   }
-  if (member.id != Id::kQuit) apply = number;
+  if (member.id != Id::kQuit) apply = {&member, access, number};
   return Ok();
 }
 
@@ -268,16 +264,13 @@ void AutomationServer::BeatIfTurned() {
 
 // ----- the user-interface thread -----
 
-void AutomationServer::Apply(const Request& request, std::uint64_t number) {
-  const platform::MemberAccess access = AccessOf(request.op);
-  if (auto found = platform::CheckBrowserRequest(access, request.member, request.args)) {
-    const Answer done = Serve(**found, access, request.args);
-    if (!done.ok())
-      std::fprintf(stderr, "webshell: %s\n", std::get<Error>(done.outcome).message.c_str());
-  }
+void AutomationServer::Apply(ToApply apply, const std::vector<Value>& args) {
+  const Answer done = Serve(*apply.member, apply.access, args);
+  if (!done.ok())
+    std::fprintf(stderr, "webshell: %s\n", std::get<Error>(done.outcome).message.c_str());
   {
     std::lock_guard lock(mutex_);
-    applied_ = number;
+    applied_ = apply.number;
   }
   Publish();
 }
@@ -326,6 +319,11 @@ void AutomationServer::Publish() {
     }
   }
   if (broke) Detach();
+}
+
+void AutomationServer::PostDetach() {
+  QMetaObject::invokeMethod(
+      this, [this] { Detach(); }, Qt::QueuedConnection);
 }
 
 void AutomationServer::Detach() {

@@ -79,15 +79,22 @@ class AutomationServer : public QObject {
   // Serves the complete requests received; false once serving has ended (a Quit, a
   // stream out of step, a channel that broke).
   bool ServeReceived();
+  // A request answered on this thread that the window is still to carry out, under the
+  // number it reports once done.
+  struct ToApply {
+    const platform::BrowserMember* member = nullptr;  // null: nothing to apply
+    platform::MemberAccess access = platform::MemberAccess::kSet;
+    std::uint64_t number = 0;
+  };
   // The answer given on this thread, or nothing when the request is for the window. What
-  // the palette must be told first goes to out; apply is the number under which the
-  // window is to apply the request once it is answered (0: nothing to apply).
+  // the palette must be told first goes to out; what the window is to apply once the
+  // request is answered goes to apply.
   std::optional<channel::Answer> ServeHere(const channel::Request& request, channel::Bytes& out,
-                                           std::uint64_t& apply);
+                                           ToApply& apply);
   void BeatIfTurned();
 
   // The user-interface thread.
-  void Apply(const channel::Request& request, std::uint64_t number);
+  void Apply(ToApply apply, const std::vector<platform::Value>& args);
   void ServeOnWindow(const channel::Request& request);
   void Turn();
   // Pushes what changed among the mirrored properties since the palette was told.
@@ -99,6 +106,8 @@ class AutomationServer : public QObject {
   std::optional<channel::Answer> TestHook(const channel::Request& request);
   // Stops the channel thread and closes the channel; says so once (detached).
   void Detach();
+  // Detach, from the channel thread: run on the user-interface thread.
+  void PostDetach();
   void StopThread();
 
   // Either thread.
