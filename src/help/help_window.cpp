@@ -1,6 +1,7 @@
 #include "help/help_window.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/steps.h"
 #include "app/window_utils.h"
@@ -132,7 +133,8 @@ void HelpWindow::Form_Resize() {
   const float tppy = desktop.TwipsPerPixelY();
   const float client_width = window_->ClientWidth() / tppx;
   const float client_height = window_->ClientHeight() / tppy;
-  const auto row = static_cast<float>(kButtonRowPixels);
+  // Whole pixels, as the toolkit places controls.
+  const float row = std::round(kButtonRowTwips / tppy);
   // The box hides its side borders outside the client area and fills what lies below
   // the button row; a client area lower than the row leaves it zero high.
   const float text_height = std::max(0.0f, client_height - row);
@@ -140,7 +142,7 @@ void HelpWindow::Form_Resize() {
   // The exit button moves with the right edge; a window narrower than the distance
   // pushes it out left.
   auto& exit = controls_.Command3;
-  exit.Move((client_width - static_cast<float>(kExitFromRightPixels)) * tppx, exit.Top(),
+  exit.Move((client_width - std::round(kExitFromRightTwips / tppx)) * tppx, exit.Top(),
             exit.Width(), exit.Height());
 }
 

@@ -14,9 +14,12 @@ namespace jorv::help {
 inline constexpr const char* kVersion = "1.1.9";
 
 // Height of the button row above the text box, and the distance of the "E&XIT" button's
-// left edge from the right edge, in client pixels.
-inline constexpr int kButtonRowPixels = 63;
-inline constexpr int kExitFromRightPixels = 86;
+// left edge from the right edge: 63 and 86 client pixels at 96 dpi. Kept in twips, as
+// the buttons are, so that at any other resolution the row still clears "&About" and
+// the version, and "E&XIT" still ends inside the window (as pixels, at 120 dpi the text
+// box covered half the row and "E&XIT" ran 9 pixels past the right edge).
+inline constexpr float kButtonRowTwips = 63 * 15;
+inline constexpr float kExitFromRightTwips = 86 * 15;
 
 // Part of the screen the window takes when it is created.
 inline constexpr float kScreenShare = 0.8f;

@@ -97,6 +97,25 @@ TEST(HelpWindowTest, TheTextBoxFillsTheClientAreaBelowTheButtonRow) {
   }
 }
 
+TEST(HelpWindowTest, AtEveryResolutionTheButtonRowClearsTheTextBoxAndExitStaysInside) {
+  for (const float twips_per_pixel : {15.0f, 12.0f}) {  // 96 and 120 dpi
+    SCOPED_TRACE(twips_per_pixel);
+    RunningProgram program;
+    program.desktop().SetTwipsPerPixel(twips_per_pixel, twips_per_pixel);
+    program.palette().cmdHelp_Click();
+    ASSERT_NE(program.program.frmMain->help().frmHelpTxt, nullptr);
+    sim::SimWindow& w = program.Sim(program.program.frmMain->help().frmHelpTxt->window());
+    const platform::Rect text = w.GetTextBox("txtHelp").Place();
+    for (const char* name : {"Command1", "Command5", "Command3"}) {
+      const platform::Rect button = w.GetButton(name).Place();
+      EXPECT_LE(button.top + button.height, text.top) << name;
+    }
+    const platform::Rect exit = w.GetButton("Command3").Place();
+    EXPECT_LE(exit.left + exit.width, w.ClientWidth());
+    EXPECT_GE(exit.left + exit.width, w.ClientWidth() - 16 * twips_per_pixel);
+  }
+}
+
 TEST(HelpWindowTest, EscClosesOnlyFromTheTextBox) {
   WithHelp p;
   for (const char* button : {"Command1", "Command5", "Command3"}) {
