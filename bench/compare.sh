@@ -198,6 +198,7 @@ memory_mib() { [ -s "$1" ] && awk '{printf "%.1f", $1 * $2 / 1048576}' "$1" || e
   echo "| figure | median | p90 | p99 | n, unit |"
   echo "|---|---|---|---|---|"
   row "bare socket-pair round trip" µs "$out/ours/bare.us"
+  row "bare socket-pair round trip, at 5 Hz" µs "$out/ours/bare_paced.us"
   row "ours: \`LocationURL\` get, back to back" µs "$out/ours/get.us"
   row "ours: \`LocationURL\` get, at 5 Hz" µs "$out/ours/get_paced.us"
   row "ours: \`StatusBar\` set, back to back" µs "$out/ours/set.us"
@@ -252,7 +253,8 @@ memory_mib() { [ -s "$1" ] && awk '{printf "%.1f", $1 * $2 / 1048576}' "$1" || e
   echo
   echo "Ratios (medians):"
   echo "- get / bare round trip: $(ratio "$(median "$out/ours/get.us")" "$(median "$out/ours/bare.us")");" \
-    "set / bare: $(ratio "$(median "$out/ours/set.us")" "$(median "$out/ours/bare.us")")"
+    "set / bare: $(ratio "$(median "$out/ours/set.us")" "$(median "$out/ours/bare.us")");" \
+    "at 5 Hz, set / bare: $(ratio "$(median "$out/ours/set_paced.us")" "$(median "$out/ours/bare_paced.us")")"
   echo "- get / Target.getTargetInfo: back to back $(ratio "$(median "$out/ours/get.us")" "$(median "$out/peer/target_info.us")")," \
     "at 5 Hz $(ratio "$(median "$out/ours/get_paced.us")" "$(median "$out/peer/target_info_paced.us")")"
   echo "- get / Runtime.evaluate: back to back $(ratio "$(median "$out/ours/get.us")" "$(median "$out/peer/evaluate.us")")," \

@@ -4,7 +4,7 @@
 // its process tree once the page has loaded.
 //
 //   webshell_calls URL OUT_DIR [N] [N_PACED] [HEAVY_URL]
-// Writes OUT_DIR/{bare,get,get_paced,set,set_paced}.us (one sample a line) and
+// Writes OUT_DIR/{bare,bare_paced,get,get_paced,set,set_paced}.us (one sample a line) and
 // OUT_DIR/memory (distinct resident pages of the browser's tree, and page size). With
 // HEAVY_URL, also OUT_DIR/{get_loading,set_loading}.us: the same calls every 20 ms while
 // that page loads again and again (a navigation to it every half second), which is when
@@ -33,10 +33,10 @@ using jorv::channel::ChannelAutomation;
 using jorv::channel::ChannelOptions;
 using jorv::platform::Value;
 
-std::vector<double> BareRoundTrips(int n) {
+std::vector<double> BareRoundTrips(int n, std::chrono::milliseconds period) {
   bench::EchoPeer peer;
   if (!peer.Running()) return {};
-  return bench::Sample(n, 0ms, [&] { return peer.RoundTrip(); });
+  return bench::Sample(n, period, [&] { return peer.RoundTrip(); });
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   if (!loaded) std::fputs("webshell_calls: the page did not finish loading\n", stderr);
   std::this_thread::sleep_for(1s);
 
-  bench::Write(out + "/bare.us", BareRoundTrips(n));
+  bench::Write(out + "/bare.us", BareRoundTrips(n, 0ms));
   bench::Write(out + "/get.us",
                bench::Sample(n, 0ms, [&] { return browser.Get("LocationURL").ok(); }));
   bench::Write(out + "/set.us",
@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
                bench::Sample(n_paced, 200ms, [&] { return browser.Get("LocationURL").ok(); }));
   bench::Write(out + "/set_paced.us",
                bench::Sample(n_paced, 200ms, [&] { return browser.Set("StatusBar", true).ok(); }));
+  // The floor under a paced round trip: both ends wake from idle for each one.
+  bench::Write(out + "/bare_paced.us", BareRoundTrips(n_paced, 200ms));
 
   // The memory on the page the peer is measured on, before the heavy page below grows it.
   const bench::TreePages pages = bench::CountTreePages(browser.pid());
