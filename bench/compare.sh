@@ -148,6 +148,10 @@ say "idle palette over 60 s, beside a bare program waking as often"
 start_palette
 "$B/bench/wake_floor" 70 &
 floor_pid=$!
+# A Qt window with an empty 200 ms timer: what the toolkit's own event loop costs to
+# wake as often as the poll.
+"$B/bench/minimal_window" --tick &
+qt_floor_pid=$!
 # CPU time in nanoseconds, summed over a process's threads (the scheduler's own count:
 # the 10 ms ticks of /proc/PID/stat are too coarse for a process this quiet).
 cpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s}'; }
@@ -155,19 +159,21 @@ switches() {
   cat /proc/"$1"/task/*/status 2>/dev/null |
     awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2} END {print s}'
 }
-c0=$(cpu "$palette_pid") w0=$(switches "$palette_pid") f0=$(cpu "$floor_pid")
+sleep 1
+c0=$(cpu "$palette_pid") w0=$(switches "$palette_pid") f0=$(cpu "$floor_pid") q0=$(cpu "$qt_floor_pid")
 for window in 1 2 3 4 5 6; do
   sleep 10
-  c1=$(cpu "$palette_pid") w1=$(switches "$palette_pid") f1=$(cpu "$floor_pid")
-  echo "$(( (c1 - c0) )) $(( w1 - w0 )) $(( f1 - f0 ))" >>"$out/idle.windows"
-  c0=$c1 w0=$w1 f0=$f1
+  c1=$(cpu "$palette_pid") w1=$(switches "$palette_pid") f1=$(cpu "$floor_pid") q1=$(cpu "$qt_floor_pid")
+  echo "$(( (c1 - c0) )) $(( w1 - w0 )) $(( f1 - f0 )) $(( q1 - q0 ))" >>"$out/idle.windows"
+  c0=$c1 w0=$w1 f0=$f1 q0=$q1
 done
 stop_palette
-kill "$floor_pid" 2>/dev/null
-wait "$floor_pid" 2>/dev/null
+kill "$floor_pid" "$qt_floor_pid" 2>/dev/null
+wait "$floor_pid" "$qt_floor_pid" 2>/dev/null
 awk '{printf "%.4f\n", $1 / 1e9 / 10 * 100}' "$out/idle.windows" >"$out/idle_cpu.pct"
 awk '{print $2 / 10}' "$out/idle.windows" >"$out/idle_wakeups.per_s"
 awk '{printf "%.4f\n", $3 / 1e9 / 10 * 100}' "$out/idle.windows" >"$out/floor_cpu.pct"
+awk '{printf "%.4f\n", $4 / 1e9 / 10 * 100}' "$out/idle.windows" >"$out/qt_floor_cpu.pct"
 
 # --- report -----------------------------------------------------------------------------
 # stats FILE: "median p90 p99 n" (nearest rank), or "- - - 0".
@@ -219,6 +225,7 @@ memory_mib() { [ -s "$1" ] && awk '{printf "%.1f", $1 * $2 / 1048576}' "$1" || e
   row "palette CPU while idle (10 s windows)" "% of a core" "$out/idle_cpu.pct"
   row "palette wake-ups while idle (10 s windows)" "per s" "$out/idle_wakeups.per_s"
   row "floor: a bare program waking at 5 Hz, CPU (same windows)" "% of a core" "$out/floor_cpu.pct"
+  row "floor: a Qt window with an empty 200 ms timer, CPU (same windows)" "% of a core" "$out/qt_floor_cpu.pct"
   row "minimal Qt window: exec → mapped" ms "$out/minimal.ms"
   row "minimal Qt window with one line of text: exec → mapped" ms "$out/text.ms"
   row "palette: exec → mapped" ms "$out/palette.ms"
@@ -259,7 +266,8 @@ memory_mib() { [ -s "$1" ] && awk '{printf "%.1f", $1 * $2 / 1048576}' "$1" || e
     "at 5 Hz $(ratio "$(median "$out/ours/get_paced.us")" "$(median "$out/peer/target_info_paced.us")")"
   echo "- get / Runtime.evaluate: back to back $(ratio "$(median "$out/ours/get.us")" "$(median "$out/peer/evaluate.us")")," \
     "at 5 Hz $(ratio "$(median "$out/ours/get_paced.us")" "$(median "$out/peer/evaluate_paced.us")")"
-  echo "- palette idle CPU / the bare 5 Hz floor: $(ratio "$(median "$out/idle_cpu.pct")" "$(median "$out/floor_cpu.pct")")"
+  echo "- palette idle CPU / the bare 5 Hz floor: $(ratio "$(median "$out/idle_cpu.pct")" "$(median "$out/floor_cpu.pct")");" \
+    "/ the Qt window's empty 200 ms timer: $(ratio "$(median "$out/idle_cpu.pct")" "$(median "$out/qt_floor_cpu.pct")")"
   echo "- palette start / minimal Qt window: $(ratio "$(median "$out/palette.ms")" "$(median "$out/minimal.ms")")"
   echo "- palette start / minimal Qt window with text: $(ratio "$(median "$out/palette.ms")" "$(median "$out/text.ms")")"
   echo "- launch at start-up → browser mapped / chromium start → mapped: $(ratio "$(median "$out/launch.ms")" "$(median "$out/chromium.ms")")"
