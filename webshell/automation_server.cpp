@@ -136,6 +136,8 @@ bool AutomationServer::ReadAvailable() {
     const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
     if (got > 0) {
       reader_.Append(std::span(buffer, static_cast<std::size_t>(got)));
+      // A short read has emptied the socket: what comes later wakes the wait again.
+      if (static_cast<std::size_t>(got) < sizeof buffer) return true;
       continue;
     }
     if (got < 0 && errno == EINTR) continue;

@@ -98,7 +98,8 @@ Status ChannelObject::SendAll(std::span<const std::uint8_t> bytes, Clock::time_p
   return {};
 }
 
-Result<std::optional<BrowserMessage>> ChannelObject::ReceiveUntil(Clock::time_point deadline) {
+Result<std::optional<BrowserMessage>> ChannelObject::ReceiveUntil(Clock::time_point deadline,
+                                                                  bool wait_first) {
   for (;;) {
     auto next = reader_.Next();
     if (!next) return control_.Lost(State::kGone, next.error().message);
@@ -108,15 +109,19 @@ Result<std::optional<BrowserMessage>> ChannelObject::ReceiveUntil(Clock::time_po
       last_heard_ = Clock::now();
       return std::optional<BrowserMessage>(std::move(message).value());
     }
-    std::uint8_t buffer[4096];
-    const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
-    if (got > 0) {
-      reader_.Append(std::span(buffer, static_cast<std::size_t>(got)));
-      continue;
+    if (!wait_first) {
+      std::uint8_t buffer[4096];
+      const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
+      if (got > 0) {
+        reader_.Append(std::span(buffer, static_cast<std::size_t>(got)));
+        continue;
+      }
+      if (got == 0) return control_.Lost(State::kGone, "end of stream");
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK)
+        return control_.Lost(State::kGone, Errno("recv"));
     }
-    if (got == 0) return control_.Lost(State::kGone, "end of stream");
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return control_.Lost(State::kGone, Errno("recv"));
+    wait_first = false;
     pollfd p{fd_, POLLIN, 0};
     const int left = MillisecondsLeft(deadline);
     const int ready = left == 0 ? 0 : poll(&p, 1, left);
@@ -125,9 +130,9 @@ Result<std::optional<BrowserMessage>> ChannelObject::ReceiveUntil(Clock::time_po
   }
 }
 
-Result<BrowserMessage> ChannelObject::Receive(Clock::time_point deadline) {
+Result<BrowserMessage> ChannelObject::Receive(Clock::time_point deadline, bool wait_first) {
   for (;;) {
-    auto message = ReceiveUntil(deadline);
+    auto message = ReceiveUntil(deadline, std::exchange(wait_first, false));
     if (!message) return message.error();
     if (!message->has_value())
       return control_.Lost(State::kHung,
@@ -162,7 +167,7 @@ Result<Answer> ChannelObject::Roundtrip(std::span<const std::uint8_t> frame) {
   if (!control_.open()) return control_.Refused();
   const auto deadline = Clock::now() + call_timeout_;
   if (Status sent = SendAll(frame, deadline); !sent) return sent.error();
-  auto message = Receive(deadline);
+  auto message = Receive(deadline, /*wait_first=*/true);
   if (!message) return message.error();
   if (auto* answer = std::get_if<Answer>(&message.value())) return std::move(*answer);
   return control_.Lost(State::kGone, "malformed frame: a second hello");

@@ -115,10 +115,13 @@ class ChannelObject final : public platform::AutomationObject {
   platform::Result<Answer> Roundtrip(std::span<const std::uint8_t> frame);
   platform::Status SendAll(std::span<const std::uint8_t> bytes,
                            std::chrono::steady_clock::time_point deadline);
-  platform::Result<BrowserMessage> Receive(std::chrono::steady_clock::time_point deadline);
+  platform::Result<BrowserMessage> Receive(std::chrono::steady_clock::time_point deadline,
+                                           bool wait_first = false);
   // The next message, or nothing once the deadline has passed (the object stays open).
+  // With wait_first, right after a request has gone, it waits before it reads: the
+  // answer cannot be there yet, and a read that finds nothing costs a call.
   platform::Result<std::optional<BrowserMessage>> ReceiveUntil(
-      std::chrono::steady_clock::time_point deadline);
+      std::chrono::steady_clock::time_point deadline, bool wait_first = false);
   // Takes in a push or a beat; false for any other message.
   bool Heard(BrowserMessage& message);
   // Reads whatever has arrived, without waiting; fails once the browser is gone or has
