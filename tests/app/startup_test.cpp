@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/splash_window.h"
@@ -78,16 +79,13 @@ TEST(StartupTest, ALaunchAtStartUpIsAnnouncedAheadOfItsCreation) {
       ASSERT_TRUE(sim.settings().Write("JORV", "Options", "Browser", c.browser));
     }
     std::vector<std::string> prepared_before_load;
-    sim.automation().Register(std::string(platform::kBrowserClassName), [&] {
-      prepared_before_load = sim.automation().Prepared();
-      return platform::Result<std::unique_ptr<platform::AutomationObject>>(
-          platform::Fail("not needed here"));
-    });
-    sim.automation().Register(std::string(platform::kChromiumClassName), [&] {
-      prepared_before_load = sim.automation().Prepared();
-      return platform::Result<std::unique_ptr<platform::AutomationObject>>(
-          platform::Fail("not needed here"));
-    });
+    for (std::string_view name : {platform::kBrowserClassName, platform::kChromiumClassName}) {
+      sim.automation().Register(std::string(name), [&] {
+        prepared_before_load = sim.automation().Prepared();
+        return platform::Result<std::unique_ptr<platform::AutomationObject>>(
+            platform::Fail("not needed here"));
+      });
+    }
     Program program(sim.platform());
     ASSERT_TRUE(Main(program));
     EXPECT_EQ(sim.automation().Prepared(), c.prepared);
