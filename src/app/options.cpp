@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "platform/browser_members.h"
 #include "platform/text.h"
@@ -19,9 +18,7 @@ std::int16_t ReadSmallInteger(const platform::SettingsStore& store, const Option
   const std::string text = ReadOption(store, option);
   if (!ParseNumber(text, number)) return default_value;
   const double whole = std::nearbyint(number);  // default rounding: halves to even
-  if (whole < std::numeric_limits<std::int16_t>::min() ||
-      whole > std::numeric_limits<std::int16_t>::max())
-    return default_value;
+  if (!option.bounds.Holds(whole)) return default_value;
   return static_cast<std::int16_t>(whole);
 }
 
@@ -30,8 +27,7 @@ float ReadPosition(const platform::SettingsStore& store, const OptionKey& option
   const std::string text = ReadOption(store, option);
   double number = 0;
   if (text.empty() || !ParseNumber(text, number)) return 0;
-  if (number > static_cast<double>(limit)) return 0;
-  if (number < -static_cast<double>(std::numeric_limits<float>::max())) return 0;
+  if (number > static_cast<double>(limit) || !option.bounds.Holds(number)) return 0;
   return static_cast<float>(number);
 }
 

@@ -22,10 +22,10 @@ inline constexpr const char* kSection = "Options";
 //  - a boolean option whose text is not one of "True", "-1", "False", "0" takes the
 //    key's default, as if absent;
 //  - "BarsShown" and "ButtonSize" must be a number; it is rounded to a whole number
-//    (halves to even). A number that does not fit 16 bits, or text that is no number,
-//    takes the default. Whole numbers outside 1..4 or 1..3 are kept: the layout and the
-//    options dialog say what they do with them;
-//  - "LastX"/"LastY" text that is no number is taken as 0, like the empty text.
+//    (halves to even). A number outside the option's bounds (1..4, 1..3), or text that
+//    is no number, takes the default;
+//  - "LastX"/"LastY" text that is no number, or a number outside the option's bounds, is
+//    taken as 0, like the empty text.
 void LoadOptions(AppState& state, const platform::SettingsStore& store,
                  const platform::Desktop& desktop);
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/option_value.h"
 #include "app/options.h"
 #include "app/window_utils.h"
@@ -95,20 +98,28 @@ TEST_F(OptionStoreTest, StoredPositionIsLimitedToTheScreen) {
 }
 
 // Texts the program never writes. A boolean option falls back to its own default; a
-// number is rounded to a whole one and kept when it fits 16 bits, else the default.
+// number is rounded to a whole one and kept within its bounds, else the default.
 TEST_F(OptionStoreTest, ValuesTheProgramNeverWrites) {
   struct Case {
     std::string key, text;
     std::int16_t bars, size, full_screen;
     bool menu_full_on;
   } cases[] = {
-      {"BarsShown", "5", 5, 1, -1, false},  // kept: shrink clicks bring it back
-      {"BarsShown", "-2", -2, 1, -1, false},
+      {"BarsShown", "1", 1, 1, -1, false},
+      {"BarsShown", "5", 4, 1, -1, false},  // past the last stage: default
+      {"BarsShown", "0", 4, 1, -1, false},
+      {"BarsShown", "-2", 4, 1, -1, false},
       {"BarsShown", "2.5", 2, 1, -1, false},  // halves to even
       {"BarsShown", "3.5", 4, 1, -1, false},
+      {"BarsShown", "4.5", 4, 1, -1, false},    // rounds to 4, within the bounds
       {"BarsShown", "many", 4, 1, -1, false},   // not a number: default
       {"BarsShown", "40000", 4, 1, -1, false},  // does not fit 16 bits: default
-      {"ButtonSize", "7", 4, 7, -1, false},
+      {"ButtonSize", "3", 4, 3, -1, false},
+      {"ButtonSize", "3.4", 4, 3, -1, false},
+      {"ButtonSize", "4", 4, 1, -1, false},  // one past the largest: default
+      {"ButtonSize", "99", 4, 1, -1, false},
+      {"ButtonSize", "1009", 4, 1, -1, false},  // once a 32767-pixel palette
+      {"ButtonSize", "0", 4, 1, -1, false},
       {"ButtonSize", "", 4, 1, -1, false},
       {"FullScreenOn", "yes", 4, 1, -1, false},  // unknown text: default True
       {"FullScreenOn", "false", 4, 1, -1, false},
@@ -126,6 +137,39 @@ TEST_F(OptionStoreTest, ValuesTheProgramNeverWrites) {
     EXPECT_EQ(s.ButtonSize, c.size);
     EXPECT_EQ(s.FullScreenOn, c.full_screen);
     EXPECT_EQ(s.MenuFull.IsOn(), c.menu_full_on);
+  }
+}
+
+// Every option of the table, given each bad text its type can meet, loads exactly as if
+// the key were absent: a bad value falls back for its own key only.
+TEST_F(OptionStoreTest, EveryOptionOutsideItsBoundsLoadsAsItsDefault) {
+  const AppState defaults = Load();
+  for (const OptionKey* option : kOptionTable) {
+    std::vector<std::string> bad = {"", "yes", "nan", "1e40", "-1e40", "2 3"};
+    if (option->type == OptionType::kSmallInteger || option->type == OptionType::kPosition) {
+      bad.push_back(std::to_string(option->bounds.highest + 1));
+      bad.push_back(std::to_string(option->bounds.lowest - 1));
+    }
+    for (const std::string& text : bad) {
+      SCOPED_TRACE(std::string(option->key) + "=" + text);
+      sim::SimPlatform fresh;
+      ASSERT_TRUE(fresh.settings().Write("JORV", "Options", std::string(option->key), text));
+      AppState s;
+      LoadOptions(s, fresh.settings(), fresh.desktop());
+      EXPECT_EQ(s.BarsShown, defaults.BarsShown);
+      EXPECT_EQ(s.ButtonSize, defaults.ButtonSize);
+      EXPECT_EQ(s.NarrowLayout, defaults.NarrowLayout);
+      EXPECT_EQ(s.LastX, defaults.LastX);
+      EXPECT_EQ(s.LastY, defaults.LastY);
+      EXPECT_EQ(s.FullScreenOn, defaults.FullScreenOn);
+      EXPECT_EQ(s.BrowserChoice, defaults.BrowserChoice);
+      for (auto field : {&AppState::DefaultLaunch, &AppState::StatusBarOn, &AppState::MenuOn,
+                         &AppState::ToolTips, &AppState::ExitBoth, &AppState::MinBoth,
+                         &AppState::UseBarsShown, &AppState::MenuFull})
+        EXPECT_EQ((s.*field).IsOn(), (defaults.*field).IsOn());
+      EXPECT_EQ(ReadBooleanOption(fresh.settings(), kShowSplash, "Showsplash").IsOn(),
+                kShowSplash.default_text == "True");
+    }
   }
 }
 
