@@ -51,12 +51,15 @@ std::string Pick(FuzzedDataProvider& in, const std::vector<std::string>& words) 
   return text;
 }
 
-// The lines of text with their endings ('\n' kept); the last may have none.
+// The lines of text with their endings kept (LF, CRLF or a CR alone); the last may have
+// none.
 std::vector<std::string> Lines(std::string_view text) {
   std::vector<std::string> lines;
   while (!text.empty()) {
-    const auto newline = text.find('\n');
-    const std::size_t length = newline == std::string_view::npos ? text.size() : newline + 1;
+    const auto end = text.find_first_of("\r\n");
+    std::size_t length = text.size();
+    if (end != std::string_view::npos)
+      length = text.substr(end).starts_with("\r\n") ? end + 2 : end + 1;
     lines.emplace_back(text.substr(0, length));
     text.remove_prefix(length);
   }

@@ -1,5 +1,7 @@
 // The settings file and the instance lock: plain files, no display needed.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -201,16 +203,19 @@ TEST_F(StoreTest, ARewriteKeepsEveryLineItDoesNotOwn) {
                             "\n"
                             "[JORV/Fresh]\n"
                             "Key=1";
-  auto crlf = [](std::string text) {
+  // The same file with each kind of line ending: LF, CRLF and the old Mac's CR alone.
+  auto ended = [](std::string text, const std::string& ending) {
     std::string out;
     for (char c : text)
-      out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+      out += c == '\n' ? ending : std::string(1, c);
     return out;
   };
-  for (const bool windows : {false, true}) {
-    SCOPED_TRACE(windows ? "CRLF" : "LF");
-    const std::string path = Path(windows ? "crlf.ini" : "lf.ini");
-    Put(path, windows ? crlf(before) : before);
+  for (const std::string ending : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(ending == "\n" ? "LF" : ending == "\r" ? "CR" : "CRLF");
+    const std::string path = Path(ending == "\n"   ? "lf.ini"
+                                  : ending == "\r" ? "cr.ini"
+                                                   : "crlf.ini");
+    Put(path, ended(before, ending));
     IniSettings store(path);
     EXPECT_EQ(store.Read("JORV", "Options", "ButtonSize"), "2");
     EXPECT_EQ(store.Read("JORV", "Options", "MenuOn"), " False");
@@ -222,12 +227,134 @@ TEST_F(StoreTest, ARewriteKeepsEveryLineItDoesNotOwn) {
     ASSERT_TRUE(store.Write("JORV", "Options", "menuon", "True"));
     ASSERT_TRUE(store.Write("JORV", "Options", "Note", "new"));
     ASSERT_TRUE(store.Write("JORV", "Fresh", "Key", "1"));
-    EXPECT_EQ(Contents(path), windows ? crlf(after) : after);
+    EXPECT_EQ(Contents(path), ended(after, ending));
     IniSettings again(path);
     EXPECT_EQ(again.Read("JORV", "Options", "Home"), "C:\\Users\\me\\new\\temp");
     EXPECT_EQ(again.Read("JORV", "Options", "MenuOn"), "True");
     EXPECT_EQ(again.Read("JORV", "Fresh", "Key"), "1");
   }
+}
+
+// Saves killed mid-write leave ".settings.ini.XXXXXX" beside the file; the first read
+// removes them, and nothing else: not a younger one or one a save still holds locked
+// (a save in flight), not a link, a pipe, a folder or a file with a second link, not a
+// name that only looks alike, and nothing a link leads to.
+TEST_F(StoreTest, TheStartClearsOnlyTheStaleTemporaryFilesOfItsOwnSaves) {
+  const std::string path = Path("settings.ini");
+  Put(path, "[JORV/Options]\nLastX=100\n");
+  const std::string outside = Path("elsewhere.txt");
+  Put(outside, "not the program's");
+  auto age = [](const std::string& file, int seconds) {
+    const timespec when[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), when, AT_SYMLINK_NOFOLLOW), 0) << file;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool removed;
+  };
+  int held = -1;  // the descriptor of a save in flight
+  const Case cases[] = {
+      {".settings.ini.a1B2c3",
+       [&](auto& f) {
+         Put(f, "[JORV/Options]\n");
+         age(f, 600);
+       },
+       true},
+      {".settings.ini.000000",
+       [&](auto& f) {
+         Put(f, "");
+         age(f, 600);
+       },
+       true},
+      {".settings.ini.youngX", [&](auto& f) { Put(f, "in flight"); }, false},
+      {".settings.ini.lockdX",
+       [&](auto& f) {
+         Put(f, "in flight, slow");
+         age(f, 600);
+         held = open(f.c_str(), O_RDONLY | O_CLOEXEC);
+         ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+       },
+       false},
+      {".settings.ini.linkdX",
+       [&](auto& f) {
+         ASSERT_EQ(symlink(outside.c_str(), f.c_str()), 0);
+         age(f, 600);
+         age(outside, 600);
+       },
+       false},
+      {".settings.ini.pipedX",
+       [&](auto& f) {
+         ASSERT_EQ(mkfifo(f.c_str(), 0600), 0);
+         age(f, 600);
+       },
+       false},
+      {".settings.ini.foldrX",
+       [&](auto& f) {
+         ASSERT_EQ(mkdir(f.c_str(), 0700), 0);
+         age(f, 600);
+       },
+       false},
+      {".settings.ini.hardlX",
+       [&](auto& f) {
+         ASSERT_EQ(link(outside.c_str(), f.c_str()), 0);
+         age(f, 600);
+       },
+       false},
+      {".settings.ini.short",
+       [&](auto& f) {
+         Put(f, "x");
+         age(f, 600);
+       },
+       false},
+      {".settings.ini.a1B2c3~",
+       [&](auto& f) {
+         Put(f, "x");
+         age(f, 600);
+       },
+       false},
+      {".settings.ini.a-b_c3",
+       [&](auto& f) {
+         Put(f, "x");
+         age(f, 600);
+       },
+       false},
+      {"settings.ini.a1B2c3",
+       [&](auto& f) {
+         Put(f, "x");
+         age(f, 600);
+       },
+       false},
+      {".other.ini.a1B2c3",
+       [&](auto& f) {
+         Put(f, "x");
+         age(f, 600);
+       },
+       false},
+  };
+  for (const Case& c : cases)
+    c.make(Path(c.name));
+
+  IniSettings store(path);
+  EXPECT_EQ(store.Read("JORV", "Options", "LastX"), "100");
+  for (const Case& c : cases) {
+    struct stat info {};
+    EXPECT_EQ(lstat(Path(c.name).c_str(), &info) != 0, c.removed) << c.name;
+  }
+  EXPECT_EQ(Contents(outside), "not the program's");
+  // Once its save has renamed or dropped it, the next start takes it.
+  close(held);
+  IniSettings next(path);
+  EXPECT_EQ(next.Read("JORV", "Options", "LastX"), "100");
+  struct stat info {};
+  EXPECT_NE(lstat(Path(".settings.ini.lockdX").c_str(), &info), 0);
+  // A save's own temporary file is renamed, never left.
+  const auto entries = [&] {
+    return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+  };
+  const QStringList before = entries();
+  ASSERT_TRUE(next.Write("JORV", "Options", "LastX", "7"));
+  EXPECT_EQ(entries(), before);
 }
 
 // A file the store cannot read is never replaced: it runs with defaults and writes fail.

@@ -1,7 +1,9 @@
 #include "platform/qt/ini_settings.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +62,69 @@ struct FileDescriptor {
   }
 };
 
+std::string BaseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsTemporaryOf(std::string_view name, std::string_view file) {
+  // "." file "." and the six letters or digits mkostemp puts in place of XXXXXX.
+  constexpr std::size_t kRandom = 6;
+  if (name.size() != file.size() + 2 + kRandom || !name.starts_with('.') ||
+      name.substr(1, file.size()) != file || name[file.size() + 1] != '.')
+    return false;
+  for (const char c : name.substr(file.size() + 2)) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+int IniSettings::RemoveStaleTemporaries(const std::string& file, std::chrono::seconds age) {
+  const std::string base = BaseName(file);
+  const FileDescriptor folder{
+      open(Folder(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK)};
+  if (folder.fd < 0) return 0;
+  const int listing_fd = dup(folder.fd);
+  if (listing_fd < 0) return 0;
+  DIR* listing = fdopendir(listing_fd);
+  if (!listing) {
+    close(listing_fd);
+    return 0;
+  }
+  const auto now = std::chrono::system_clock::now();
+  int removed = 0;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (!IsTemporaryOf(name, base)) continue;
+    // The entry itself, never what a link names; a FIFO or device is not waited on.
+    const FileDescriptor candidate{
+        openat(folder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    if (candidate.fd < 0) continue;
+    struct stat info {};
+    if (fstat(candidate.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+        info.st_nlink != 1)
+      continue;
+    // A save in flight holds its file locked from its creation to its rename, and is
+    // young: a file that is either is some running save's, and is left to it.
+    const auto modified = std::chrono::system_clock::time_point(
+        std::chrono::seconds(info.st_mtim.tv_sec) +
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+    if (now - modified < age) continue;
+    if (flock(candidate.fd, LOCK_EX | LOCK_NB) != 0) continue;
+    // Still the file that was checked under that name.
+    struct stat named {};
+    if (fstatat(folder.fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != info.st_dev || named.st_ino != info.st_ino)
+      continue;
+    if (unlinkat(folder.fd, name.c_str(), 0) == 0) ++removed;
+  }
+  closedir(listing);
+  return removed;
+}
 
 IniSettings::IniSettings(std::string path, Report report)
     : path_(std::move(path)), report_(std::move(report)) {}
@@ -82,6 +146,8 @@ void IniSettings::SayOnce(const std::string& line) const {
 void IniSettings::Load() const {
   if (loaded_) return;
   loaded_ = true;
+  // What saves killed mid-write left beside the file the saves replace.
+  if (const auto target = WriteTarget(path_)) RemoveStaleTemporaries(*target, kStaleAfter);
   // Not blocking: a named pipe with no writer must not hold up the start.
   const FileDescriptor file{open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
   if (file.fd < 0 && errno != ENOENT) {
@@ -96,6 +162,8 @@ void IniSettings::Load() const {
       refused_ = "it is larger than " + std::to_string(kMaxBytes / 1024 / 1024) + " MiB";
     } else {
       std::string bytes;
+      // Read into place: a large file is neither grown in steps nor copied again.
+      bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
       char buffer[65536];
       for (;;) {
         const ssize_t got = read(file.fd, buffer, sizeof buffer);
@@ -112,7 +180,7 @@ void IniSettings::Load() const {
         }
       }
       if (refused_.empty()) {
-        if (platform::Status parsed = document_.Parse(bytes); !parsed)
+        if (platform::Status parsed = document_.Parse(std::move(bytes)); !parsed)
           refused_ = parsed.error().message;
       }
     }
@@ -201,6 +269,9 @@ platform::Status IniSettings::Save(const platform::IniDocument& next) const {
                                                            file.substr(slash + 1) + ".XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return failed("cannot write in " + Folder(file) + ": " + SystemError(errno));
+  // Held until the file is renamed (or removed): a start that clears stale temporary
+  // files leaves this one alone.
+  flock(fd, LOCK_EX | LOCK_NB);
   const std::string bytes = next.Serialise();
   int error = fchmod(fd, mode) == 0 ? 0 : errno;
   for (std::size_t done = 0; error == 0 && done < bytes.size();) {

@@ -10,8 +10,13 @@
 // read on the first Read or Write, so a second instance that ends at once never reads it.
 // What the user must know (the file is not used, settings will not be saved) is reported
 // once.
+//
+// A save writes a temporary file beside the file, ".settings.ini.XXXXXX", and renames it
+// over the file; a save killed on the way leaves it behind. The first Read or Write
+// removes those (see RemoveStaleTemporaries).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -43,6 +48,15 @@ class IniSettings : public platform::SettingsStore {
   platform::Status EndBatch() override;
 
   const std::string& Path() const { return path_; }
+
+  // How old a save's temporary file must be before a start takes it for stale.
+  static constexpr std::chrono::seconds kStaleAfter{60};
+  // Removes from file's folder the temporary files saves of file left: only entries
+  // named "." + the file's name + "." + six letters or digits, that are regular files of
+  // this user with no other link, not modified for age, and not locked by the save
+  // that writes them (a save holds its temporary file locked until the rename). Links
+  // are never followed. The number removed.
+  static int RemoveStaleTemporaries(const std::string& file, std::chrono::seconds age);
 
  private:
   void Load() const;
