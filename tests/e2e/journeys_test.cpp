@@ -19,8 +19,12 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,8 +55,68 @@ bool Ended(pid_t pid) {
   return paren == std::string::npos || fields.substr(paren + 2, 1) == "Z";
 }
 
+// The process and every process below it (a browser's engine processes), as the
+// process table holds them now.
+std::vector<pid_t> WithDescendants(pid_t root) {
+  std::multimap<pid_t, pid_t> children;  // parent -> child
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string fields;
+    if (!std::getline(stat, fields)) continue;
+    const auto paren = fields.rfind(')');
+    if (paren == std::string::npos) continue;
+    std::istringstream rest(fields.substr(paren + 2));
+    std::string state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    children.emplace(parent, static_cast<pid_t>(std::stol(name)));
+  }
+  std::vector<pid_t> tree{root};
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    const auto [first, last] = children.equal_range(tree[i]);
+    for (auto it = first; it != last; ++it)
+      tree.push_back(it->second);
+  }
+  return tree;
+}
+
 class Journeys : public Journey {
  protected:
+  // The user stops the browser (it stops answering) and clicks the exit at once, before
+  // the poll can notice: with "exit both" the exit must end the browser and every
+  // process of its engine, not leave a frozen window. Prints how long the palette stood
+  // still in the click and how long until the last of the browser's processes ended.
+  void ExitRightAfterTheBrowserStops(std::uint32_t browser, const char* who) {
+    const pid_t pid = BrowserPid(browser);
+    ASSERT_GT(pid, 0);
+    const std::vector<pid_t> tree = WithDescendants(pid);
+    kill(pid, SIGSTOP);
+    QElapsedTimer timer;
+    timer.start();
+    Click(palette().cmdExit());
+    const qint64 frozen = timer.elapsed();
+    EXPECT_TRUE(Wait([&] { return program().Ended(); }, 10000)) << "the program did not end";
+    const qint64 ended = timer.elapsed();
+    const bool all_gone = Wait(
+        [&] { return std::all_of(tree.begin(), tree.end(), [](pid_t p) { return Ended(p); }); },
+        5000);
+    std::string left;
+    for (const pid_t p : tree)
+      if (!Ended(p)) left += " " + std::to_string(p);
+    EXPECT_TRUE(all_gone) << who << " processes left running after the exit:" << left << " of "
+                          << tree.size();
+    std::cout << who << " stopped, then exit: the palette stood still " << frozen
+              << " ms, the program ended after " << ended << " ms, its " << tree.size()
+              << " processes after " << timer.elapsed() << " ms\n";
+    for (const pid_t p : tree) {  // nothing left behind for the next test, whatever happened
+      kill(p, SIGKILL);
+      kill(p, SIGCONT);
+    }
+  }
+
   // Launches with the MSIE button; the browser's window once it is on the screen.
   std::uint32_t LaunchByButton() {
     ClickToolbarButton("MSIE");
@@ -387,6 +451,14 @@ TEST_F(Journeys, WithExitBothOffTheBrowserStaysOnTheScreen) {
   Stop();
   Run(500);
   EXPECT_TRUE(Place(browser).has_value()) << "the browser went with the palette";
+}
+
+TEST_F(Journeys, ExitBothRightAfterTheBrowserStopsEndsItAndItsEngine) {
+  ASSERT_TRUE(Start());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  ASSERT_TRUE(Wait([&] { return Location() == std::string(" ") + kHome; }));
+  ExitRightAfterTheBrowserStops(browser, "webshell");
 }
 
 // A browser killed or stopped while steered: the palette goes on answering the user and
@@ -726,6 +798,14 @@ TEST_F(ChromiumJourneys, WithExitBothOffChromiumStaysOnTheScreen) {
   Run(1500);
   EXPECT_TRUE(Place(browser).has_value()) << "Chromium went with the palette";
   EXPECT_FALSE(Ended(pid));
+}
+
+TEST_F(ChromiumJourneys, ExitBothRightAfterChromiumStopsEndsItAndItsEngine) {
+  ASSERT_TRUE(StartChromium());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  ASSERT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
+  ExitRightAfterTheBrowserStops(browser, "Chromium");
 }
 
 TEST_F(ChromiumJourneys, ExitBothEndsChromiumWithThePalette) {

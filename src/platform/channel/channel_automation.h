@@ -24,7 +24,9 @@
 // runs) is ended, first politely (SIGTERM), then forcefully (SIGKILL) after
 // kEndGrace: by the next start of a browser, so that a relaunch never leaves it as a
 // second window nobody steers, and by a Quit on its object, which the program's exit
-// makes when it closes the browser with itself. A browser dropped while still under
+// makes when it closes the browser with itself: a Quit that finds the browser already
+// not answering, or that times out itself (a browser stopped just before the exit),
+// ends it, so that the exit leaves no frozen window behind. A browser dropped while still under
 // control is left alone: a visible one is the user's from then on.
 #pragma once
 

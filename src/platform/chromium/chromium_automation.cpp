@@ -561,7 +561,7 @@ Result<Value> ChromiumObject::Serve(MemberAccess access, std::string_view name,
     case Id::kQuit: {
       auto closed = Command("Browser.close", {}, false);
       // Chromium may close its end before it answers.
-      if (!closed && control_.state() != State::kGone) return closed.error();
+      if (!closed && control_.state() != State::kGone) return control_.QuitFailed(closed.error());
       control_.Quit();
       return Value{};
     }

@@ -22,7 +22,8 @@
 // call_timeout each; one that times out marks the browser hung too.
 //
 // Its life. The process is watched and reaped as webshell's is (process/child_process.h);
-// one that is no longer controlled is ended at the next start or by a Quit. Dropping the
+// one that is no longer controlled is ended at the next start or by a Quit, as is one a
+// Quit finds not answering (its own command timing out included). Dropping the
 // object closes the pipe, and Chromium closes with it, unless the user can see it: then
 // a keeper process holds the pipe until Chromium ends, and it stays open as webshell
 // does (the program's exit with "exit both" off).

@@ -180,6 +180,12 @@ platform::Error Control::RefuseCall(std::string_view member) const {
   return Refused();
 }
 
+platform::Error Control::QuitFailed(platform::Error error) const {
+  if (state_ != State::kOpen && state_ != State::kQuit && process_ && !process_->Exited())
+    process_->End(2 * kEndGrace);
+  return error;
+}
+
 StartedProcesses::~StartedProcesses() {
   // What is being ended is seen to its end; a browser left to the user stays.
   std::erase_if(started_, [](const auto& child) { return child->Exited(); });

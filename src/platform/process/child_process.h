@@ -114,6 +114,10 @@ class Control {
   // (member) on a browser that stopped answering or broke its channel ends the process.
   platform::Error Refused() const;
   platform::Error RefuseCall(std::string_view member) const;
+  // A Quit that got no answer because the browser stopped answering or broke its
+  // channel while it still runs: the process is ended (it was asked to close, and
+  // cannot), so that nothing of it stays on the screen. Returns the Quit's error.
+  platform::Error QuitFailed(platform::Error error) const;
 
  private:
   std::string who_;
