@@ -131,19 +131,9 @@ void AutomationServer::Run() {
 }
 
 bool AutomationServer::ReadAvailable() {
-  std::uint8_t buffer[4096];
-  for (;;) {
-    const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
-    if (got > 0) {
-      reader_.Append(std::span(buffer, static_cast<std::size_t>(got)));
-      // A short read has emptied the socket: what comes later wakes the wait again.
-      if (static_cast<std::size_t>(got) < sizeof buffer) return true;
-      continue;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-    return false;  // end of stream or a broken channel
-  }
+  // A window at a time: the wait wakes again while the socket holds more, after what was
+  // read has been served.
+  return reader_.ReadFrom(fd_) != channel::FrameReader::Read::kEnded;
 }
 
 bool AutomationServer::ServeReceived() {

@@ -74,7 +74,8 @@ class AutomationServer : public QObject {
 
   // The channel thread.
   void Run();
-  // Reads what has arrived; false once the channel has ended or broken.
+  // Reads what has arrived, a window at a time (FrameReader::ReadFrom); false once the
+  // channel has ended or broken.
   bool ReadAvailable();
   // Serves the complete requests received; false once serving has ended (a Quit, a
   // stream out of step, a channel that broke).

@@ -1,10 +1,19 @@
 #include "platform/channel/codec.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <iostream>
 #include <random>
+#include <string>
+#include <thread>
 
 namespace jorv::channel {
 namespace {
@@ -180,6 +189,47 @@ TEST(FrameReaderTest, MemoryStaysBoundedWhateverTheAlignmentOfTheReads) {
     ASSERT_TRUE(reader.Next().value().has_value());
   }
   EXPECT_LE(reader.held(), std::size_t{64 * 1024});
+}
+
+// A 40 MiB burst through a socket, with the socket full before the first read as when
+// the reader was busy: it is taken in a window at a time, each decoded before the next
+// read, so the reader never holds more than a window and a frame.
+TEST(FrameReaderTest, ABurstWaitingInTheSocketIsTakenInAWindowAtATime) {
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  ASSERT_EQ(fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK), 0);
+  const Bytes frame = EncodeRequest({1, Op::kCall, "Navigate", {Value{std::string(16000, 'x')}}});
+  const std::size_t frames = (std::size_t{40} << 20) / frame.size();
+  std::thread writer([&] {
+    for (std::size_t i = 0; i < frames; ++i)
+      for (std::size_t done = 0; done < frame.size();) {
+        const ssize_t wrote = write(ends[1], frame.data() + done, frame.size() - done);
+        if (wrote <= 0) return;
+        done += static_cast<std::size_t>(wrote);
+      }
+    close(ends[1]);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the socket fills
+
+  FrameReader reader;
+  std::size_t decoded = 0, peak = 0;
+  for (;;) {
+    const FrameReader::Read read = reader.ReadFrom(ends[0]);
+    peak = std::max(peak, reader.held());
+    for (auto next = reader.Next(); next.ok() && next->has_value(); next = reader.Next())
+      ++decoded;
+    if (read == FrameReader::Read::kEnded) break;
+    if (read == FrameReader::Read::kEmpty) {
+      pollfd wait{ends[0], POLLIN, 0};
+      poll(&wait, 1, 1000);
+    }
+  }
+  writer.join();
+  close(ends[0]);
+  EXPECT_EQ(decoded, frames);
+  std::cout << "the reader's peak under a 40 MiB burst: " << peak << " bytes\n";
+  // A window, a frame begun and the buffer's growth as it is appended to.
+  EXPECT_LE(peak, 2 * (FrameReader::kReadWindow + frame.size())) << "bytes held at the peak";
 }
 
 TEST(FrameReaderTest, ALengthOutOfBoundsFailsTheStreamForGood) {

@@ -1,5 +1,9 @@
 #include "platform/channel/codec.h"
 
+#include <sys/socket.h>
+
+#include <cerrno>
+
 #include <bit>
 #include <cstring>
 #include <string>
@@ -314,6 +318,23 @@ void FrameReader::Append(std::span<const std::uint8_t> bytes) {
     buffer_.swap(smaller);
   }
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+}
+
+FrameReader::Read FrameReader::ReadFrom(int fd) {
+  std::uint8_t buffer[4096];
+  for (std::size_t taken = 0; taken < kReadWindow;) {
+    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (got > 0) {
+      Append(std::span(buffer, static_cast<std::size_t>(got)));
+      taken += static_cast<std::size_t>(got);
+      if (static_cast<std::size_t>(got) < sizeof buffer) return Read::kEmpty;
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Read::kEmpty;
+    return Read::kEnded;
+  }
+  return Read::kMore;
 }
 
 Result<std::optional<Bytes>> FrameReader::Next() {

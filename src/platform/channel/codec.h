@@ -33,7 +33,16 @@ platform::Result<BrowserMessage> DecodeBrowserMessage(std::span<const std::uint8
 // bounded by one frame (at most kMaxPayload and its prefix) plus the last append.
 class FrameReader {
  public:
+  // The most ReadFrom takes in at a time.
+  static constexpr std::size_t kReadWindow = std::size_t{64} * 1024;
+  enum class Read { kMore, kEmpty, kEnded };
+
   void Append(std::span<const std::uint8_t> bytes);
+  // Takes in what the stream fd holds, at most kReadWindow: what was read is decoded
+  // before more is taken in, so a burst waiting in the stream stays there rather than in
+  // memory. kMore: the window is full and the stream may hold more; kEmpty: it holds no
+  // more for now (a short read, or it would block); kEnded: end of stream, or broken.
+  Read ReadFrom(int fd);
   // The next complete payload, nothing while a frame is still incomplete, or an error.
   platform::Result<std::optional<Bytes>> Next();
   bool failed() const { return failed_; }
