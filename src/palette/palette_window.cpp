@@ -37,7 +37,10 @@ PaletteWindow::PaletteWindow(app::Session& session)
 
   // The browser poll ticks from the start; the tip timer is switched by the load.
   timer3_ = &window_->AddTimer("Timer3", 200);
-  timer3_->on_tick = [this] { browser_->PollTick(); };
+  timer3_->on_tick = [this] {
+    browser_->PollTick();
+    TellSettingsNotice();
+  };
   timer3_->SetEnabled(true);
   timer2_ = &window_->AddTimer("Timer2", 1000);
   timer2_->on_tick = [this] { Timer2_Timer(); };
@@ -132,6 +135,11 @@ PaletteWindow::Controls PaletteWindow::Controls::Of(platform::Window& window) {
 platform::Timer& PaletteWindow::Timer2() {
   return *timer2_;
 }
+void PaletteWindow::TellSettingsNotice() {
+  const std::string notice = program_.platform.settings.TakeNotice();
+  if (!notice.empty()) lblStatus().SetText(" " + notice);
+}
+
 platform::Timer& PaletteWindow::Timer3() {
   return *timer3_;
 }

@@ -49,6 +49,10 @@ class PaletteWindow {
   platform::MenuItem& mnuMSIE() { return controls_.mnuMSIE; }
   platform::Timer& Timer2();  // hover tips, 1000 ms
   platform::Timer& Timer3();  // browser poll, 200 ms
+  // With each poll tick: what the settings store has to tell the user (it could not be
+  // read, or settings will not be saved) goes once into the status display, without
+  // stopping anything; the browser's next status text replaces it.
+  void TellSettingsNotice();
 
   // --- the rooms the palette uses ---
   browser::BrowserControl& browser() { return *browser_; }

@@ -28,6 +28,11 @@ class SettingsStore {
   // batches writes each at once.
   virtual void BeginBatch() {}
   virtual Status EndBatch() { return {}; }
+
+  // What the user must be told about the store, once in a run: that it could not be read
+  // (the program runs on defaults) or that settings will not be saved. The text the
+  // first time it is asked for after that happened, empty from then on and before.
+  virtual std::string TakeNotice() { return {}; }
 };
 
 // One batch for the life of a scope: ends it (and writes) on End() or when destroyed.

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "palette/palette_layout.h"
@@ -161,21 +162,23 @@ INSTANTIATE_TEST_SUITE_P(ButtonSizes, LayoutBySizeTest, ::testing::ValuesIn(kSiz
 
 // Stored sizes the program never writes still give a laid-out palette: k is 1 below 2,
 // and a size without an image list keeps the images it had.
-TEST_F(PaletteTest, ButtonSizeOutOfRangeStillLaysOut) {
-  struct Case {
-    const char* stored;
-    double k;
-  } cases[] = {{"0", 1.0}, {"-2", 1.0}, {"4", 2.8}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.stored);
+// A stored button size outside 1 to 3 (once 1009 gave a palette 32767 pixels wide) lays
+// the palette out exactly as the small buttons do.
+TEST_F(PaletteTest, AStoredButtonSizeOutOfRangeLaysOutTheSmallButtons) {
+  const auto size_with = [](const char* stored) {
     sim::SimPlatform sim;
     startup::Program program(sim.platform());
-    ASSERT_TRUE(sim.settings().Write("JORV", "Options", "ButtonSize", c.stored).ok());
-    ASSERT_TRUE(startup::Main(program));
+    EXPECT_TRUE(sim.settings().Write("JORV", "Options", "ButtonSize", stored).ok());
+    EXPECT_TRUE(startup::Main(program));
     auto& form = program.frmMain->window();
-    const float top_width = static_cast<float>(255 * c.k);
-    EXPECT_NEAR(form.Width(), 80 + 3 * top_width + 60 + 8 * ButtonWidth(RowOf(1)), kTolerance);
-    EXPECT_FALSE(program.state.NarrowLayout);
+    return std::pair(form.Width(), form.Height());
+  };
+  const auto small = size_with("1");
+  for (const char* stored : {"0", "-2", "4", "99", "1009"}) {
+    SCOPED_TRACE(stored);
+    const auto size = size_with(stored);
+    EXPECT_NEAR(size.first, small.first, kTolerance);
+    EXPECT_NEAR(size.second, small.second, kTolerance);
   }
 }
 
@@ -319,43 +322,17 @@ TEST_F(ShrinkTest, LoadsAtTheStageLeftAtTheLastExit) {
 }
 
 // A stage the program never writes applies nothing until the count reaches 1 to 4.
-TEST_F(ShrinkTest, StageOutsideOneToFourAppliesNothing) {
+// A stored shrink stage outside 1 to 4 starts from the full palette, and shrinks from
+// there as a stored 4 does.
+TEST_F(ShrinkTest, AStoredStageOutsideOneToFourStartsFromTheFullPalette) {
   Store("UseBarsShown", "-1");
   Store("BarsShown", "6");
   Start();
-  auto& form = palette().window();
-  // The design size and places; NarrowLayout keeps the preset of button size 1.
-  EXPECT_NEAR(form.ClientWidth(), 7215, kTolerance);
-  EXPECT_NEAR(form.ClientHeight(), 2190, kTolerance);
-  ExpectPlace(palette().cmdMin().Place(), {3315, 0, 255, 210}, "cmdMin");
-  ExpectPlace(palette().cmdHelp().Place(), {3330, 210, 390, 240}, "cmdHelp");
-  EXPECT_NEAR(palette().txtLocation().Top(), 435, kTolerance);
-  EXPECT_NEAR(palette().lblStatus().Top(), 750, kTolerance);
-  EXPECT_TRUE(state().NarrowLayout);
-
-  Do(Event::kShrink);  // 5: still nothing
-  EXPECT_EQ(state().BarsShown, 5);
-  EXPECT_NEAR(form.ClientWidth(), 7215, kTolerance);
-  Do(Event::kShrink);  // 4: the full palette, resized only
   EXPECT_EQ(state().BarsShown, 4);
-  EXPECT_FALSE(state().NarrowLayout);
-  ExpectPlace(palette().cmdMin().Place(), {3315, 0, 255, 210}, "cmdMin stays");
-  // The controls were never placed: the height counts the status line's design height.
   const SizeRow& row = RowOf(1);
-  EXPECT_NEAR(form.Width(), Expected(row, kFullWidth).width, kTolerance);
-  EXPECT_NEAR(form.Height(),
-              FrameHeight() + ToolbarHeight(row) + palette().txtLocation().Height() + 315 - 50,
-              kTolerance);
-}
-
-TEST_F(ShrinkTest, StageBelowOneKeepsFalling) {
-  Store("UseBarsShown", "-1");
-  Store("BarsShown", "0");
-  Start();
+  EXPECT_NEAR(palette().window().Width(), Expected(row, kFullWidth).width, kTolerance);
   Do(Event::kShrink);
-  Do(Event::kShrink);
-  EXPECT_EQ(state().BarsShown, -2);
-  EXPECT_NEAR(palette().window().ClientWidth(), 7215, kTolerance);
+  EXPECT_EQ(state().BarsShown, 3);
 }
 
 // --- the toolbar's right button and its customise dialog ---

@@ -1,6 +1,7 @@
 // The palette as it comes up: its form, its place, its tooltips and the launch by option.
 #include <cmath>
 
+#include "app/options.h"
 #include "palette_fixture.h"
 
 namespace jorv::palette {
@@ -186,6 +187,30 @@ TEST_F(PaletteTest, UnloadWithoutTrayIconDoesNoHarm) {
   EXPECT_EQ(sim_.tray().Calls().back().data.hWnd, pichook);
   EXPECT_EQ(sim_.tray().Calls().back().data.uID, 1u);
   EXPECT_EQ(sim_.tray().Calls().back().data.cbSize, 88u);
+}
+
+// Settings that could not be read, or will not be saved, are told in the status display
+// (the window the user looks at, with no dialog to stop them) once, at the next poll
+// tick; the browser's status text replaces it.
+TEST_F(PaletteTest, ASettingsProblemIsToldOnceInTheStatusDisplay) {
+  sim_.settings().Tell("the settings file is not used: it is a folder");
+  Start();
+  desktop().AdvanceMs(200);
+  EXPECT_EQ(palette().lblStatus().Text(), " the settings file is not used: it is a folder");
+  palette().lblStatus().SetText("");
+  desktop().AdvanceMs(1000);
+  EXPECT_EQ(palette().lblStatus().Text(), "") << "told again";
+
+  // A save refused later in the run is told when it happens, and once.
+  sim_.settings().SetWritable(false);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_FALSE(app::SaveOption(sim_.settings(), app::kMenuOn, std::int16_t{-1}).ok());
+    desktop().AdvanceMs(200);
+    EXPECT_EQ(palette().lblStatus().Text(),
+              attempt == 0 ? std::string(" ") + sim::SimSettings::kRefusedNotice : "")
+        << "attempt " << attempt;
+    palette().lblStatus().SetText("");
+  }
 }
 
 }  // namespace

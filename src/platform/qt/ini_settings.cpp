@@ -137,6 +137,7 @@ std::string IniSettings::DefaultPath() {
 void IniSettings::SayOnce(const std::string& line) const {
   if (said_) return;
   said_ = true;
+  notice_ = line;
   if (report_)
     report_(line);
   else

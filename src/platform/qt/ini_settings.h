@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/ini_document.h"
 #include "platform/settings.h"
@@ -48,6 +49,8 @@ class IniSettings : public platform::SettingsStore {
   platform::Status EndBatch() override;
 
   const std::string& Path() const { return path_; }
+  // The one message (also said on stderr, or to report), once.
+  std::string TakeNotice() override { return std::exchange(notice_, {}); }
 
   // How old a save's temporary file must be before a start takes it for stale.
   static constexpr std::chrono::seconds kStaleAfter{60};
@@ -67,6 +70,7 @@ class IniSettings : public platform::SettingsStore {
   Report report_;
   mutable bool loaded_ = false;
   mutable bool said_ = false;
+  mutable std::string notice_;              // said, not yet taken
   mutable platform::IniDocument document_;  // what the file holds
   mutable std::string refused_;             // why the file is not used, or empty
   int batch_depth_ = 0;

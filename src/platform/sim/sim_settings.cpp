@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/text.h"
 
@@ -21,7 +22,10 @@ std::optional<std::string> SimSettings::Read(const std::string& application,
 platform::Status SimSettings::Write(const std::string& application, const std::string& section,
                                     const std::string& key, const std::string& value) {
   // As on disk, a batch finds out whether the store can be written at its end.
-  if (!writable_ && batch_depth_ == 0) return platform::Fail("settings store is read-only");
+  if (!writable_ && batch_depth_ == 0) {
+    if (!std::exchange(told_refusal_, true)) notice_ = kRefusedNotice;
+    return platform::Fail("settings store is read-only");
+  }
   ++write_count_;
   pending_[{platform::LowerAscii(application), platform::LowerAscii(section),
             platform::LowerAscii(key)}] = Entry{key, value};
@@ -38,6 +42,7 @@ platform::Status SimSettings::EndBatch() {
   if (pending_.empty()) return {};
   if (!writable_) {
     pending_.clear();
+    if (!std::exchange(told_refusal_, true)) notice_ = kRefusedNotice;
     return platform::Fail("settings store is read-only");
   }
   Commit();

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "platform/settings.h"
 
@@ -14,6 +15,9 @@ namespace jorv::sim {
 
 class SimSettings : public platform::SettingsStore {
  public:
+  static constexpr const char* kRefusedNotice =
+      "settings will not be saved: the store is read-only";
+
   std::optional<std::string> Read(const std::string& application, const std::string& section,
                                   const std::string& key) const override;
   platform::Status Write(const std::string& application, const std::string& section,
@@ -22,7 +26,11 @@ class SimSettings : public platform::SettingsStore {
   platform::Status EndBatch() override;
 
   // Test hooks.
+  // A store that refuses writes tells so once, as the file store does.
   void SetWritable(bool writable) { writable_ = writable; }
+  // Has the store tell text, as one that could not be read does.
+  void Tell(std::string text) { notice_ = std::move(text); }
+  std::string TakeNotice() override { return std::exchange(notice_, {}); }
   int WriteCount() const { return write_count_; }
   int CommitCount() const { return commit_count_; }
   // Called after every commit, with the durable contents already updated.
@@ -44,6 +52,8 @@ class SimSettings : public platform::SettingsStore {
   std::map<Address, Entry> pending_;  // written in the open batch
   int batch_depth_ = 0;
   bool writable_ = true;
+  bool told_refusal_ = false;
+  std::string notice_;
   int write_count_ = 0;
   int commit_count_ = 0;
   std::function<void()> on_commit_;
