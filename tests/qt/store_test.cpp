@@ -444,7 +444,12 @@ TEST_F(StoreTest, OnlyARegularFileIsUsed) {
         IniSettings store(path);
         EXPECT_FALSE(store.Read("JORV", "Options", "LastX"));
         EXPECT_FALSE(store.Write("JORV", "Options", "LastX", "1"));
+        // Told to the user once too, short, for the status display.
+        EXPECT_EQ(store.TakeNotice(), std::string("Settings not used (it is ") + c.what +
+                                          ", not a regular file): "
+                                          "defaults, not saved");
         EXPECT_FALSE(store.Write("JORV", "Options", "LastY", "1"));
+        EXPECT_EQ(store.TakeNotice(), "");
       }
       alarm(0);
       const std::string said = testing::internal::GetCapturedStderr();

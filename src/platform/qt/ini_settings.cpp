@@ -134,10 +134,10 @@ std::string IniSettings::DefaultPath() {
   return QDir(dir).filePath(QStringLiteral("settings.ini")).toStdString();
 }
 
-void IniSettings::SayOnce(const std::string& line) const {
+void IniSettings::SayOnce(const std::string& line, std::string notice) const {
   if (said_) return;
   said_ = true;
-  notice_ = line;
+  notice_ = std::move(notice);
   if (report_)
     report_(line);
   else
@@ -189,7 +189,8 @@ void IniSettings::Load() const {
   if (!refused_.empty()) {
     document_ = {};
     SayOnce("the settings file " + path_ + " is not used: " + refused_ +
-            "; running with the default settings, which will not be saved");
+                "; running with the default settings, which will not be saved",
+            "Settings not used (" + refused_ + "): defaults, not saved");
     return;
   }
   // A file in a folder the program may not write to can be read, never replaced.
@@ -199,9 +200,11 @@ void IniSettings::Load() const {
   struct stat info {};
   while (stat(folder.c_str(), &info) != 0 && errno == ENOENT && folder != "/")
     folder = Folder(folder);  // made on the first write, in the nearest that exists
-  if (access(folder.c_str(), W_OK | X_OK) != 0)
-    SayOnce("settings will not be saved: cannot write in " + folder + " (" + SystemError(errno) +
-            ")");
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    const std::string why = SystemError(errno);
+    SayOnce("settings will not be saved: cannot write in " + folder + " (" + why + ")",
+            "Settings will not be saved (" + why + ")");
+  }
 }
 
 std::optional<std::string> IniSettings::Read(const std::string& application,
@@ -243,7 +246,7 @@ platform::Status IniSettings::EndBatch() {
 
 platform::Status IniSettings::Save(const platform::IniDocument& next) const {
   auto failed = [this](std::string why) -> platform::Status {
-    SayOnce("settings will not be saved: " + why);
+    SayOnce("settings will not be saved: " + why, "Settings will not be saved");
     return platform::Fail(std::move(why));
   };
   const auto target = WriteTarget(path_);

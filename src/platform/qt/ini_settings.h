@@ -49,7 +49,8 @@ class IniSettings : public platform::SettingsStore {
   platform::Status EndBatch() override;
 
   const std::string& Path() const { return path_; }
-  // The one message (also said on stderr, or to report), once.
+  // The one message, short, for the status display (said in full on stderr, or to
+  // report), once.
   std::string TakeNotice() override { return std::exchange(notice_, {}); }
 
   // How old a save's temporary file must be before a start takes it for stale.
@@ -64,7 +65,9 @@ class IniSettings : public platform::SettingsStore {
  private:
   void Load() const;
   platform::Status Save(const platform::IniDocument& next) const;
-  void SayOnce(const std::string& line) const;
+  // The line (with the file's path) goes to stderr or report; the notice, short enough
+  // for the status display, to TakeNotice.
+  void SayOnce(const std::string& line, std::string notice) const;
 
   std::string path_;
   Report report_;
