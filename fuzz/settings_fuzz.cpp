@@ -77,9 +77,9 @@ struct Written {
 };
 
 // Every line of before is in after, in order and unchanged, except: the last may have
-// gained a line ending, and a line of a key that was set may hold another value. Every
-// other line of after is one the writes added: blank, a section header or a key line of
-// what was set.
+// gained a line ending (LF, CRLF or CR), and a line of a key that was set may hold another value.
+// Every other line of after is one the writes added: blank, a section header or a key line of what
+// was set.
 void CheckLinesKept(std::string_view before, std::string_view after,
                     const std::vector<Written>& writes) {
   std::set<std::string> keys, headers;
@@ -94,7 +94,8 @@ void CheckLinesKept(std::string_view before, std::string_view after,
     if (i < old_lines.size()) {
       const std::string& old = old_lines[i];
       const bool last_unended = i + 1 == old_lines.size() && !old.ends_with('\n');
-      if (line == old || (last_unended && (line == old + "\n" || line == old + "\r\n"))) {
+      if (line == old ||
+          (last_unended && (line == old + "\n" || line == old + "\r\n" || line == old + "\r"))) {
         ++i;
         continue;
       }

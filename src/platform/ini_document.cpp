@@ -253,7 +253,9 @@ IniDocument::Index IniDocument::InsertAfter(Index at, std::string_view text, Ind
   // line ending still does.
   added.ending = before.ending;
   if (before.ending == Ending::kNone) before.ending = ending_;
-  if (before.ending == Ending::kCr && ending_ != Ending::kCr) {  // a CRLF cut short
+  // The file's last line ending in a carriage return, in a file that ends its lines
+  // otherwise, is a CRLF cut short: made whole, and the new line ends the file.
+  if (at == tail_ && before.ending == Ending::kCr && ending_ != Ending::kCr) {
     before.ending = Ending::kCrLf;
     added.ending = Ending::kNone;
   }
