@@ -444,7 +444,7 @@ void QtWindow::SetStaysOnTop(bool on) {
   // A window not on the screen yet hears of it once it is (ApplyStaysOnTop on expose).
   XCalls* x = desktop_.X();
   if (!x) return;
-  x->SetTransientFor(handle_, on ? desktop_.KeptAbove() : 0);
+  x->SetTransientFor(handle_, on ? desktop_.StackedOver(*this) : 0);
   if (x->Viewable(handle_)) x->SetState(handle_, on, "_NET_WM_STATE_ABOVE");
 }
 
@@ -454,7 +454,8 @@ void QtWindow::Exposed() {
   if (!stays_on_top_) return;
   XCalls* x = desktop_.X();
   if (!x) return;
-  if (const platform::WindowHandle owner = desktop_.KeptAbove()) x->SetTransientFor(handle_, owner);
+  if (const platform::WindowHandle owner = desktop_.StackedOver(*this))
+    x->SetTransientFor(handle_, owner);
   if (!x->HasState(handle_, "_NET_WM_STATE_ABOVE"))
     x->SetState(handle_, true, "_NET_WM_STATE_ABOVE");
 }
