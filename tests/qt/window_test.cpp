@@ -297,7 +297,9 @@ TEST_F(QtWindowTest, ToolbarArrangementIsSavedAndRestoredInTheSettingsStore) {
   EXPECT_TRUE((*bar.Button(1))->Visible());
   EXPECT_FALSE((*bar.Button(2))->Visible());
   EXPECT_TRUE((*bar.Button(3))->Visible());
-  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(changes, 1) << "the restore changed which buttons show";
+  ASSERT_TRUE(bar.RestoreToolbar("1", "JORVToolBar", "Settings"));
+  EXPECT_EQ(changes, 1) << "nothing changed";
   // A new store on the same file sees it.
   EXPECT_TRUE(IniSettings(path).Read("JORVToolBar", "Settings", "1").has_value());
   desktop_->SetSettings(nullptr);
