@@ -3,6 +3,7 @@
 // from the page's own signals, so reading it never waits on the page.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <QUrl>
@@ -74,6 +75,8 @@ class BrowserWindow : public QMainWindow {
 
  private:
   void applyWindowState();
+  void showBarsForMode();
+  void followWindowManager();
   void buildMenus();
   void buildToolbar();
   void connectPage();
@@ -97,11 +100,17 @@ class BrowserWindow : public QMainWindow {
   QString location_;
   QString load_message_;
   QString hovered_link_;
+  QString page_status_;  // what the page wrote to window.status
+  QUrl opening_;         // the page being opened, or opened last
   QString status_text_;
   bool stopping_ = false;
   bool painted_ = false;  // for the start-up trace
   bool full_screen_ = false;
   bool reapply_full_screen_ = false;  // once, should the window manager answer late
+  QElapsedTimer full_screen_set_;     // since the last set of FullScreen
+  // How late the window manager's answer to a set can come; a change of mode after
+  // that is its own.
+  static constexpr int kLateAnswerMs = 1500;
   bool toolbar_on_ = true;
   bool status_bar_on_ = true;
   bool menu_bar_on_ = true;

@@ -18,7 +18,8 @@ const std::map<std::string, std::string>& Pages() {
   static const std::map<std::string, std::string> pages = {{"one.html", "Page one"},
                                                            {"two.html", "Page two"},
                                                            {"three.html", "Page three"},
-                                                           {"slow.html", "Slow page"}};
+                                                           {"slow.html", "Slow page"},
+                                                           {"status.html", "Status page"}};
   return pages;
 }
 
@@ -28,7 +29,9 @@ std::string PageHtml(const std::string& name) {
   return "<!doctype html><html><head><title>" + title +
          "</title><style>body{margin:0}a{display:block;height:50vh;background:#cde}</style>"
          "</head><body><a href=\"" +
-         next + "\">" + title + ": on to " + next + "</a></body></html>";
+         next + "\">" + title + ": on to " + next + "</a>" +
+         (name == "status.html" ? "<script>window.status = 'Read me first';</script>" : "") +
+         "</body></html>";
 }
 
 }  // namespace

@@ -517,6 +517,10 @@ Result<Value> ChromiumObject::Serve(MemberAccess access, std::string_view name,
   };
   switch ((*found)->id) {
     case Id::kFullScreen:
+      // The window manager may have ended the mode (or begun it) on its own: the shown
+      // window says what it is.
+      if (get && visible_ && x_window_)
+        full_screen_ = WindowFullScreen(static_cast<std::uint32_t>(*x_window_));
       if (get) return Value{full_screen_};
       return done(SetWindow(visible_, on));
     case Id::kVisible:
