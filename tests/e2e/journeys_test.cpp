@@ -255,9 +255,12 @@ TEST_F(Journeys, BackForwardStopHomeAndReloadDoWhatTheySay) {
   EXPECT_TRUE(Wait([&] { return BrowserAt() == kHome; })) << BrowserAt();
 
   // Stop, while a page is still loading: the browser says it stopped. While it loads,
-  // the status line names the page being opened, not the one being left.
+  // the status line names the page being opened, not the one being left, also when a
+  // link on the page opens it.
   const std::string slow = pages().Url("slow.html");
-  ASSERT_TRUE(state().Browser.Navigate(slow).ok());
+  ASSERT_TRUE(state().Browser.Navigate(pages().Url("to-slow.html")).ok());
+  ASSERT_TRUE(Wait([&] { return Status() == " Done"; })) << Status();
+  ClickAt(QPoint(kScreenWidth / 2, kScreenHeight / 8));  // the page's link, above the palette
   ASSERT_TRUE(Wait([&] { return Status().find("Opening") != std::string::npos; }, 3000))
       << Status();
   Run(1000);
