@@ -201,7 +201,26 @@ void QtMenuItem::SetEnabled(bool enabled) {
   if (action_) action_->setEnabled(enabled);
 }
 
+namespace {
+
+// A widget the pointer left while a popup menu held the mouse never hears of it, and a
+// toolbar button would stay drawn raised: where the pointer is decides again.
+void ForgetHoverThePointerLeft() {
+  const QPoint pointer = QCursor::pos();
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (!widget->testAttribute(Qt::WA_UnderMouse)) continue;
+    if (widget->isVisible() && widget->rect().contains(widget->mapFromGlobal(pointer))) continue;
+    widget->setAttribute(Qt::WA_UnderMouse, false);
+    widget->update();
+  }
+}
+
+}  // namespace
+
 QtMenu::QtMenu(const platform::MenuForm& form) : form_(form), menu_(new QMenu()) {
+  // After the chosen item's handler, which may move the window under the pointer.
+  QObject::connect(menu_, &QMenu::aboutToHide, menu_,
+                   [] { QTimer::singleShot(0, [] { ForgetHoverThePointerLeft(); }); });
   for (const auto& item : form.items) {
     QAction* action =
         item.caption == "-" ? menu_->addSeparator() : menu_->addAction(ToQ(item.caption));
