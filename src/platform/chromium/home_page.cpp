@@ -12,7 +12,7 @@ namespace {
 
 QString ProfileFolder(const std::string& user_data_dir) {
   if (!user_data_dir.empty()) return QString::fromStdString(user_data_dir);
-  if (const QString own = qEnvironmentVariable("CHROME_CONFIG_HOME"); !own.isEmpty()) return own;
+  if (QString own = qEnvironmentVariable("CHROME_CONFIG_HOME"); !own.isEmpty()) return own;
   QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
   if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
   return config + QStringLiteral("/chromium");
