@@ -28,7 +28,9 @@ class BrowserWindow : public QMainWindow {
   BrowserWindow(UserData& user_data, QWebEnginePage* page);
 
   // The chrome properties steered over automation. Each keeps the value last set, which
-  // is what its get returns; what the window shows follows from it and from the mode:
+  // is what its get returns (full screen also follows the window manager when it ends
+  // or begins the mode of its own accord, long after the last set); what the window
+  // shows follows from it and from the mode:
   // - in the normal window every bar shows as its property says, at once;
   // - entering full-screen mode hides the toolbar, the menu bar and the status bar;
   // - in full-screen mode the status bar stays hidden, and the menu bar or the toolbar
