@@ -21,9 +21,19 @@
 #include "favorites_dialog.h"
 #include "platform/qt/start_trace.h"
 #include "platform/qt/title_width.h"
+#include "shell_page.h"
 #include "user_data.h"
 
 namespace webshell {
+
+namespace {
+// A dialog the user must answer is kept above the window's other windows, and so above
+// the palette that steers this browser (itself kept above this window): a transient
+// window in the ordinary layer would open underneath it.
+void KeepAboveThePalette(QWidget& dialog) {
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+}  // namespace
 
 BrowserWindow::BrowserWindow(UserData& user_data, QWebEnginePage* page)
     : data_(user_data), view_(new QWebEngineView(this)) {
@@ -80,9 +90,12 @@ void BrowserWindow::buildMenus() {
   help->addAction(tr("&Reading Guide"), this,
                   [this] { open(QUrl(QStringLiteral("qrc:/pages/guide.html"))); });
   help->addAction(tr("&About webshell"), this, [this] {
-    QMessageBox::about(this, tr("About webshell"),
-                       tr("webshell, the browser JORV steers. Favourites and the home page "
-                          "are kept per user."));
+    QMessageBox about(QMessageBox::Information, tr("About webshell"),
+                      tr("webshell, the browser JORV steers. Favourites and the home page "
+                         "are kept per user."),
+                      QMessageBox::Ok, this);
+    KeepAboveThePalette(about);
+    about.exec();
   });
 }
 
@@ -130,15 +143,25 @@ void BrowserWindow::connectPage() {
     hovered_link_ = url;
     showStatus();
   });
+  // The page being opened is named: the view's own address is still the page being
+  // left until the new one answers.
   connect(page, &QWebEnginePage::loadStarted, this, [this] {
     stopping_ = false;
-    hovered_link_.clear();  // the link belonged to the page being left
-    setLoadMessage(tr("Opening page %1...").arg(view_->url().toDisplayString()));
+    hovered_link_.clear();  // the link and the status belonged to the page being left
+    page_status_.clear();
+    setLoadMessage(tr("Opening page %1...").arg(opening_.toDisplayString()));
   });
   connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
     if (percent > 0 && percent < 100)
-      setLoadMessage(tr("Opening page %1... %2%").arg(view_->url().toDisplayString()).arg(percent));
+      setLoadMessage(tr("Opening page %1... %2%").arg(opening_.toDisplayString()).arg(percent));
   });
+  if (auto* shell = qobject_cast<ShellPage*>(page)) {
+    connect(shell, &ShellPage::opening, this, [this](const QUrl& url) { opening_ = url; });
+    connect(shell, &ShellPage::statusTextSet, this, [this](const QString& text) {
+      page_status_ = text;
+      showStatus();
+    });
+  }
   connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
     jorv::qt::StartTrace::Mark("webshell.page_loaded");
     if (ok)
@@ -146,7 +169,7 @@ void BrowserWindow::connectPage() {
     else if (stopping_)
       setLoadMessage(tr("Stopped"));
     else
-      setLoadMessage(tr("Cannot open %1").arg(view_->url().toDisplayString()));
+      setLoadMessage(tr("Cannot open %1").arg(opening_.toDisplayString()));
   });
 }
 
@@ -156,7 +179,11 @@ void BrowserWindow::setLoadMessage(const QString& text) {
 }
 
 void BrowserWindow::showStatus() {
-  status_text_ = hovered_link_.isEmpty() ? load_message_ : hovered_link_;
+  // The link under the pointer, else what the page wrote to window.status, else how
+  // the load goes.
+  status_text_ = !hovered_link_.isEmpty()  ? hovered_link_
+                 : !page_status_.isEmpty() ? page_status_
+                                           : load_message_;
   statusBar()->showMessage(status_text_);
   emit changed();
 }
@@ -183,6 +210,7 @@ void BrowserWindow::addFavorite() {
   dialog.setTextValue(view_->title().isEmpty() ? location_ : view_->title());
   // Wide enough for the window manager to draw the title whole.
   dialog.setMinimumWidth(jorv::qt::TitleWidth(dialog.windowTitle()));
+  KeepAboveThePalette(dialog);
   if (dialog.exec() != QDialog::Accepted) return;
   const QString title = dialog.textValue();
   data_.AddFavorite({title, view_->url()});
@@ -191,6 +219,7 @@ void BrowserWindow::addFavorite() {
 
 void BrowserWindow::organizeFavorites() {
   FavoritesDialog dialog(data_.favorites(), this);
+  KeepAboveThePalette(dialog);
   if (dialog.exec() != QDialog::Accepted) return;
   data_.SetFavorites(dialog.favorites());
   rebuildFavorites();
@@ -201,18 +230,31 @@ void BrowserWindow::setFullScreen(bool on) {
   const bool leaving = !on && full_screen_;
   full_screen_ = on;
   reapply_full_screen_ = true;
+  full_screen_set_.start();
   full_screen_action_->setChecked(on);
-  if (entering) {
+  if (entering) showBarsForMode();
+  applyWindowState();
+  if (leaving) showBarsForMode();
+}
+
+void BrowserWindow::showBarsForMode() {
+  if (full_screen_) {
     toolbar_->hide();
     menuBar()->hide();
     statusBar()->hide();
-  }
-  applyWindowState();
-  if (leaving) {
+  } else {
     toolbar_->setVisible(toolbar_on_);
     menuBar()->setVisible(menu_bar_on_);
     statusBar()->setVisible(status_bar_on_);
   }
+}
+
+void BrowserWindow::followWindowManager() {
+  // The window manager (or the user through it) changed the mode: the property says
+  // what the window now is, and the bars show as they do in that mode.
+  full_screen_ = windowState().testFlag(Qt::WindowFullScreen);
+  full_screen_action_->setChecked(full_screen_);
+  showBarsForMode();
 }
 
 void BrowserWindow::applyWindowState() {
@@ -237,10 +279,17 @@ bool BrowserWindow::event(QEvent* event) {
   // The window manager answers a request for full screen (or its end) later. When two
   // requests come faster than its answers, the answer to the first can arrive after the
   // second was made and leave the window as the first asked: ask again, once per set.
-  if (event->type() == QEvent::WindowStateChange && reapply_full_screen_ && isVisible() &&
+  // A change long after the last set is the window manager's own: the window follows it.
+  if (event->type() == QEvent::WindowStateChange && isVisible() &&
       windowState().testFlag(Qt::WindowFullScreen) != full_screen_) {
-    reapply_full_screen_ = false;
-    QTimer::singleShot(0, this, [this] { applyWindowState(); });
+    const bool answer_to_a_set =
+        full_screen_set_.isValid() && full_screen_set_.elapsed() < kLateAnswerMs;
+    if (reapply_full_screen_ && answer_to_a_set) {
+      reapply_full_screen_ = false;
+      QTimer::singleShot(0, this, [this] { applyWindowState(); });
+    } else if (!answer_to_a_set) {
+      followWindowManager();
+    }
   }
   switch (event->type()) {
     case QEvent::Show:
@@ -309,7 +358,9 @@ void BrowserWindow::setShown(bool on) {
     return;
   }
   jorv::qt::StartTrace::Mark("webshell.visible_set");
-  // The state set while hidden (full screen, maximised) is applied by show().
+  // The state set while hidden (full screen, maximised) is applied by show(), and the
+  // window manager's answer to it comes later.
+  full_screen_set_.start();
   applyWindowState();
   show();
   raise();
@@ -323,6 +374,8 @@ void BrowserWindow::beginNavigation(const QString& target) {
   // The status never shows what belonged to the page being left, not even before the
   // engine reports that loading has started.
   hovered_link_.clear();
+  page_status_.clear();
+  opening_ = QUrl::fromUserInput(target);
   setLoadMessage(tr("Opening page %1...").arg(target));
 }
 

@@ -3,6 +3,7 @@
 // from the page's own signals, so reading it never waits on the page.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <QUrl>
@@ -27,7 +28,9 @@ class BrowserWindow : public QMainWindow {
   BrowserWindow(UserData& user_data, QWebEnginePage* page);
 
   // The chrome properties steered over automation. Each keeps the value last set, which
-  // is what its get returns; what the window shows follows from it and from the mode:
+  // is what its get returns (full screen also follows the window manager when it ends
+  // or begins the mode of its own accord, long after the last set); what the window
+  // shows follows from it and from the mode:
   // - in the normal window every bar shows as its property says, at once;
   // - entering full-screen mode hides the toolbar, the menu bar and the status bar;
   // - in full-screen mode the status bar stays hidden, and the menu bar or the toolbar
@@ -74,6 +77,8 @@ class BrowserWindow : public QMainWindow {
 
  private:
   void applyWindowState();
+  void showBarsForMode();
+  void followWindowManager();
   void buildMenus();
   void buildToolbar();
   void connectPage();
@@ -97,11 +102,17 @@ class BrowserWindow : public QMainWindow {
   QString location_;
   QString load_message_;
   QString hovered_link_;
+  QString page_status_;  // what the page wrote to window.status
+  QUrl opening_;         // the page being opened, or opened last
   QString status_text_;
   bool stopping_ = false;
   bool painted_ = false;  // for the start-up trace
   bool full_screen_ = false;
   bool reapply_full_screen_ = false;  // once, should the window manager answer late
+  QElapsedTimer full_screen_set_;     // since the last set of FullScreen
+  // How late the window manager's answer to a set can come; a change of mode after
+  // that is its own.
+  static constexpr int kLateAnswerMs = 1500;
   bool toolbar_on_ = true;
   bool status_bar_on_ = true;
   bool menu_bar_on_ = true;

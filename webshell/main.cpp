@@ -17,6 +17,7 @@
 #include "automation_server.h"
 #include "browser_window.h"
 #include "platform/qt/start_trace.h"
+#include "shell_page.h"
 #include "user_data.h"
 
 namespace {
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
   auto* profile = new QWebEngineProfile(&app);
   profile->settings()->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
   StartTrace::Mark("webshell.profile");
-  webshell::BrowserWindow window(data, new QWebEnginePage(profile));
+  webshell::BrowserWindow window(data, new webshell::ShellPage(profile));
   StartTrace::Mark("webshell.window");
 
   if (!parser.isSet(automation_fd)) {

@@ -173,9 +173,9 @@ void PaletteWindow::Load() {
   }
   // Shown, topmost, not activated.
   app::SetTopmost(desktop, window(), true);
-  // The button arrangement saved by the change notification. Restoring raises no
-  // change notification, so the palette keeps the layout made above until the next
-  // change. Nothing saved yet is not an error worth a word.
+  // The button arrangement saved by the change notification. A restore that changes
+  // which buttons show raises the change notification, which lays the palette out for
+  // them as the user's own change did. Nothing saved yet is not an error worth a word.
   app::Absorb(program_.platform.diagnostics, "PaletteWindow::Load",
               Toolbar1().RestoreToolbar(kToolbarSaveKey1, kToolbarSaveKey2, kToolbarSaveKey3));
   // The splash window goes.

@@ -129,6 +129,9 @@ struct WindowForm {
   std::string name;  // "frmMain"
   WindowKind kind = WindowKind::kFixedDialog;
   std::string caption;
+  // The name of the program's window this one belongs to (empty: none). An owned window
+  // stays above its owner while both show, whatever brings the owner to the front.
+  std::string owner;
   Rect place;  // left and top of the window; width and height of the client area
   Font font;
   bool show_in_taskbar = false;

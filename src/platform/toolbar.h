@@ -60,8 +60,9 @@ class Toolbar : public Control {
   virtual void Customize() = 0;
 
   // Keeps the arrangement (which buttons are visible, in which order) under the three
-  // strings; RestoreToolbar brings back what was saved under them. Restoring raises no
-  // change notification.
+  // strings; RestoreToolbar brings back what was saved under them. Restoring raises
+  // on_change once when it changed which buttons show, so that whoever lays the toolbar
+  // out does so for the restored buttons as for the user's own change.
   virtual Status SaveToolbar(const std::string& key1, const std::string& key2,
                              const std::string& key3) = 0;
   virtual Status RestoreToolbar(const std::string& key1, const std::string& key2,
@@ -69,7 +70,7 @@ class Toolbar : public Control {
 
   // A button was clicked (left button, released over it).
   std::function<void(ToolbarButton& button)> on_button_click;
-  // The user changed the toolbar in its customise dialog.
+  // The user changed the toolbar in its customise dialog, or a restore changed it.
   std::function<void()> on_change;
   // on_mouse_down (of Control) reports presses on the toolbar.
 };

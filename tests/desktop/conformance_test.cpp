@@ -301,6 +301,54 @@ TEST_P(DesktopConformance, ActivationAndFocus) {
   EXPECT_TRUE(h().RunUntil([&] { return d().GetActiveWindow() == 0; }));
 }
 
+// A dialog of the program waiting for the user stays above the window it belongs to,
+// the topmost palette, whatever brings the palette or the steered browser to the front.
+TEST_P(DesktopConformance, AnOwnedWindowStaysAboveItsOwner) {
+  const WindowHandle browser = h().AddForeignWindow({100, 100, 600, 400}, false);
+  platform::WindowForm palette_form = TestForm(WindowKind::kToolWindow);
+  palette_form.name = "frmMain";
+  platform::Window& palette = Make(palette_form);
+  platform::WindowForm dialog_form = TestForm(WindowKind::kFixedDialog);
+  dialog_form.name = "frmOptions";
+  dialog_form.owner = "frmMain";
+  dialog_form.place.left += 1500;
+  platform::Window& dialog = Make(dialog_form);
+  ASSERT_TRUE(ShowTopmost(palette));
+  ASSERT_TRUE(ShowTopmost(dialog));
+  EXPECT_TRUE(h().RunUntil([&] { return h().Above(dialog.Handle(), palette.Handle()); }));
+
+  // The browser changes its window state, and the palette is made topmost again.
+  ASSERT_TRUE(d().ShowWindow(browser, platform::kSwShowMaximized));
+  EXPECT_TRUE(h().RunUntil([&] { return h().Maximised(browser); }));
+  ASSERT_TRUE(ShowTopmost(palette));
+  h().Settle();
+  EXPECT_TRUE(h().Above(dialog.Handle(), palette.Handle()));
+  EXPECT_TRUE(h().Above(palette.Handle(), browser));
+}
+
+// The launch: the palette has the activation (the user clicked it), the browser is shown
+// maximised, and the poll then moves the palette's focus off the location box. The
+// browser keeps the keyboard: the focus waits in the palette.
+TEST_P(DesktopConformance, AForeignWindowBroughtToTheFrontHoldsTheKeyboard) {
+  const WindowHandle browser = h().AddForeignWindow({600, 500, 300, 200}, false);
+  platform::Window& palette = Make(WindowKind::kToolWindow);
+  auto& ok = palette.GetButton("cmdOk");
+  ASSERT_TRUE(d().SetForegroundWindow(palette.Handle()));
+  ASSERT_TRUE(ShowActive(palette));
+  ASSERT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == palette.Handle(); }));
+
+  ASSERT_TRUE(d().ShowWindow(browser, platform::kSwShowMaximized));
+  EXPECT_TRUE(ok.SetFocus());
+  EXPECT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == browser; }));
+  for (const char* when : {"at once", "a tick later"}) {
+    SCOPED_TRACE(when);
+    EXPECT_TRUE(ok.SetFocus());
+    h().Settle();
+    EXPECT_EQ(h().ActiveWindow(), browser);
+    EXPECT_EQ(d().GetActiveWindow(), 0u);
+  }
+}
+
 // Enter in a window where no control has the focus presses its default button (the
 // about window's "OK").
 TEST_P(DesktopConformance, EnterWithNoControlFocusedPressesTheDefaultButton) {

@@ -318,12 +318,24 @@ TEST_F(Journeys, BackForwardStopHomeAndReloadDoWhatTheySay) {
   ClickToolbarButton("Home");
   EXPECT_TRUE(Wait([&] { return BrowserAt() == kHome; })) << BrowserAt();
 
-  // Stop, while a page is still loading: the browser says it stopped.
-  ASSERT_TRUE(state().Browser.Navigate(pages().Url("slow.html")).ok());
+  // Stop, while a page is still loading: the browser says it stopped. While it loads,
+  // the status line names the page being opened, not the one being left, also when a
+  // link on the page opens it.
+  const std::string slow = pages().Url("slow.html");
+  ASSERT_TRUE(state().Browser.Navigate(pages().Url("to-slow.html")).ok());
+  ASSERT_TRUE(Wait([&] { return Status() == " Done"; })) << Status();
+  ClickAt(QPoint(kScreenWidth / 2, kScreenHeight / 8));  // the page's link, above the palette
   ASSERT_TRUE(Wait([&] { return Status().find("Opening") != std::string::npos; }, 3000))
       << Status();
+  Run(1000);
+  EXPECT_EQ(Status().rfind(" Opening page " + slow + "...", 0), 0u) << Status();
+  Screenshot("opening-page");
   ClickToolbarButton("Stop");
   EXPECT_TRUE(Wait([&] { return Status() == " Stopped"; }, kWithinAPoll)) << Status();
+
+  // What the page writes to window.status reaches the status line.
+  ASSERT_TRUE(state().Browser.Navigate(pages().Url("status.html")).ok());
+  EXPECT_TRUE(Wait([&] { return Status() == " Read me first"; })) << Status();
 }
 
 // The full-screen toggle with each pair of menu-bar options: full screen and maximised in
@@ -509,6 +521,15 @@ TEST_F(Journeys, TheBookmarksButtonOpensTheFavouritesAndAnAddedOneStays) {
   Screenshot("bookmarks");
   Key("a");  // "&Add to Favorites..."
   Run(500);
+  // The dialog waits for the user above the palette, not under it.
+  std::uint32_t dialog = 0;
+  ASSERT_TRUE(Wait([&] {
+    for (std::uint32_t window : platform().desktop().X()->Stacking())
+      if (x().Name(window) == "Add to Favorites") dialog = window;
+    return dialog != 0;
+  })) << "no Add to Favorites dialog";
+  EXPECT_TRUE(StackedAbove(dialog, PaletteWindow()));
+  Screenshot("add-to-favorites");
   Key("Return");  // keeps the page's title as the name
   const QString favourites = home().filePath("data/JORV/webshell/favorites.tsv");
   auto saved = [&] {

@@ -15,20 +15,23 @@ namespace {
 // Each page's first link fills the upper half of the window, so the middle of the upper
 // half lies on it.
 const std::map<std::string, std::string>& Pages() {
-  static const std::map<std::string, std::string> pages = {{"one.html", "Page one"},
-                                                           {"two.html", "Page two"},
-                                                           {"three.html", "Page three"},
-                                                           {"slow.html", "Slow page"}};
+  static const std::map<std::string, std::string> pages = {
+      {"one.html", "Page one"},   {"two.html", "Page two"},       {"three.html", "Page three"},
+      {"slow.html", "Slow page"}, {"status.html", "Status page"}, {"to-slow.html", "Slow link"}};
   return pages;
 }
 
 std::string PageHtml(const std::string& name) {
   const std::string& title = Pages().at(name);
-  const std::string next = name == "one.html" ? "two.html" : "three.html";
+  const std::string next = name == "one.html"       ? "two.html"
+                           : name == "to-slow.html" ? "slow.html"
+                                                    : "three.html";
   return "<!doctype html><html><head><title>" + title +
          "</title><style>body{margin:0}a{display:block;height:50vh;background:#cde}</style>"
          "</head><body><a href=\"" +
-         next + "\">" + title + ": on to " + next + "</a></body></html>";
+         next + "\">" + title + ": on to " + next + "</a>" +
+         (name == "status.html" ? "<script>window.status = 'Read me first';</script>" : "") +
+         "</body></html>";
 }
 
 }  // namespace

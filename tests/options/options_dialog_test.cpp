@@ -238,7 +238,10 @@ TEST(OptionsDialogTest, AButtonSizeChosenWhileCollapsedLaysThePaletteOutFullWidt
 
 TEST(OptionsDialogTest, TipsSwitchedOffHideAShownTipAtOnceAndComeBackWithoutARestart) {
   WithDialog p;
-  p.desktop().ActivateWindow(p.palette().window().Handle());
+  // The dialog stays above the palette: the palette is moved clear of it first.
+  auto& palette = p.palette().window();
+  palette.Move(0, 0, palette.Width(), palette.Height());
+  p.desktop().ActivateWindow(palette.Handle());
   p.desktop().SetCursorPos(p.PointOn(p.palette().cmdHelp()));
   bool shown = false, gone = false;
   p.desktop().PostAt(1100, [&] {

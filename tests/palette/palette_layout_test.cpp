@@ -365,5 +365,19 @@ TEST_F(ShrinkTest, HidingAButtonResizesAtOnceAndKeepsTheArrangement) {
   EXPECT_EQ(popup().PopupCount(), 0);
 }
 
+// The arrangement restored at the next start is laid out as the change that made it
+// was: no gap where the hidden buttons were.
+TEST_F(ShrinkTest, ARestoredArrangementIsLaidOutAsTheLiveChangeWas) {
+  const SizeRow& row = RowOf(1);
+  desktop().ToolbarStore()[{"1", "JORVToolBar", "Settings"}] = {
+      {"shrink", true}, {"Back", true},    {"Forward", true},  {"Stop", false},
+      {"Home", true},   {"Reload", false}, {"BookMark", true}, {"MSIE", true}};
+  Start();
+  EXPECT_EQ(state().VisibleButtons, 6);
+  EXPECT_NEAR(palette().Toolbar1().Width(), 6 * ButtonWidth(row), kTolerance);
+  EXPECT_NEAR(palette().window().Width(), Expected(row, kFullWidth, 6).width, kTolerance);
+  EXPECT_NEAR(palette().cmdMin().Left(), 45 + 6 * ButtonWidth(row), kTolerance);
+}
+
 }  // namespace
 }  // namespace jorv::palette

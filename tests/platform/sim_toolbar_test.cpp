@@ -128,14 +128,17 @@ TEST_F(ToolbarTest, CustomiseChangesRaiseChangeAndTheArrangementIsSavedAndRestor
   EXPECT_EQ(changes, 2);
   EXPECT_TRUE(Button(2).Visible());
 
-  // Another toolbar of the same program (a new palette) restores it without a change.
+  // Another toolbar of the same program (a new palette) restores it with one change; a
+  // restore that changes nothing raises none.
   auto again = sim.desktop().CreateWindow(PaletteLike());
   auto& toolbar2 = again->GetToolbar("Toolbar1");
   toolbar2.on_change = [&] { ++changes; };
   ASSERT_TRUE(toolbar2.RestoreToolbar("1", "JORVToolBar", "Settings"));
   EXPECT_FALSE(toolbar2.Button(2).value()->Visible());
   EXPECT_TRUE(toolbar2.Button(3).value()->Visible());
-  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(changes, 3);
+  ASSERT_TRUE(toolbar2.RestoreToolbar("1", "JORVToolBar", "Settings"));
+  EXPECT_EQ(changes, 3);
 }
 
 }  // namespace

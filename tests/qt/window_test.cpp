@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QMenu>
 #include <QToolButton>
 #include <QWindow>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -67,6 +70,7 @@ platform::WindowForm TestForm(WindowKind kind) {
                  {"Forward", false, "forward", "Forward"},
                  {"Stop", true, "stop", "Stop"}};
   w.toolbars.push_back(bar);
+  w.menus.push_back(platform::MenuForm{"mnuPOP", "", {{"mnuGrow", "Grow"}}});
   return w;
 }
 
@@ -279,6 +283,38 @@ TEST_F(QtWindowTest, PlainToolbarButtonsKeepTheValueTheProgramSetsCheckButtonsTo
   EXPECT_EQ(clicked, (std::vector<std::string>{"Back", "Back", "Stop", "Stop"}));
 }
 
+// As the collapsed palette's popup: the right button pressed on a toolbar button opens
+// the menu there, the user picks an item, and the pointer then leaves. The button the
+// pointer rested on is not left drawn as the one under it.
+TEST_F(QtWindowTest, AButtonThePointerLeftDuringAPopupIsNotLeftHighlighted) {
+  QtWindow& window = Make(WindowKind::kToolWindow);
+  window.Show();
+  auto& bar = window.GetToolbar("Toolbar1");
+  auto& menu = window.GetMenu("mnuPOP");
+  bool chosen = false;
+  menu.Item("mnuGrow").on_click = [&] { chosen = true; };
+  bar.on_mouse_down = [&](int button, int, float, float) {
+    if (button == platform::kRightButton) menu.Popup();
+  };
+  QWidget* first = static_cast<QtToolbarButton*>(*bar.Button(1))->Widget();
+  ASSERT_TRUE(RunEventsUntil([&] { return first->isVisible(); }, 5000));
+  const auto xdotool = [](const std::string& what) {
+    return std::system(("xdotool " + what).c_str()) == 0;
+  };
+  const QPoint on_first = first->mapToGlobal(first->rect().center());
+  ASSERT_TRUE(xdotool("mousemove " + std::to_string(on_first.x()) + " " +
+                      std::to_string(on_first.y()) + " sleep 0.2 click 3"));
+  QMenu* popup = static_cast<QtMenu&>(menu).Widget();
+  ASSERT_TRUE(RunEventsUntil([&] { return popup->isVisible(); }, 5000));
+  const QPoint item = popup->mapToGlobal(popup->actionGeometry(popup->actions().front()).center());
+  ASSERT_TRUE(xdotool("mousemove " + std::to_string(item.x()) + " " + std::to_string(item.y()) +
+                      " sleep 0.2 click 1"));
+  ASSERT_TRUE(RunEventsUntil([&] { return chosen && !popup->isVisible(); }, 5000));
+  ASSERT_TRUE(xdotool("mousemove 2 2"));
+  RunEventsUntil([] { return false; }, 500);
+  EXPECT_FALSE(first->underMouse());
+}
+
 TEST_F(QtWindowTest, ToolbarArrangementIsSavedAndRestoredInTheSettingsStore) {
   const std::string path =
       ::testing::TempDir() + "/toolbar-" + std::to_string(::getpid()) + "/settings.ini";
@@ -297,7 +333,9 @@ TEST_F(QtWindowTest, ToolbarArrangementIsSavedAndRestoredInTheSettingsStore) {
   EXPECT_TRUE((*bar.Button(1))->Visible());
   EXPECT_FALSE((*bar.Button(2))->Visible());
   EXPECT_TRUE((*bar.Button(3))->Visible());
-  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(changes, 1) << "the restore changed which buttons show";
+  ASSERT_TRUE(bar.RestoreToolbar("1", "JORVToolBar", "Settings"));
+  EXPECT_EQ(changes, 1) << "nothing changed";
   // A new store on the same file sees it.
   EXPECT_TRUE(IniSettings(path).Read("JORVToolBar", "Settings", "1").has_value());
   desktop_->SetSettings(nullptr);

@@ -65,6 +65,10 @@ class BrowserHarness {
   // nothing if this browser has no desktop to look at or its window is not shown.
   virtual std::optional<OnScreen> WindowOnScreen() = 0;
 
+  // The window manager takes the shown window out of full-screen mode of its own accord
+  // (as "wmctrl -b remove,fullscreen" asks it to); false if there is no desktop to ask.
+  virtual bool LeaveFullScreenByWindowManager() = 0;
+
   // Puts the mouse over the home page's first link; false if this browser cannot.
   virtual bool HoverFirstLink() = 0;
   // Types Alt+A into the browser's window, as the palette's bookmarks command does, and

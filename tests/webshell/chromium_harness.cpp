@@ -127,6 +127,13 @@ std::optional<OnScreen> ChromiumHarness::WindowOnScreen() {
   return desktop_->Settled(*window);
 }
 
+bool ChromiumHarness::LeaveFullScreenByWindowManager() {
+  const auto window = Hwnd();
+  if (!window) return false;
+  calls_->SetState(*window, false, "_NET_WM_STATE_FULLSCREEN");
+  return true;
+}
+
 bool ChromiumHarness::HoverFirstLink() {
   if (!object_->Set("Visible", true)) return false;
   const auto window = Hwnd();

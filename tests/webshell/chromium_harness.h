@@ -32,6 +32,7 @@ class ChromiumHarness final : public BrowserHarness {
   std::optional<bool> Shown(std::string_view property) override;
   bool ShowWindow(int command) override;
   std::optional<OnScreen> WindowOnScreen() override;
+  bool LeaveFullScreenByWindowManager() override;
   bool HoverFirstLink() override;
   std::optional<bool> AltAOpensFavorites() override { return std::nullopt; }
   void Kill() override { object_->KillProcess(); }

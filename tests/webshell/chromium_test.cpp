@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "chromium_harness.h"
+#include "platform/chromium/home_page.h"
 
 namespace jorv::testing {
 namespace {
@@ -143,6 +145,36 @@ TEST(ChromiumTest, AChromiumThatCannotStartFailsTheCreationAndSaysWhyOnce) {
   }
   chromium::ChromiumAutomation automation;
   EXPECT_FALSE(automation.CreateObject("InternetExplorer.application").ok()) << "not its class";
+}
+
+// Home for the user's Chromium: the home page its profile sets, else webshell's, else the
+// start page the program installs.
+TEST(ChromiumTest, HomeIsTheProfilesHomePageElseWebshellsElseTheStartPage) {
+  const std::filesystem::path profile =
+      std::filesystem::path(::testing::TempDir()) / ("profile-" + std::to_string(getpid()));
+  std::filesystem::create_directories(profile / "Default");
+  const std::string start = "file:///usr/share/jorv/pages/home.html";
+  const struct {
+    const char* preferences;  // nullptr: no Preferences file
+    const char* webshell;
+    std::string want;
+  } cases[] = {
+      {R"({"homepage": "https://example.test/mine", "homepage_is_newtabpage": false})", "",
+       "https://example.test/mine"},
+      {R"({"homepage": "https://example.test/mine", "homepage_is_newtabpage": true})",
+       "http://webshell.test/", "http://webshell.test/"},
+      {R"({"browser": {}})", "", start},
+      {"not json", "", start},
+      {nullptr, "http://webshell.test/", "http://webshell.test/"},
+      {nullptr, "", start},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.preferences ? c.preferences : "(no Preferences)");
+    std::filesystem::remove(profile / "Default" / "Preferences");
+    if (c.preferences) std::ofstream(profile / "Default" / "Preferences") << c.preferences;
+    EXPECT_EQ(chromium::ChooseHomePage(profile.string(), c.webshell, start), c.want);
+  }
+  std::filesystem::remove_all(profile);
 }
 
 }  // namespace

@@ -300,6 +300,20 @@ TEST_P(ConformanceLaunch, MaximisingAFullScreenWindowOnlyShowsIt) {
   }
 }
 
+// The window manager ends full screen of its own accord, long after the palette set
+// it: the property says what the window now is.
+TEST_P(ConformanceLaunch, FullScreenFollowsTheWindowManagerEndingIt) {
+  SendLaunch(b(), kLaunchCases[0]);
+  ShowMaximized();
+  if (!browser_->WindowOnScreen()) GTEST_SKIP() << GetParam().name << " has no desktop";
+  ExpectFullScreen(false, "after the launch");
+  std::this_thread::sleep_for(2s);  // past any late answer to the launch's own sets
+  if (!browser_->LeaveFullScreenByWindowManager())
+    GTEST_SKIP() << GetParam().name << " has no window manager to ask";
+  EXPECT_TRUE(browser_->RunUntil([&] { return browser_->Shown("FullScreen") == false; }));
+  EXPECT_TRUE(browser_->RunUntil([&] { return b().Get("FullScreen").value() == Value{false}; }));
+}
+
 // Read before the first page and after the window shows, hwnd is the same window: the
 // page's view setting itself up does not replace the browser's window.
 TEST_P(Conformance, HwndIsTheSame32BitHandleOnEveryRead) {

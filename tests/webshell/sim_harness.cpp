@@ -53,6 +53,10 @@ class SimHarness final : public BrowserHarness {
                     {0, 0, desktop_.ScreenWidthPixels(), desktop_.ScreenHeightPixels()}};
   }
 
+  bool LeaveFullScreenByWindowManager() override {
+    desktop_.SetFullScreen(browser_->Hwnd(), false);
+    return true;
+  }
   bool HoverFirstLink() override { return false; }  // it has no pages to point at
 
   std::optional<bool> AltAOpensFavorites() override {

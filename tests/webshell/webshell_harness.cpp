@@ -115,6 +115,13 @@ std::optional<ScreenRect> WebshellHarness::ViewableWindow() {
   return place;
 }
 
+bool WebshellHarness::LeaveFullScreenByWindowManager() {
+  const auto window = Hwnd();
+  if (!calls_ || !window) return false;
+  calls_->SetState(*window, false, "_NET_WM_STATE_FULLSCREEN");
+  return true;
+}
+
 bool WebshellHarness::HoverFirstLink() {
   if (!desktop_) return false;
   if (!object_->Set("Visible", true)) return false;

@@ -14,9 +14,11 @@
 #include <QString>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -517,6 +519,10 @@ Result<Value> ChromiumObject::Serve(MemberAccess access, std::string_view name,
   };
   switch ((*found)->id) {
     case Id::kFullScreen:
+      // The window manager may have ended the mode (or begun it) on its own: the shown
+      // window says what it is.
+      if (get && visible_ && x_window_)
+        full_screen_ = WindowFullScreen(static_cast<std::uint32_t>(*x_window_));
       if (get) return Value{full_screen_};
       return done(SetWindow(visible_, on));
     case Id::kVisible:
@@ -614,8 +620,18 @@ Result<std::unique_ptr<ChromiumObject>> ChromiumAutomation::StartBrowser() {
                                 options_.environment,
                                 {{commands[0], kCommandFd}, {answers[1], kAnswerFd}},
                                 !options_.browser_output};
-  // Chromium refuses to run as root with its sandbox on; a normal user keeps it.
-  if (geteuid() == 0) request.arguments.emplace_back("--no-sandbox");
+  // Chromium refuses to run as root with its sandbox on; a normal user keeps it. Its own
+  // warning about the flag would cover the top of the page for good: the flag that
+  // marks a run as steered keeps the page clear, and the user hears why here, once.
+  if (geteuid() == 0) {
+    request.arguments.emplace_back("--no-sandbox");
+    request.arguments.emplace_back("--test-type");
+    static std::once_flag said;
+    std::call_once(said, [] {
+      std::fputs("jorv: running as root: Chromium cannot keep its sandbox, so it runs without\n",
+                 stderr);
+    });
+  }
   if (!options_.user_data_dir.empty())
     request.arguments.push_back("--user-data-dir=" + options_.user_data_dir);
   request.arguments.insert(request.arguments.end(), options_.arguments.begin(),

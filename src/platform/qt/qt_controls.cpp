@@ -253,8 +253,11 @@ platform::Status QtControlBase::BaseSetFocus() {
   if (!widget_->isVisibleTo(window_.Top())) return platform::Fail(form_.name + ": not visible");
   if (!widget_->isEnabled()) return platform::Fail(form_.name + ": disabled");
   if (!TakesFocus()) return platform::Fail(form_.name + ": takes no focus");
-  // Another program's active window keeps the activation; the focus waits in ours.
-  if (QApplication::activeWindow()) window_.Top()->activateWindow();
+  // Another program's active window keeps the activation; the focus waits in ours. The
+  // window manager is asked, not Qt: Qt learns of a change of activation only later, and
+  // activating the window then would take the keyboard back from a browser just shown.
+  if (QApplication::activeWindow() && !window_.Desktop().AnotherProgramActive())
+    window_.Top()->activateWindow();
   widget_->setFocus(Qt::OtherFocusReason);
   return {};
 }

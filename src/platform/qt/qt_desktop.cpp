@@ -223,7 +223,10 @@ bool QtDesktop::SetWindowPos(WindowHandle window, WindowHandle insert_after, int
   if (!x_ || !x_->Exists(window)) return false;
   if (topmost || not_topmost) x_->SetState(window, topmost, "_NET_WM_STATE_ABOVE");
   if (flags & platform::kSwpShowWindow) x_->Map(window);
-  if (!(flags & platform::kSwpNoActivate)) x_->Activate(window);
+  if (!(flags & platform::kSwpNoActivate)) {
+    HandActivationTo(window);
+    x_->Activate(window);
+  }
   return true;
 }
 
@@ -251,6 +254,7 @@ bool QtDesktop::ShowWindow(WindowHandle window, int command) {
   // Made transient once the window is mapped: openbox reads the hint when it changes,
   // and a hint naming a window it does not manage yet is lost for good (the palette then
   // fell behind the browser once it went full screen).
+  if (command != platform::kSwShowNoActivate) HandActivationTo(window);
   x_->ShowWindow(window, command);
   KeepAbove(window);
   RaiseTopmostWithoutWindowManager();
@@ -259,12 +263,14 @@ bool QtDesktop::ShowWindow(WindowHandle window, int command) {
 
 bool QtDesktop::SetForegroundWindow(WindowHandle window) {
   if (QtWindow* own = WindowByHandle(window)) {
+    handed_to_ = 0;
     own->Top()->raise();
     own->Top()->activateWindow();
     return true;
   }
   if (!x_ || !x_->Exists(window)) return false;
   KeepAbove(window);
+  HandActivationTo(window);
   x_->Activate(window);
   RaiseTopmostWithoutWindowManager();
   // Keys typed next must reach it: wait (briefly) until the window manager has moved the
@@ -282,7 +288,18 @@ void QtDesktop::KeepAbove(WindowHandle foreign) {
   // for the foreign window the program steers.
   kept_above_ = foreign;
   for (QtWindow* window : windows_)
-    if (window->StaysOnTop()) x_->SetTransientFor(window->Handle(), foreign);
+    if (window->StaysOnTop()) x_->SetTransientFor(window->Handle(), StackedOver(*window));
+}
+
+WindowHandle QtDesktop::StackedOver(const QtWindow& window) const {
+  // A window transient for its owner stays above it under every window manager, and
+  // with it above the steered window the owner is transient for: a dialog waiting for
+  // the user is never covered by the palette.
+  const std::string& owner = window.Form().owner;
+  if (!owner.empty())
+    for (const QtWindow* other : windows_)
+      if (other != &window && other->Form().name == owner) return other->Handle();
+  return KeptAbove();
 }
 
 void QtDesktop::DropMinimiseAndMaximise(WindowHandle window) const {
@@ -303,6 +320,23 @@ void QtDesktop::RaiseTopmostWithoutWindowManager() {
     if (window->StaysOnTop() && window->Visible()) x_->Raise(window->Handle());
 }
 
+void QtDesktop::HandActivationTo(WindowHandle foreign) {
+  handed_to_ = foreign;
+  handed_at_.start();
+}
+
+bool QtDesktop::AnotherProgramActive() const {
+  if (!x_) return false;
+  const WindowHandle active = x_->ActiveWindow();
+  if (handed_to_ != 0 && active != handed_to_ && handed_at_.elapsed() < kActivationWaitMs &&
+      x_->Exists(handed_to_))
+    return true;
+  if (active == 0 || WindowByHandle(active)) return false;
+  for (const QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->internalWinId() == active) return false;
+  return true;
+}
+
 WindowHandle QtDesktop::KeptAbove() const {
   return kept_above_ != 0 && x_ && x_->Exists(kept_above_) ? kept_above_ : 0;
 }
@@ -318,7 +352,7 @@ platform::Status QtDesktop::SendKeys(const std::string& keys) {
 
 WindowHandle QtDesktop::GetActiveWindow() const {
   const QWidget* active = QApplication::activeWindow();
-  if (!active) return 0;
+  if (!active || AnotherProgramActive()) return 0;
   const QtWindow* window = WindowOfWidget(active);
   return window ? window->Handle() : 0;
 }

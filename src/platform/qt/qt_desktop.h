@@ -85,6 +85,14 @@ class QtDesktop : public platform::Desktop {
   // The foreign window the program's topmost windows are kept above (0 for none, or when
   // it has gone).
   platform::WindowHandle KeptAbove() const;
+  // True when the window manager has given the activation to a window of another
+  // program. Qt hears of it later: until then it still takes its own window for active.
+  // A foreign window the program itself activated counts as active from the request
+  // on, until the window manager has acted on it (or has had time to).
+  bool AnotherProgramActive() const;
+  // The window a topmost window of the program is kept above: its owner when the
+  // owner exists, else the foreign window the program steers (0 for none).
+  platform::WindowHandle StackedOver(const QtWindow& window) const;
 
   // Null when there is no X display.
   XCalls* X() const { return x_.get(); }
@@ -105,6 +113,10 @@ class QtDesktop : public platform::Desktop {
   bool busy_ = false;
   bool quitting_ = false;
   platform::WindowHandle kept_above_ = 0;
+  // The foreign window the program last activated, and since when.
+  void HandActivationTo(platform::WindowHandle foreign);
+  platform::WindowHandle handed_to_ = 0;
+  QElapsedTimer handed_at_;
   QElapsedTimer clock_;
   FrameExtents learned_[5];
   bool learned_known_[5] = {false, false, false, false, false};

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "platform/chromium/home_page.h"
 #include "platform/qt/diagnostics.h"
 #include "platform/qt/qt_images.h"
 #include "platform/text.h"
@@ -41,6 +43,22 @@ std::string WebshellHomePage() {
     const QUrl url(QString::fromUtf8(line.mid(9).trimmed()));
     if (url.isValid() && !url.scheme().isEmpty() && url.scheme() != QStringLiteral("qrc"))
       return url.toString().toStdString();
+  }
+  return {};
+}
+
+// The start page webshell shows, as a file: beside the webshell program in the build
+// tree, or where the program installs it. Empty when neither is there.
+std::string StartPageFile() {
+  // The program itself, not a link to it (the build tree links it beside jorv).
+  const QString webshell =
+      QFileInfo(QString::fromStdString(channel::FindWebshell())).canonicalFilePath();
+  const QString self = QCoreApplication::applicationDirPath();
+  for (const QString& path :
+       {QFileInfo(webshell).absolutePath() + QStringLiteral("/pages/home.html"),
+        self + QStringLiteral("/../share/jorv/pages/home.html")}) {
+    if (QFileInfo::exists(path))
+      return QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath()).toString().toStdString();
   }
   return {};
 }
@@ -83,7 +101,9 @@ platform::Result<std::unique_ptr<platform::AutomationObject>> BrowserClasses::Cr
   auto& options = chromium_.options();
   options.program = settings_.Read(kApplication, kSection, kChromiumProgramKey).value_or("");
   options.user_data_dir = settings_.Read(kApplication, kSection, kChromiumProfileKey).value_or("");
-  options.home_page = WebshellHomePage();
+  // Home: the user's own Chromium home page, else the page webshell would show.
+  options.home_page =
+      chromium::ChooseHomePage(options.user_data_dir, WebshellHomePage(), StartPageFile());
   return chromium_.CreateObject(class_name);
 }
 

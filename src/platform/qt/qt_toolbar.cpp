@@ -278,12 +278,17 @@ Status QtToolbar::RestoreToolbar(const std::string& key1, const std::string& key
   if (!text) return platform::Fail("no toolbar arrangement saved there");
   std::istringstream entries(*text);
   std::string entry;
+  bool changed = false;
   while (std::getline(entries, entry, ';')) {
     const std::size_t colon = entry.rfind(':');
     if (colon == std::string::npos) continue;
     QtToolbarButton* button = FindButton(entry.substr(0, colon));
-    if (button) button->SetVisible(entry.substr(colon + 1) != "0");
+    const bool visible = entry.substr(colon + 1) != "0";
+    if (!button || button->Visible() == visible) continue;
+    button->SetVisible(visible);
+    changed = true;
   }
+  if (changed) Raise(on_change);
   return {};
 }
 

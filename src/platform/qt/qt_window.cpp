@@ -201,7 +201,26 @@ void QtMenuItem::SetEnabled(bool enabled) {
   if (action_) action_->setEnabled(enabled);
 }
 
+namespace {
+
+// A widget the pointer left while a popup menu held the mouse never hears of it, and a
+// toolbar button would stay drawn raised: where the pointer is decides again.
+void ForgetHoverThePointerLeft() {
+  const QPoint pointer = QCursor::pos();
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (!widget->testAttribute(Qt::WA_UnderMouse)) continue;
+    if (widget->isVisible() && widget->rect().contains(widget->mapFromGlobal(pointer))) continue;
+    widget->setAttribute(Qt::WA_UnderMouse, false);
+    widget->update();
+  }
+}
+
+}  // namespace
+
 QtMenu::QtMenu(const platform::MenuForm& form) : form_(form), menu_(new QMenu()) {
+  // After the chosen item's handler, which may move the window under the pointer.
+  QObject::connect(menu_, &QMenu::aboutToHide, menu_,
+                   [] { QTimer::singleShot(0, [] { ForgetHoverThePointerLeft(); }); });
   for (const auto& item : form.items) {
     QAction* action =
         item.caption == "-" ? menu_->addSeparator() : menu_->addAction(ToQ(item.caption));
@@ -444,7 +463,7 @@ void QtWindow::SetStaysOnTop(bool on) {
   // A window not on the screen yet hears of it once it is (ApplyStaysOnTop on expose).
   XCalls* x = desktop_.X();
   if (!x) return;
-  x->SetTransientFor(handle_, on ? desktop_.KeptAbove() : 0);
+  x->SetTransientFor(handle_, on ? desktop_.StackedOver(*this) : 0);
   if (x->Viewable(handle_)) x->SetState(handle_, on, "_NET_WM_STATE_ABOVE");
 }
 
@@ -454,7 +473,8 @@ void QtWindow::Exposed() {
   if (!stays_on_top_) return;
   XCalls* x = desktop_.X();
   if (!x) return;
-  if (const platform::WindowHandle owner = desktop_.KeptAbove()) x->SetTransientFor(handle_, owner);
+  if (const platform::WindowHandle owner = desktop_.StackedOver(*this))
+    x->SetTransientFor(handle_, owner);
   if (!x->HasState(handle_, "_NET_WM_STATE_ABOVE"))
     x->SetState(handle_, true, "_NET_WM_STATE_ABOVE");
 }

@@ -125,7 +125,12 @@ Result<Value> SimBrowser::Serve(const BrowserMember& member, MemberAccess access
   const bool on = !get && !values.empty() && platform::ReadBoolean(values.front()).value_or(false);
   switch (member.id) {
     case BrowserMemberId::kFullScreen:
-      if (get) return Value{full_screen_};
+      if (get) {
+        // The window manager may have ended the mode (or begun it) on its own.
+        const bool now = desktop_->IsFullScreen(hwnd_);
+        if (now != full_screen_) SetFullScreenMode(now);
+        return Value{full_screen_};
+      }
       SetFullScreenMode(on);
       return Value{};
     case BrowserMemberId::kToolbar:

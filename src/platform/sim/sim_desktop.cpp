@@ -267,6 +267,25 @@ void SimDesktop::PlaceInZOrder(WindowHandle window, bool front_of_band) {
     band_end = z_order_.end();
   }
   z_order_.insert(front_of_band ? band_begin : band_end, window);
+  KeepOwnedAboveOwners();
+}
+
+void SimDesktop::KeepOwnedAboveOwners() {
+  // An owned window lies just above its owner whenever the owner has come above it.
+  for (const SimWindow* owned : program_windows_) {
+    const std::string& owner_name = owned->Form().owner;
+    if (owner_name.empty()) continue;
+    for (const SimWindow* owner : program_windows_) {
+      if (owner == owned || owner->Form().name != owner_name) continue;
+      const WindowHandle handle = owned->Handle();
+      const auto at_owner = std::find(z_order_.begin(), z_order_.end(), owner->Handle());
+      const auto at_owned = std::find(z_order_.begin(), z_order_.end(), handle);
+      if (at_owner == z_order_.end() || at_owned == z_order_.end() || at_owned < at_owner) break;
+      z_order_.erase(at_owned);
+      z_order_.insert(std::find(z_order_.begin(), z_order_.end(), owner->Handle()), handle);
+      break;
+    }
+  }
 }
 
 void SimDesktop::BringToFront(WindowHandle window) {

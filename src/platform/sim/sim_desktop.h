@@ -207,6 +207,7 @@ class SimDesktop : public platform::Desktop {
   void FireTimer(SimTimer& timer);
   void Log(WindowCall call) { window_calls_.push_back(std::move(call)); }
   void PlaceInZOrder(platform::WindowHandle window, bool front_of_band);
+  void KeepOwnedAboveOwners();
   void PassActivation();
   void HideAny(TopLevel& record);
 

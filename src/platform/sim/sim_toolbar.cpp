@@ -171,8 +171,14 @@ Status SimToolbar::RestoreToolbar(const std::string& key1, const std::string& ke
   auto& store = Desktop().ToolbarStore();
   auto it = store.find({key1, key2, key3});
   if (it == store.end()) return platform::Fail("no toolbar arrangement saved there");
-  for (const auto& [key, visible] : it->second)
-    if (SimToolbarButton* button = FindButton(key)) button->SetVisible(visible);
+  bool changed = false;
+  for (const auto& [key, visible] : it->second) {
+    SimToolbarButton* button = FindButton(key);
+    if (!button || button->Visible() == visible) continue;
+    button->SetVisible(visible);
+    changed = true;
+  }
+  if (changed) Raise(on_change);
   return {};
 }
 

@@ -12,7 +12,8 @@
 // Customize opens the dialog and returns at once; the hooks CustomizeHide/CustomizeShow
 // act as the user in it (each change raises on_change), CloseCustomize closes it.
 // SaveToolbar keeps the visibility of each button key under the three strings;
-// RestoreToolbar brings it back (fails when nothing was saved there) and raises nothing.
+// RestoreToolbar brings it back (fails when nothing was saved there) and raises on_change
+// once when that changed which buttons show.
 #pragma once
 
 #include <memory>
