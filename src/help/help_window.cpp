@@ -32,6 +32,7 @@ platform::WindowForm HelpForm() {
   platform::WindowForm w;
   w.name = "frmHelpTxt";
   w.kind = platform::WindowKind::kSizable;
+  w.close_button = "Command3";
   w.caption = "Help for JORV";
   w.place = {0, 0, 8835, 6030};
   w.show_in_taskbar = false;
