@@ -197,8 +197,12 @@ bool Journey::ClientMatchesTheForm() {
 }
 
 void Journey::Screenshot(const std::string& name) {
-  QDir().mkpath(QStringLiteral(JORV_SCREENSHOT_DIR));
-  Shell("import -window root '" JORV_SCREENSHOT_DIR "/journey-" + name + ".png' 2>/dev/null");
+  // One folder per desktop (with-desktop.sh names it), so that they can be set side by side.
+  const char* desktop = std::getenv("JORV_DESKTOP");
+  const std::string dir =
+      std::string(JORV_SCREENSHOT_DIR) + "/" + (desktop && *desktop ? desktop : "openbox");
+  QDir().mkpath(QString::fromStdString(dir));
+  Shell("import -window root '" + dir + "/journey-" + name + ".png' 2>/dev/null");
 }
 
 }  // namespace jorv::testing
