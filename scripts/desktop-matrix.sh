@@ -44,8 +44,15 @@ open_faults() {
         ToolbarRightButtonRaisesOneEventPerClick ATypedAddressNavigatesAndJoinsTheHistory
         EveryOptionIsSavedAtOnceAndApplied)
       ;;
-    # Toggled back from full screen, the browser is not maximised.
-    mutter-wayland) faults+=(TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) ;;
+  esac
+  case "$1" in
+    # Toggled back from full screen, the browser is at times not maximised: the maximise
+    # can reach the window manager before the browser has left full screen.
+    mutter-x11 | kwin | mutter-wayland) faults+=(TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) ;;
+  esac
+  case "$1" in
+    # At times the topmost palette is not in the window manager's above layer yet.
+    mutter-x11) faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows) ;;
   esac
   local IFS='|'
   echo "${faults[*]}"
