@@ -41,7 +41,8 @@ open_faults() {
     kwin)
       faults+=(NoWindowMinimisesOrMaximisesAndClosingPressesItsOwnWayOut
         TopmostShowTakesNoActivationFromOwnOrForeignWindows
-        ToolbarRightButtonRaisesOneEventPerClick ATypedAddressNavigatesAndJoinsTheHistory
+        ToolbarRightButtonRaisesOneEventPerClick APlainToolbarButtonStaysAsTheProgramSetsIt
+        ATypedAddressNavigatesAndJoinsTheHistory
         EveryOptionIsSavedAtOnceAndApplied)
       ;;
   esac

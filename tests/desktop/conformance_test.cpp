@@ -495,6 +495,10 @@ TEST_P(DesktopConformance, ACaptionedWindowHasACaptionBarToDragItBy) {
     if (const auto bar = h().CaptionBar(window.Handle())) {
       EXPECT_EQ(*bar >= 12, captioned) << "caption bar of " << *bar << " px";
     }
+    // Only the sizable kind can be resized by its border.
+    if (const auto boxes = h().Boxes(window.Handle()); boxes && captioned) {
+      EXPECT_EQ(boxes->resize, kind.kind == WindowKind::kSizable);
+    }
     if (captioned) {
       const Rect before = window.Place();
       constexpr int kRight = 60;

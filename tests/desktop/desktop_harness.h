@@ -22,6 +22,7 @@ struct FrameBoxes {
   bool minimise = false;
   bool maximise = false;
   bool close = false;
+  bool resize = false;  // the border's resize handles
 };
 
 class DesktopHarness {

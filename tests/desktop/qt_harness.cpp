@@ -75,7 +75,7 @@ class QtHarness final : public DesktopHarness {
     };
     return FrameBoxes{has("_NET_WM_ACTION_MINIMIZE"),
                       has("_NET_WM_ACTION_MAXIMIZE_HORZ") || has("_NET_WM_ACTION_MAXIMIZE_VERT"),
-                      has("_NET_WM_ACTION_CLOSE")};
+                      has("_NET_WM_ACTION_CLOSE"), has("_NET_WM_ACTION_RESIZE")};
   }
 
   platform::Point CentreOf(platform::WindowHandle handle) override {

@@ -200,17 +200,19 @@ void XView::Drag(int x, int y, int dx, int dy) {
   Display* d = D(display_);
   XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
   XSync(d, False);
+  usleep(100000);
   XTestFakeButtonEvent(d, 1, True, CurrentTime);
   XSync(d, False);
+  usleep(100000);
   // In steps, with pauses: window managers start a move only once the pointer has gone
   // a few pixels with the button down, and follow it as it goes.
-  constexpr int kSteps = 10;
+  constexpr int kSteps = 20;
   for (int i = 1; i <= kSteps; ++i) {
     usleep(20000);
     XTestFakeMotionEvent(d, -1, x + dx * i / kSteps, y + dy * i / kSteps, CurrentTime);
     XSync(d, False);
   }
-  usleep(50000);
+  usleep(100000);
   XTestFakeButtonEvent(d, 1, False, CurrentTime);
   XSync(d, False);
 }
