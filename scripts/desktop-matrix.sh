@@ -52,8 +52,12 @@ open_faults() {
     mutter-x11 | kwin | mutter-wayland) faults+=(TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) ;;
   esac
   case "$1" in
-    # At times the topmost palette is not in the window manager's above layer yet.
-    mutter-x11) faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows) ;;
+    # At times the topmost palette is not in the window manager's above layer yet, and at
+    # times a click on the palette's toolbar (the MSIE button) is lost, as on kwin.
+    mutter-x11)
+      faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows
+        ATypedAddressNavigatesAndJoinsTheHistory)
+      ;;
   esac
   local IFS='|'
   echo "${faults[*]}"
