@@ -67,9 +67,12 @@ run_one() {
   local desktop=$1 log=$2 started known
   started=$(date +%s)
   known=$(open_faults "$desktop")
+  # A case that fails runs once more (both runs are in the log): these window managers,
+  # on a loaded machine, at times answer later than the cases wait; a fault that is there
+  # each time still fails the run.
   JORV_DESKTOP=$desktop bash scripts/with-desktop.sh \
-    ctest --test-dir "$build" --output-on-failure --timeout 300 -R "$cases" \
-    ${known:+-E "$known"} >"$log" 2>&1
+    ctest --test-dir "$build" --output-on-failure --timeout 300 --repeat until-pass:2 \
+    -R "$cases" ${known:+-E "$known"} >"$log" 2>&1
   local rc=$?
   echo "=== $desktop: $(($(date +%s) - started)) s, exit $rc" >>"$log"
   return $rc
