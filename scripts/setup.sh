@@ -10,6 +10,9 @@ packages=(
   libgl1-mesa-dri libx11-dev libxtst-dev
   xvfb openbox trayer xdotool x11-utils fonts-dejavu-core
   imagemagick lintian desktop-file-utils dpkg-dev wmctrl
+  # The desktops users run, each started on demand by with-desktop.sh (JORV_DESKTOP):
+  # Xfce's, GNOME's on X and on Wayland (with XWayland), and KDE's with its Breeze frames.
+  xfwm4 mutter xwayland kwin-x11 kwin-style-breeze dbus dbus-bin
   # The second browser class steers the user's Chromium; its tests and the benchmarks
   # start Debian's.
   chromium

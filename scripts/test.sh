@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: sets up, then builds and tests twice, a normal build and one with
 # AddressSanitizer and UndefinedBehaviorSanitizer, lints and runs the fuzzers briefly. Tests
-# that need a display get a private Xvfb desktop with a window manager and a tray.
+# that need a display get a private Xvfb desktop with a window manager and a tray: openbox,
+# then, for a part of them, each other desktop users run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +16,9 @@ run_build() {
 }
 
 run_build build
+# The desktop suite and the first journeys on the other desktops users run; the normal
+# build only.
+bash scripts/desktop-matrix.sh build xfwm4 mutter-x11 kwin mutter-wayland
 # Formatting and clang-tidy's checks over the project's own sources.
 bash scripts/lint.sh build
 # A short run of every fuzzer on the corpus kept in fuzz/corpus (about 20 s each).

@@ -21,6 +21,7 @@ platform::WindowForm AboutForm() {
   w.name = "frmAbout";
   w.kind = platform::WindowKind::kFixedSingle;
   w.owner = "frmMain";  // kept above the palette
+  w.close_button = "cmdClose";
   w.place = {0, 0, 5625, 5235};
   w.font = platform::Arial(9.75f);
   w.show_in_taskbar = false;

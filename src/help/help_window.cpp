@@ -33,6 +33,7 @@ platform::WindowForm HelpForm() {
   w.name = "frmHelpTxt";
   w.kind = platform::WindowKind::kSizable;
   w.owner = "frmMain";  // kept above the palette
+  w.close_button = "Command3";
   w.caption = "Help for JORV";
   w.place = {0, 0, 8835, 6030};
   w.show_in_taskbar = false;

@@ -45,6 +45,7 @@ platform::WindowForm OptionsForm() {
   w.name = "frmOptions";
   w.kind = platform::WindowKind::kFixedDialog;
   w.owner = "frmMain";  // kept above the palette
+  w.close_button = "cmdClose";
   w.caption = "JORV Options";
   // One line taller than the browser options' four, for the choice of browser.
   w.place = Rect{0, 0, 4110, 6915};

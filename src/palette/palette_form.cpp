@@ -28,6 +28,7 @@ platform::WindowForm PaletteForm() {
   platform::WindowForm w;
   w.name = "frmMain";
   w.kind = platform::WindowKind::kToolWindow;
+  w.close_button = "cmdExit";
   w.caption = "    JORV";
   w.place = Rect{1635, 1695, 7215, 2190};
   w.font = Arial(11.25f, true);

@@ -137,6 +137,10 @@ struct WindowForm {
   bool show_in_taskbar = false;
   bool has_icon = false;  // the program's icon
   Colour back = kDefaultColour;
+  // The push button that closing the window through the window manager presses (a close
+  // box it draws although the window asks for none, Alt+F4): the window's own way out.
+  // Empty: such a close does nothing.
+  std::string close_button;
   std::vector<ControlForm> controls;
   std::vector<ImageListForm> image_lists;
   std::vector<ToolbarForm> toolbars;

@@ -487,32 +487,80 @@ TEST_P(DesktopConformance, WindowUnderAPoint) {
   EXPECT_EQ(d().WindowFromPoint(h().CentreOf(foreign)), foreign);
 }
 
-// No window of the program has a control box or a minimise or maximise box; where the
-// window manager keeps a close box anyway, closing does nothing.
-TEST_P(DesktopConformance, NoWindowCanBeMinimisedMaximisedOrClosedByTheUser) {
+// No window of the program has a control box or a minimise or maximise box. Closed
+// through the window manager all the same (a close box it insists on, Alt+F4), a window
+// presses its own way out, the form's close button, and nothing else happens: no unload,
+// no move. With no close button named, closing does nothing.
+TEST_P(DesktopConformance, NoWindowMinimisesOrMaximisesAndClosingPressesItsOwnWayOut) {
+  for (const KindCase& kind : kKinds) {
+    for (const bool named : {true, false}) {
+      SCOPED_TRACE(std::string(kind.name) + (named ? ", close button named" : ", none named"));
+      platform::WindowForm form = TestForm(kind.kind);
+      if (named) form.close_button = "cmdOk";
+      platform::Window& window = Make(form);
+      int unloads = 0;
+      int presses = 0;
+      window.on_query_unload = [&] { ++unloads; };
+      window.GetButton("cmdOk").on_click = [&] { ++presses; };
+      ASSERT_TRUE(ShowTopmost(window));
+      h().Settle();
+      const Rect before = window.Place();
+      if (const auto boxes = h().Boxes(window.Handle())) {
+        EXPECT_FALSE(boxes->minimise);
+        EXPECT_FALSE(boxes->maximise);
+      }
+      h().MinimiseByUser(window.Handle());
+      h().Settle();
+      EXPECT_TRUE(h().Shown(window.Handle())) << "minimised";
+      h().CloseByUser(window.Handle());
+      if (named) {
+        EXPECT_TRUE(h().RunUntil([&] { return presses > 0; }));
+      }
+      h().Settle();
+      EXPECT_EQ(presses, named ? 1 : 0);
+      EXPECT_TRUE(h().Shown(window.Handle())) << "closed";
+      EXPECT_TRUE(window.Visible());
+      EXPECT_EQ(window.Place().left, before.left);
+      EXPECT_EQ(window.Place().top, before.top);
+      EXPECT_EQ(unloads, 0);
+      window.on_query_unload = nullptr;
+      windows_.clear();
+    }
+  }
+}
+
+// A window with a caption shows a caption bar on every desktop, and the user moves the
+// window by dragging that bar; the kinds without a caption get no bar.
+TEST_P(DesktopConformance, ACaptionedWindowHasACaptionBarToDragItBy) {
   for (const KindCase& kind : kKinds) {
     SCOPED_TRACE(kind.name);
+    const bool captioned = kind.kind == WindowKind::kToolWindow ||
+                           kind.kind == WindowKind::kFixedDialog ||
+                           kind.kind == WindowKind::kSizable;
     platform::Window& window = Make(kind.kind);
-    int unloads = 0;
-    window.on_query_unload = [&] { ++unloads; };
     ASSERT_TRUE(ShowTopmost(window));
     h().Settle();
-    const Rect before = window.Place();
-    if (const auto boxes = h().Boxes(window.Handle())) {
-      EXPECT_FALSE(boxes->minimise);
-      EXPECT_FALSE(boxes->maximise);
+    if (const auto bar = h().CaptionBar(window.Handle())) {
+      EXPECT_EQ(*bar >= 12, captioned) << "caption bar of " << *bar << " px";
     }
-    h().MinimiseByUser(window.Handle());
-    h().Settle();
-    EXPECT_TRUE(h().Shown(window.Handle())) << "minimised";
-    h().CloseByUser(window.Handle());
-    h().Settle();
-    EXPECT_TRUE(h().Shown(window.Handle())) << "closed";
-    EXPECT_TRUE(window.Visible());
-    EXPECT_EQ(window.Place().left, before.left);
-    EXPECT_EQ(window.Place().top, before.top);
-    EXPECT_EQ(unloads, 0);
-    window.on_query_unload = nullptr;
+    // Only the sizable kind can be resized by its border.
+    if (const auto boxes = h().Boxes(window.Handle()); boxes && captioned) {
+      EXPECT_EQ(boxes->resize, kind.kind == WindowKind::kSizable);
+    }
+    if (captioned) {
+      const Rect before = window.Place();
+      constexpr int kRight = 60;
+      constexpr int kDown = 40;
+      if (const std::string why = h().DragByCaption(window.Handle(), kRight, kDown); !why.empty())
+        GTEST_SKIP() << "no drag here: " << why;
+      const float tx = d().TwipsPerPixelX();
+      const float ty = d().TwipsPerPixelY();
+      EXPECT_TRUE(h().RunUntil([&] { return window.Place().left != before.left; }))
+          << "not dragged";
+      h().Settle();
+      EXPECT_NEAR(window.Place().left - before.left, static_cast<float>(kRight) * tx, 2 * tx);
+      EXPECT_NEAR(window.Place().top - before.top, static_cast<float>(kDown) * ty, 2 * ty);
+    }
     windows_.clear();
   }
 }

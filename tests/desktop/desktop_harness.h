@@ -22,6 +22,7 @@ struct FrameBoxes {
   bool minimise = false;
   bool maximise = false;
   bool close = false;
+  bool resize = false;  // the border's resize handles
 };
 
 class DesktopHarness {
@@ -54,6 +55,10 @@ class DesktopHarness {
   // The frame's boxes, or nothing when this desktop draws no frames to ask about.
   virtual std::optional<FrameBoxes> Boxes(platform::WindowHandle window) = 0;
 
+  // The height in pixels of the caption bar the window manager draws over a window (0 for
+  // none), or nothing when this desktop draws no frames to ask about.
+  virtual std::optional<int> CaptionBar(platform::WindowHandle window) = 0;
+
   // The centre of a window or control on the screen, in pixels.
   virtual platform::Point CentreOf(platform::WindowHandle handle) = 0;
 
@@ -64,6 +69,9 @@ class DesktopHarness {
   virtual void ClickButton(platform::Toolbar& toolbar, int index) = 0;
   // The user presses Enter on the keyboard while the window is the active one.
   virtual void PressEnter(platform::Window& window) = 0;
+  // The user drags a window by its caption bar by dx, dy pixels. Empty when done, else
+  // why the test's mouse cannot do that on this desktop.
+  virtual std::string DragByCaption(platform::WindowHandle window, int dx, int dy) = 0;
   // The user closes or minimises the window through the window manager (its close
   // box, its minimise box or the keyboard).
   virtual void CloseByUser(platform::WindowHandle window) = 0;

@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 
 #include "desktop/desktop_harness.h"
 #include "desktop/x_view.h"
@@ -74,7 +75,7 @@ class QtHarness final : public DesktopHarness {
     };
     return FrameBoxes{has("_NET_WM_ACTION_MINIMIZE"),
                       has("_NET_WM_ACTION_MAXIMIZE_HORZ") || has("_NET_WM_ACTION_MAXIMIZE_VERT"),
-                      has("_NET_WM_ACTION_CLOSE")};
+                      has("_NET_WM_ACTION_CLOSE"), has("_NET_WM_ACTION_RESIZE")};
   }
 
   platform::Point CentreOf(platform::WindowHandle handle) override {
@@ -112,8 +113,38 @@ class QtHarness final : public DesktopHarness {
     x_->Click(centre.x(), centre.y(), 1, 1);
   }
   void PressEnter(platform::Window&) override { x_->PressKey("Return"); }
-  void CloseByUser(platform::WindowHandle window) override { x_->RequestClose(window); }
-  void MinimiseByUser(platform::WindowHandle window) override { x_->RequestIconify(window); }
+  std::optional<int> CaptionBar(platform::WindowHandle window) override {
+    return x_->CaptionBar(window);
+  }
+
+  std::string DragByCaption(platform::WindowHandle window, int dx, int dy) override {
+    if (std::getenv("WAYLAND_DISPLAY"))
+      return "the test's mouse (XTest) stays inside XWayland; the Wayland compositor, which "
+             "moves the frames, never sees it";
+    const PixelRect client = x_->Geometry(window);
+    const int caption = x_->CaptionBar(window);
+    // Left of the middle of the bar: the title, clear of the boxes at either end.
+    x_->Drag(client.x + client.width / 3, client.y - caption / 2, dx, dy);
+    desktop_.WaitProcessingEvents(100);
+    return {};
+  }
+
+  // The frame's close box where the window manager draws one, else what it sends for
+  // Alt+F4 and its window menu's close.
+  void CloseByUser(platform::WindowHandle window) override {
+    const auto boxes = Boxes(window);
+    if (boxes && boxes->close)
+      x_->RequestClose(window);
+    else
+      x_->SendDelete(window);
+  }
+  // The minimise box, or the window menu's minimise: both are there only where the window
+  // manager offers the action (some iconify any window that asks for it itself, which is
+  // not the user's doing).
+  void MinimiseByUser(platform::WindowHandle window) override {
+    const auto boxes = Boxes(window);
+    if (boxes && boxes->minimise) x_->RequestIconify(window);
+  }
 
  private:
   // Clicks meant one by one are not taken for the two halves of a double click.

@@ -76,7 +76,24 @@ class SimHarness final : public DesktopHarness {
     constexpr int kEnterKey = 13;
     sim::AsSim(window).PressKey(kEnterKey, 0);
   }
-  void CloseByUser(platform::WindowHandle) override {}
+  std::optional<int> CaptionBar(platform::WindowHandle) override { return std::nullopt; }
+  // A window with a caption moves with the pointer.
+  std::string DragByCaption(platform::WindowHandle handle, int dx, int dy) override {
+    const sim::TopLevel* record = desktop_.Find(handle);
+    if (!record || !record->program_window) return {};
+    const platform::WindowKind kind = record->program_window->Kind();
+    if (kind == platform::WindowKind::kBorderless || kind == platform::WindowKind::kFixedSingle)
+      return {};
+    platform::Rect place = record->place;
+    place.left += static_cast<platform::Twips>(dx) * desktop_.TwipsPerPixelX();
+    place.top += static_cast<platform::Twips>(dy) * desktop_.TwipsPerPixelY();
+    record->program_window->SetOuterPlace(place);
+    return {};
+  }
+  void CloseByUser(platform::WindowHandle handle) override {
+    const sim::TopLevel* record = desktop_.Find(handle);
+    if (record && record->program_window) record->program_window->CloseByUser();
+  }
   void MinimiseByUser(platform::WindowHandle) override {}
 
  private:

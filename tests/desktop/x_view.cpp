@@ -174,6 +174,49 @@ void XView::RequestClose(std::uint32_t window) {
   RootMessage(D(display_), window, "_NET_CLOSE_WINDOW", CurrentTime, 2, 0);
 }
 
+int XView::CaptionBar(std::uint32_t window) {
+  Display* d = D(display_);
+  XSync(d, False);
+  const auto extents = Items(d, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  return extents.size() == 4 ? static_cast<int>(extents[2]) : 0;
+}
+
+void XView::SendDelete(std::uint32_t window) {
+  Display* d = D(display_);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.send_event = True;
+  event.xclient.display = d;
+  event.xclient.window = window;
+  event.xclient.message_type = Intern(d, "WM_PROTOCOLS");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(Intern(d, "WM_DELETE_WINDOW"));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, window, False, NoEventMask, &event);
+  XSync(d, False);
+}
+
+void XView::Drag(int x, int y, int dx, int dy) {
+  Display* d = D(display_);
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XSync(d, False);
+  usleep(100000);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XSync(d, False);
+  usleep(100000);
+  // In steps, with pauses: window managers start a move only once the pointer has gone
+  // a few pixels with the button down, and follow it as it goes.
+  constexpr int kSteps = 20;
+  for (int i = 1; i <= kSteps; ++i) {
+    usleep(20000);
+    XTestFakeMotionEvent(d, -1, x + dx * i / kSteps, y + dy * i / kSteps, CurrentTime);
+    XSync(d, False);
+  }
+  usleep(100000);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XSync(d, False);
+}
+
 void XView::RequestIconify(std::uint32_t window) {
   RootMessage(D(display_), window, "WM_CHANGE_STATE", IconicState, 0, 0);
 }

@@ -38,8 +38,17 @@ class XView {
   // The managed windows, bottom first.
   std::vector<std::uint32_t> Stacking();
 
+  // The height of the caption bar the window manager drew over the window: the top of
+  // _NET_FRAME_EXTENTS (0 for no frame).
+  int CaptionBar(std::uint32_t window);
+
   // What the close box and the minimise box ask of the window manager.
   void RequestClose(std::uint32_t window);
+  // What every window manager sends a window for its close box or Alt+F4:
+  // WM_DELETE_WINDOW.
+  void SendDelete(std::uint32_t window);
+  // The left button pressed at a point, the pointer moved by dx, dy in steps, released.
+  void Drag(int x, int y, int dx, int dy);
   void RequestIconify(std::uint32_t window);
 
   // Mouse buttons 1 (left), 2 (middle), 3 (right) at a point of the screen.

@@ -197,8 +197,30 @@ bool Journey::ClientMatchesTheForm() {
 }
 
 void Journey::Screenshot(const std::string& name) {
-  QDir().mkpath(QStringLiteral(JORV_SCREENSHOT_DIR));
-  Shell("import -window root '" JORV_SCREENSHOT_DIR "/journey-" + name + ".png' 2>/dev/null");
+  // One folder per desktop (with-desktop.sh names it), so that they can be set side by side.
+  const char* desktop = std::getenv("JORV_DESKTOP");
+  const std::string dir =
+      std::string(JORV_SCREENSHOT_DIR) + "/" + (desktop && *desktop ? desktop : "openbox");
+  QDir().mkpath(QString::fromStdString(dir));
+  const std::string file = dir + "/journey-" + name + ".png";
+  if (!std::getenv("WAYLAND_DISPLAY")) {
+    Shell("import -window root '" + file + "' 2>/dev/null");
+    return;
+  }
+  // XWayland's root window holds no picture: the browser's and the palette's windows are
+  // taken one by one and laid at their places on a screen of black. The frames, drawn by
+  // the compositor, are not in the picture.
+  std::string compose = "convert -size 1280x1024 xc:black";
+  int taken = 0;
+  for (const std::uint32_t window : {BrowserWindow(), PaletteWindow()}) {
+    const auto place = window ? Place(window) : std::nullopt;
+    if (!place) continue;
+    const std::string part = file + ".part" + std::to_string(taken++) + ".png";
+    Shell("import -window " + std::to_string(window) + " '" + part + "' 2>/dev/null");
+    compose += " '" + part + "' -geometry +" + std::to_string(place->x) + "+" +
+               std::to_string(place->y) + " -composite";
+  }
+  Shell(compose + " '" + file + "' 2>/dev/null; rm -f '" + file + ".part'*");
 }
 
 }  // namespace jorv::testing

@@ -132,6 +132,11 @@ TEST(HelpWindowTest, EscClosesOnlyFromTheTextBox) {
   p.Open();
   ASSERT_TRUE(p.window().Sim("Command3").Click());
   EXPECT_EQ(p.program.frmMain->help().frmHelpTxt, nullptr);
+
+  // So does a close box the window manager draws anyway, or Alt+F4: they press "E&XIT".
+  p.Open();
+  ASSERT_TRUE(p.window().CloseByUser());
+  EXPECT_EQ(p.program.frmMain->help().frmHelpTxt, nullptr);
 }
 
 TEST(HelpWindowTest, TheGuideHasItsSectionsInOrderWithCrLfLineEnds) {
@@ -220,6 +225,8 @@ TEST(AboutWindowTest, OkPictureBackgroundAndEnterCloseLabelsHideUntilAboutAgain)
       {"picture", [](sim::SimWindow& w) { return w.Sim("Image1").Click(); }, true},
       {"background", [](sim::SimWindow& w) { return w.ClickBackground(); }, true},
       {"Enter", [](sim::SimWindow& w) { return w.Sim("cmdClose").KeyDown(kEnter, 0); }, true},
+      // A close box the window manager draws anyway, or Alt+F4: the window's own OK.
+      {"window manager's close", [](sim::SimWindow& w) { return w.CloseByUser(); }, true},
       {"title", [](sim::SimWindow& w) { return w.Sim("lblAbout1").Click(); }, false},
       {"notice", [](sim::SimWindow& w) { return w.Sim("lblCopyright").Click(); }, false},
   };

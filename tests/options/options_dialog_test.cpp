@@ -270,6 +270,12 @@ TEST(OptionsDialogTest, CloseAndTheMenuBarReapplicationCloseTheDialog) {
   EXPECT_FALSE(p.state().OptionsReady);
   EXPECT_EQ(p.desktop().FindWindow("frmOptions"), nullptr);
 
+  // A close box the window manager draws anyway, or Alt+F4, presses Close.
+  p.Open();
+  ASSERT_TRUE(p.window().CloseByUser());
+  EXPECT_EQ(p.program.frmMain->options().frmOptions, nullptr);
+  EXPECT_FALSE(p.state().OptionsReady);
+
   // Entering full-screen mode with the full-screen menu bar on re-applies it.
   p.Open();
   p.palette().cmdMax_Click();

@@ -325,6 +325,13 @@ TEST_F(ExitTest, SavesPlaceAndStageAndClosesTheOtherWindows) {
   ExpectEnded();
 }
 
+// A close box the window manager draws on the palette anyway, or Alt+F4, is its exit.
+TEST_F(ExitTest, TheWindowManagersCloseIsTheExit) {
+  ASSERT_TRUE(sim::AsSim(palette().window()).CloseByUser());
+  EXPECT_FALSE(Stored("LastX").empty());
+  ExpectEnded();
+}
+
 TEST_F(ExitTest, PlaceAndStageReachTheStoreInOneCommit) {
   // A crash between two commits must not leave a new place with an old stage: every
   // durable state the exit passes through holds all three new values or none of them.

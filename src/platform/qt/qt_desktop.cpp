@@ -13,6 +13,7 @@
 
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_window.h"
+#include "platform/qt/window_manager.h"
 #include "platform/qt/x11_calls.h"
 
 namespace jorv::qt {
@@ -304,12 +305,13 @@ WindowHandle QtDesktop::StackedOver(const QtWindow& window) const {
 
 void QtDesktop::DropMinimiseAndMaximise(WindowHandle window) const {
   if (!x_) return;
-  // openbox offers minimise on every kind of window it frames, and Motif hints cannot
-  // take it away; it does not offer it (nor maximise) on a toolbar window, a palette torn
-  // off an application, which is what every window of the program is. The types the
-  // toolkit wrote must have reached the server before they are read here.
+  // The toolkit's Motif hints offer no minimise, maximise or close; where the window
+  // manager does not go by them, another window type does it (see window_manager.h).
+  // The types the toolkit wrote must have reached the server before they are read here.
+  const char* type = FramedWindowType(WindowManagerNamed(x_->WindowManagerName()));
+  if (!type) return;
   QGuiApplication::sync();
-  x_->PutWindowTypeFirst(window, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+  x_->PutWindowTypeFirst(window, type);
 }
 
 void QtDesktop::RaiseTopmostWithoutWindowManager() {

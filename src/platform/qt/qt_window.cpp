@@ -32,12 +32,14 @@ namespace {
 
 Qt::WindowFlags FlagsOf(WindowKind kind) {
   switch (kind) {
+    // A caption bar with the title and no box at all: the toolkit's Motif hints then
+    // offer the window manager a move (and a resize for a sizable window), nothing more.
     case WindowKind::kToolWindow:
-      return Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+      return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     case WindowKind::kFixedDialog:
-      return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+      return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     case WindowKind::kSizable:
-      return Qt::Window;
+      return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     case WindowKind::kBorderless:
     case WindowKind::kFixedSingle:
       return Qt::Tool | Qt::FramelessWindowHint;
@@ -490,7 +492,13 @@ void QtWindow::PaintNow() {
 void QtWindow::CloseRequested() {
   // No window of the program has a control box: each ends by its own command (the
   // palette's exit, the help window's exit, the options dialog's close). Where the window
-  // manager keeps a close box anyway, it does nothing.
+  // manager draws a close box anyway, or closes on a key, closing presses that command's
+  // button. Later, as a click is: its handler may destroy this window, which is in the
+  // middle of its close event now; a button destroyed meanwhile is not pressed.
+  if (form_.close_button.empty()) return;
+  QtControlBase* button = FindControl(form_.close_button);
+  if (!button || button->Kind() != ControlKind::kPushButton) return;
+  QMetaObject::invokeMethod(button->Widget(), "click", Qt::QueuedConnection);
 }
 
 bool QtWindow::EnterPressed() {

@@ -150,6 +150,30 @@ bool XCalls::WindowManagerRunning() {
   return wm != 0 && Exists(static_cast<std::uint32_t>(wm));
 }
 
+std::string XCalls::WindowManagerName() {
+  if (!WindowManagerRunning()) return {};
+  Display* d = D(display_);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window wm = 0;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), Intern(d, "_NET_SUPPORTING_WM_CHECK"), 0, 1,
+                         False, XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+      type == XA_WINDOW && format == 32 && items == 1 && data)
+    wm = *reinterpret_cast<Window*>(data);
+  if (data) XFree(data);
+  data = nullptr;
+  std::string name;
+  if (wm != 0 &&
+      XGetWindowProperty(d, wm, Intern(d, "_NET_WM_NAME"), 0, 256, False, Intern(d, "UTF8_STRING"),
+                         &type, &format, &items, &after, &data) == Success &&
+      format == 8 && data)
+    name.assign(reinterpret_cast<const char*>(data), items);
+  if (data) XFree(data);
+  return name;
+}
+
 void XCalls::Raise(std::uint32_t window) {
   XRaiseWindow(D(display_), window);
   Sync();

@@ -52,6 +52,9 @@ class XCalls {
   // True when a window manager has announced itself on the root window
   // (_NET_SUPPORTING_WM_CHECK naming a live window).
   bool WindowManagerRunning();
+  // The name the running window manager announces ("Openbox", "Mutter", "KWin"), or empty
+  // when none runs.
+  std::string WindowManagerName();
   // One round trip: every request sent so far has reached the server.
   void Sync();
 

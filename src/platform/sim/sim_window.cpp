@@ -322,6 +322,12 @@ const platform::ImageListForm* SimWindow::FindImageList(const std::string& name)
   return nullptr;
 }
 
+bool SimWindow::CloseByUser() {
+  if (form_.close_button.empty()) return false;
+  SimControlBase* button = FindControl(form_.close_button);
+  return button && button->Kind() == platform::ControlKind::kPushButton && button->Click();
+}
+
 bool SimWindow::ClickBackground() {
   if (!Visible()) return false;
   desktop_.ActivateWindow(handle_);

@@ -159,6 +159,9 @@ class SimWindow : public platform::Window {
   const platform::ImageListForm* FindImageList(const std::string& name) const;
   // The user clicks the window outside every control: activates it, raises on_click.
   bool ClickBackground();
+  // The user closes the window through the window manager: presses the form's close
+  // button, if it names one that is shown and enabled.
+  bool CloseByUser();
   // A key typed while this window is active: it reaches the focused control of the
   // window (see SimControlBase::KeyDown); with no focused control here, Enter presses
   // the default button. False when the window is hidden or not active.

@@ -1,0 +1,34 @@
+// What each window manager users run does with a window of the program, and what the
+// program does about it, in one place. Every framed window of the program is to show a
+// caption bar with its title, be dragged by it, and offer no minimise or maximise box.
+#pragma once
+
+#include <string>
+
+namespace jorv::qt {
+
+enum class WindowManager {
+  kNone,     // no window manager on the display
+  kOpenbox,  // openbox 3.6
+  kXfwm,     // Xfce's xfwm4
+  kMutter,   // GNOME's mutter, on X or as the Wayland compositor behind XWayland
+  kKwin,     // KDE's kwin_x11
+  kOther,    // any other: treated as a standard one
+};
+
+// The window manager by the name it announces (_NET_WM_NAME of the window that
+// _NET_SUPPORTING_WM_CHECK names); empty for none.
+WindowManager WindowManagerNamed(const std::string& name);
+
+// The window type to put at the head of _NET_WM_WINDOW_TYPE of a framed window of the
+// program, or null to keep the one the toolkit wrote (utility, dialog or normal, with
+// Motif hints that offer no minimise, maximise or close).
+//
+// openbox offers minimise on every type it frames but one, and Motif hints cannot take
+// it away: a toolbar window (a palette torn off an application) is framed with a caption
+// and gets no minimise or maximise, only a close box. mutter draws no frame at all on a
+// toolbar window, and kwin puts a minimise box on one; they, xfwm4 and the others go by
+// the Motif hints.
+const char* FramedWindowType(WindowManager manager);
+
+}  // namespace jorv::qt
