@@ -1,6 +1,6 @@
 // The program's windows as the user sees them: the core on the Qt desktop, each window
 // shown on the private X desktop, photographed into the build folder, and every text on it
-// checked to be drawn whole. Run once at 96 and once at 120 dots an inch.
+// checked to be drawn whole. Run at 96, 120, 144 and 192 dots an inch and at twice the scale.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -36,6 +36,7 @@ namespace {
 using testing::CaptionInk;
 using testing::CaptionInkOnScreen;
 using testing::CaptionsCutOnScreen;
+using testing::GlyphsOnButtonEdges;
 using testing::RunEventsUntil;
 using testing::TextsCut;
 using testing::TitleCut;
@@ -71,9 +72,11 @@ class LookTest : public ::testing::Test {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double scale = screen->devicePixelRatio();
     dpi_ = static_cast<int>(std::lround(screen->logicalDotsPerInchY() * scale));
-    folder_ = QStringLiteral(JORV_SCREENSHOTS "/dpi%1%2")
-                  .arg(dpi_)
-                  .arg(scale > 1 ? QStringLiteral("-scaled") : QString());
+    // A scale set by hand is told apart from one the toolkit took from the dots an inch.
+    const QString scaled = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QStringLiteral("-factor")
+                                                                        : QStringLiteral("-scaled");
+    folder_ =
+        QStringLiteral(JORV_SCREENSHOTS "/dpi%1%2").arg(dpi_).arg(scale > 1 ? scaled : QString());
     QDir().mkpath(folder_);
   }
   void TearDown() override {
@@ -117,6 +120,9 @@ class LookTest : public ::testing::Test {
     const QStringList texts = TextsCut(top);
     EXPECT_TRUE(texts.isEmpty()) << name.toStdString() << " at " << dpi_
                                  << " dpi:" << Joined(texts);
+    const QStringList edges = GlyphsOnButtonEdges(top);
+    EXPECT_TRUE(edges.isEmpty()) << name.toStdString() << " at " << dpi_
+                                 << " dpi:" << Joined(edges);
   }
 
   // Photographs the window and checks its texts and, unless told not to, its title.
@@ -188,6 +194,25 @@ TEST_F(LookTest, PaletteCaptionButtonsDrawTheirCharactersLegibly) {
           << " dpi: " << drawn << " px tall in a button " << button->height() << " px high, "
           << asked << " px in " << static_cast<double>(control->GetFont().size) << " pt";
     }
+  }
+}
+
+// A palette that starts with its larger buttons lays them out before it is first shown: its
+// caption buttons' characters must be fitted to them all the same, kept off their borders.
+TEST_F(LookTest, PaletteStartedAtLargerButtonSizes) {
+  for (const char* size : {"2", "3"}) {
+    program_.reset();
+    QtPlatform::FlushDeletions();
+    ASSERT_TRUE(platform_->settings().Write("JORV", "Options", "ButtonSize", size).ok());
+    program_ = std::make_unique<startup::Program>(platform_->platform());
+    ASSERT_TRUE(startup::Main(*program_));
+    QWidget* top = TopOf(program_->frmMain->window());
+    Settle(top);
+    const QString name = QStringLiteral("palette-started-size%1").arg(QLatin1String(size));
+    Photograph(top, name);
+    const QStringList edges = GlyphsOnButtonEdges(top);
+    EXPECT_TRUE(edges.isEmpty()) << name.toStdString() << " at " << dpi_
+                                 << " dpi:" << Joined(edges);
   }
 }
 
