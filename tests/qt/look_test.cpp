@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <cmath>
 #include <memory>
@@ -214,6 +215,40 @@ TEST_F(LookTest, PaletteStartedAtLargerButtonSizes) {
     EXPECT_TRUE(edges.isEmpty()) << name.toStdString() << " at " << dpi_
                                  << " dpi:" << Joined(edges);
   }
+}
+
+// On a screen of more device pixels than window pixels, each toolbar button's picture is
+// drawn in the screen's own pixels: not the picture of one pixel a window pixel scaled up,
+// which comes out blurred.
+TEST_F(LookTest, ToolbarPicturesDrawnAtTheDevicePixelRatio) {
+  QWidget* top = TopOf(program_->frmMain->window());
+  const qreal ratio = top->devicePixelRatioF();
+  if (ratio <= 1) GTEST_SKIP() << "one device pixel a window pixel";
+  int pictures = 0;
+  for (const QToolButton* button : top->findChildren<QToolButton*>()) {
+    if (button->icon().isNull() || !button->isVisibleTo(top)) continue;
+    ++pictures;
+    const QSize size = button->iconSize();
+    const QImage sharp = button->icon().pixmap(size, ratio).toImage();
+    const QImage scaled_up =
+        button->icon()
+            .pixmap(size, 1)
+            .toImage()
+            .scaled(sharp.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(sharp.format());
+    EXPECT_EQ(sharp.size(), (QSizeF(size) * ratio).toSize()) << button->toolTip().toStdString();
+    // Drawn afresh, the edges fall on other pixels than an enlarged copy's.
+    int differing = 0;
+    for (int y = 0; y < sharp.height(); ++y)
+      for (int x = 0; x < sharp.width(); ++x) {
+        const QRgb a = sharp.pixel(x, y);
+        const QRgb b = scaled_up.pixel(x, y);
+        if (std::abs(qAlpha(a) - qAlpha(b)) > 32 || std::abs(qGray(a) - qGray(b)) > 32) ++differing;
+      }
+    EXPECT_GT(differing, 0) << "toolbar picture of \"" << button->toolTip().toStdString()
+                            << "\" at " << dpi_ << " dpi: an enlarged copy";
+  }
+  EXPECT_GT(pictures, 0);
 }
 
 TEST_F(LookTest, OptionsHelpAndAboutWindows) {
