@@ -37,17 +37,6 @@ bool MostlyHidden(const QWidget* widget);
 QFont FitCaption(const QFont& font, const QString& caption, const QRect& box, Qt::Alignment align,
                  const QRect& room, const QWidget* drawn_on = nullptr);
 
-// True when the window shows so little of the widget that it is out of sight by design (a
-// layout that leaves a control below or beside the window's client area).
-bool MostlyHidden(const QWidget* widget);
-
-// The font, or a smaller size of it, in which the caption (mnemonics as drawn) drawn on one
-// line with the alignment into box has all its glyphs inside room: their outlines, and the
-// pixels they turn into at the widget's device pixel ratio (box and room are in its
-// coordinates), wherever the widget stands.
-QFont FitCaption(const QFont& font, const QString& caption, const QRect& box, Qt::Alignment align,
-                 const QRect& room, const QWidget* widget);
-
 // A one-line text box's text: the font, or a smaller size of it, and the top text margin
 // (zero or less) with which the glyphs of any Latin text, drawn one pixel below the top of
 // the box's contents, take at most height. A font's ascent often reaches well above its
