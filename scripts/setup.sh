@@ -9,6 +9,9 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin
   libgl1-mesa-dri libx11-dev libxtst-dev
   xvfb openbox trayer xdotool x11-utils fonts-dejavu-core
+  # Two monitors: mutter's headless Wayland session with XWayland, and xrandr to pick
+  # the primary one.
+  mutter xwayland dbus-daemon x11-xserver-utils
   imagemagick lintian desktop-file-utils dpkg-dev wmctrl
   # The second browser class steers the user's Chromium; its tests and the benchmarks
   # start Debian's.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/desktop.h"
 #include "platform/toolbar.h"
@@ -22,6 +23,15 @@ struct FrameBoxes {
   bool minimise = false;
   bool maximise = false;
   bool close = false;
+};
+
+// A monitor's place on the desktop in pixels, as the window system reports it.
+struct MonitorPixels {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const MonitorPixels&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const MonitorPixels& m) {
+    return out << m.width << "x" << m.height << "+" << m.x << "+" << m.y;
+  }
 };
 
 class DesktopHarness {
@@ -53,6 +63,9 @@ class DesktopHarness {
   virtual bool Above(platform::WindowHandle a, platform::WindowHandle b) = 0;
   // The frame's boxes, or nothing when this desktop draws no frames to ask about.
   virtual std::optional<FrameBoxes> Boxes(platform::WindowHandle window) = 0;
+
+  // The monitors as the window system reports them, the primary first.
+  virtual std::vector<MonitorPixels> Monitors() = 0;
 
   // The centre of a window or control on the screen, in pixels.
   virtual platform::Point CentreOf(platform::WindowHandle handle) = 0;
