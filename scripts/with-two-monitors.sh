@@ -15,6 +15,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 # Inside the session: wait for XWayland's two monitors, make the chosen one primary,
 # then run the command.
+export QT_QPA_PLATFORM=xcb
 inner=$(cat <<'INNER'
 for _ in $(seq 200); do
   [ "$(xrandr --listmonitors 2>/dev/null | head -1)" = "Monitors: 2" ] && break
