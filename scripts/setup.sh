@@ -9,6 +9,9 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin
   libgl1-mesa-dri libx11-dev libxtst-dev
   xvfb openbox trayer xdotool x11-utils fonts-dejavu-core
+  # Two monitors: mutter's headless Wayland session with XWayland, and xrandr to pick
+  # the primary one.
+  mutter xwayland dbus-daemon x11-xserver-utils
   imagemagick lintian desktop-file-utils dpkg-dev wmctrl
   # The desktops users run, each started on demand by with-desktop.sh (JORV_DESKTOP):
   # Xfce's, GNOME's on X and on Wayland (with XWayland), and KDE's with its Breeze frames.

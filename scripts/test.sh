@@ -19,6 +19,11 @@ run_build build
 # The desktop suite and the first journeys on the other desktops users run; the normal
 # build only.
 bash scripts/desktop-matrix.sh build xfwm4 mutter-x11 kwin mutter-wayland
+# The cases that need two monitors, on a desktop of two, the primary left then right.
+for side in left right; do
+  JORV_PRIMARY=$side bash scripts/with-two-monitors.sh ctest --test-dir build \
+    --output-on-failure --timeout 300 -R 'Monitor'
+done
 # Formatting and clang-tidy's checks over the project's own sources.
 bash scripts/lint.sh build
 # A short run of every fuzzer on the corpus kept in fuzz/corpus (about 20 s each).

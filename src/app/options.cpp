@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -92,9 +93,17 @@ void LoadOptions(AppState& state, const platform::SettingsStore& store,
   // The smallest buttons only ever preset the collapsed layout; the next layout decides
   // again.
   if (state.ButtonSize == 1) state.NarrowLayout = true;
-  // Positions past the screen's far edge less 200 twips become 0.
-  state.LastX = ReadPosition(store, kLastX, desktop.ScreenWidth() - 200);
-  state.LastY = ReadPosition(store, kLastY, desktop.ScreenHeight() - 200);
+  // Positions past the desktop's far edge less 200 twips become 0: a place on any monitor
+  // is kept, one on a monitor that has gone comes back into view. With one monitor the
+  // far edge is the screen's.
+  platform::Twips right = desktop.ScreenWidth();
+  platform::Twips bottom = desktop.ScreenHeight();
+  for (const platform::Rect& monitor : desktop.Monitors()) {
+    right = std::max(right, monitor.left + monitor.width);
+    bottom = std::max(bottom, monitor.top + monitor.height);
+  }
+  state.LastX = ReadPosition(store, kLastX, right - 200);
+  state.LastY = ReadPosition(store, kLastY, bottom - 200);
 }
 
 platform::Status SaveOption(platform::SettingsStore& store, const OptionKey& option,

@@ -1,10 +1,15 @@
 #include "app/window_utils.h"
 
 #include <cmath>
+#include <vector>
 
 namespace jorv::app {
 
 void CenterForm(platform::Desktop& desktop, platform::Window& window) {
+  // On the primary monitor, wherever it lies on the desktop.
+  const std::vector<platform::Rect> monitors = desktop.Monitors();
+  const platform::Twips origin_x = monitors.empty() ? 0 : monitors.front().left;
+  const platform::Twips origin_y = monitors.empty() ? 0 : monitors.front().top;
   // Widths first, then heights; round half to even, then halve toward zero.
   const float screen_width = desktop.ScreenWidth();
   const float window_width = window.Width();
@@ -15,7 +20,8 @@ void CenterForm(platform::Desktop& desktop, platform::Window& window) {
   // Whole twips: the halves are taken toward zero.
   const long left = dx / 2;
   const long top = dy / 2;
-  window.Move(static_cast<float>(left), static_cast<float>(top), window_width, window_height);
+  window.Move(origin_x + static_cast<float>(left), origin_y + static_cast<float>(top), window_width,
+              window_height);
 }
 
 void SetTopmost(platform::Desktop& desktop, platform::Window& window, bool on) {

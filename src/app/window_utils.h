@@ -6,7 +6,7 @@
 
 namespace jorv::app {
 
-// Centres the window on the screen; its size stays.
+// Centres the window on the screen (the primary monitor); its size stays.
 void CenterForm(platform::Desktop& desktop, platform::Window& window);
 
 // Puts the window into the topmost band (on) or out of it, and shows it without

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/form.h"
 #include "platform/geometry.h"
@@ -36,9 +37,14 @@ class Desktop {
   // Builds a window, hidden, at the form's place.
   virtual std::unique_ptr<Window> CreateWindow(const WindowForm& form) = 0;
 
-  // The screen in twips, and the twips of one pixel.
+  // The screen in twips, and the twips of one pixel. With several monitors the screen
+  // is the primary monitor.
   virtual Twips ScreenWidth() const = 0;
   virtual Twips ScreenHeight() const = 0;
+  // Every monitor's place on the desktop, in twips, the primary first. Window places are
+  // taken from the desktop's origin, so a monitor left of or above the primary one has
+  // negative edges only when the window system puts it there.
+  virtual std::vector<Rect> Monitors() const = 0;
   virtual Twips TwipsPerPixelX() const = 0;
   virtual Twips TwipsPerPixelY() const = 0;
 

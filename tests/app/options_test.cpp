@@ -97,6 +97,34 @@ TEST_F(OptionStoreTest, StoredPositionIsLimitedToTheScreen) {
   }
 }
 
+// Two 1280 x 1024 monitors side by side: a place on either is kept, whichever is the
+// primary; once the right-hand one has gone, a place on it comes back into view.
+TEST_F(OptionStoreTest, StoredPositionIsKeptOnEveryMonitorAndLimitedToThoseLeft) {
+  using M = sim::SimDesktop::MonitorPixels;
+  struct Case {
+    const char* layout;
+    std::vector<M> monitors;
+    std::string x;
+    float want_x;
+  } cases[] = {
+      {"primary left", {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}}, "30000", 30000},
+      {"primary right", {{1280, 0, 1280, 1024}, {0, 0, 1280, 1024}}, "30000", 30000},
+      {"primary right", {{1280, 0, 1280, 1024}, {0, 0, 1280, 1024}}, "1500", 1500},
+      {"primary right", {{1280, 0, 1280, 1024}, {0, 0, 1280, 1024}}, "38200", 38200},
+      {"primary right", {{1280, 0, 1280, 1024}, {0, 0, 1280, 1024}}, "38201", 0},
+      {"right one gone", {{0, 0, 1280, 1024}}, "30000", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " at " + c.x);
+    sim_.desktop().SetMonitorPixels(c.monitors);
+    Store("LastX", c.x);
+    Store("LastY", "3000");
+    AppState s = Load();
+    EXPECT_EQ(s.LastX, c.want_x);
+    EXPECT_EQ(s.LastY, 3000);
+  }
+}
+
 // Texts the program never writes. A boolean option falls back to its own default; a
 // number is rounded to a whole one and kept within its bounds, else the default.
 TEST_F(OptionStoreTest, ValuesTheProgramNeverWrites) {
@@ -194,6 +222,31 @@ TEST(WindowUtilsTest, CenterFormRoundsThenHalvesTowardZero) {
   EXPECT_EQ(window->Left(), -150);
   EXPECT_EQ(window->Top(), (15360 - 1000) / 2);
   EXPECT_EQ(window->Width(), 19501);
+}
+
+// The primary monitor right of, then below, another: centred on the primary.
+TEST(WindowUtilsTest, CenterFormCentresOnThePrimaryMonitor) {
+  using M = sim::SimDesktop::MonitorPixels;
+  struct Case {
+    std::vector<M> monitors;
+    float left, top;
+  } cases[] = {
+      {{{1280, 0, 1280, 800}, {0, 0, 1280, 1024}}, 19200 + (19200 - 3000) / 2, (12000 - 1500) / 2},
+      {{{0, 0, 1280, 800}, {1280, 0, 1280, 1024}}, (19200 - 3000) / 2, (12000 - 1500) / 2},
+      {{{0, 1024, 1280, 800}, {0, 0, 1280, 1024}}, (19200 - 3000) / 2, 15360 + (12000 - 1500) / 2},
+  };
+  for (const auto& c : cases) {
+    sim::SimPlatform sim;
+    sim.desktop().SetMonitorPixels(c.monitors);
+    platform::WindowForm form;
+    form.name = "w";
+    form.kind = platform::WindowKind::kBorderless;
+    form.place = {0, 0, 3000, 1500};
+    auto window = sim.desktop().CreateWindow(form);
+    CenterForm(sim.desktop(), *window);
+    EXPECT_EQ(window->Left(), c.left);
+    EXPECT_EQ(window->Top(), c.top);
+  }
 }
 
 TEST(WindowUtilsTest, SetTopmostShowsWithoutTakingTheActivation) {

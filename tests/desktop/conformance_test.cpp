@@ -3,9 +3,11 @@
 // after that desktop, which is where the two disagree.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "app/window_utils.h"
 #include "desktop/desktop_harness.h"
 #include "platform/sim/sim_metrics.h"
 
@@ -571,6 +573,33 @@ std::vector<DesktopEntry> Desktops() {
   entries.push_back(QtDesktopEntry());
 #endif
   return entries;
+}
+
+// Two monitors, the primary left or right of the other: the desktop reports them as the
+// window system does, and a centred window lands on the primary one.
+TEST_P(DesktopConformance, MonitorsAsTheWindowSystemSeesThemAndCentringOnThePrimary) {
+  const std::vector<MonitorPixels> seen = h().Monitors();
+  if (seen.size() < 2)
+    GTEST_SKIP() << "needs a desktop of two monitors (scripts/with-two-monitors.sh)";
+  const float tx = d().TwipsPerPixelX();
+  const float ty = d().TwipsPerPixelY();
+  std::vector<MonitorPixels> reported;
+  for (const platform::Rect& m : d().Monitors())
+    reported.push_back({static_cast<int>(std::lround(m.left / tx)),
+                        static_cast<int>(std::lround(m.top / ty)),
+                        static_cast<int>(std::lround(m.width / tx)),
+                        static_cast<int>(std::lround(m.height / ty))});
+  EXPECT_EQ(reported, seen);
+  EXPECT_EQ(d().ScreenWidth(), static_cast<float>(seen.front().width) * tx);
+
+  platform::Window& window = Make(WindowKind::kToolWindow);
+  app::CenterForm(d(), window);
+  ASSERT_TRUE(ShowTopmost(window));
+  const MonitorPixels& primary = seen.front();
+  // The frame shifts the client area by a few pixels at most.
+  const platform::Point centre = h().CentreOf(window.Handle());
+  EXPECT_NEAR(centre.x, primary.x + primary.width / 2, 16);
+  EXPECT_NEAR(centre.y, primary.y + primary.height / 2, 32);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopConformance, ::testing::ValuesIn(Desktops()),

@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/desktop.h"
 #include "platform/toolbar.h"
@@ -23,6 +24,15 @@ struct FrameBoxes {
   bool maximise = false;
   bool close = false;
   bool resize = false;  // the border's resize handles
+};
+
+// A monitor's place on the desktop in pixels, as the window system reports it.
+struct MonitorPixels {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const MonitorPixels&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const MonitorPixels& m) {
+    return out << m.width << "x" << m.height << "+" << m.x << "+" << m.y;
+  }
 };
 
 class DesktopHarness {
@@ -58,6 +68,9 @@ class DesktopHarness {
   // The height in pixels of the caption bar the window manager draws over a window (0 for
   // none), or nothing when this desktop draws no frames to ask about.
   virtual std::optional<int> CaptionBar(platform::WindowHandle window) = 0;
+
+  // The monitors as the window system reports them, the primary first.
+  virtual std::vector<MonitorPixels> Monitors() = 0;
 
   // The centre of a window or control on the screen, in pixels.
   virtual platform::Point CentreOf(platform::WindowHandle handle) = 0;

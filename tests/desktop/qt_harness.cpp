@@ -78,6 +78,13 @@ class QtHarness final : public DesktopHarness {
                       has("_NET_WM_ACTION_CLOSE"), has("_NET_WM_ACTION_RESIZE")};
   }
 
+  std::vector<MonitorPixels> Monitors() override {
+    std::vector<MonitorPixels> seen;
+    for (const PixelRect& m : x_->Monitors())
+      seen.push_back({m.x, m.y, m.width, m.height});
+    return seen;
+  }
+
   platform::Point CentreOf(platform::WindowHandle handle) override {
     QWidget* widget = nullptr;
     if (qt::QtWindow* window = desktop_.WindowByHandle(handle)) widget = window->Client();

@@ -4,6 +4,7 @@
 #include "desktop/desktop_harness.h"
 #include "platform/sim/sim_controls.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_metrics.h"
 #include "platform/sim/sim_tray.h"
 #include "platform/sim/sim_window.h"
 
@@ -12,7 +13,13 @@ namespace {
 
 class SimHarness final : public DesktopHarness {
  public:
-  SimHarness() : tray_(desktop_) {}
+  // Two monitors, the primary at the origin (where the other cases place their windows)
+  // and a second one right of it.
+  SimHarness() : tray_(desktop_) {
+    desktop_.SetMonitorPixels(
+        {{0, 0, sim::metrics::kScreenWidthPixels, sim::metrics::kScreenHeightPixels},
+         {sim::metrics::kScreenWidthPixels, 0, 1280, 800}});
+  }
 
   platform::Desktop& desktop() override { return desktop_; }
   platform::Tray& tray() override { return tray_; }
@@ -57,6 +64,16 @@ class SimHarness final : public DesktopHarness {
   // The model draws no frame boxes: a user cannot close or minimise a window through
   // them.
   std::optional<FrameBoxes> Boxes(platform::WindowHandle) override { return std::nullopt; }
+
+  std::vector<MonitorPixels> Monitors() override {
+    std::vector<MonitorPixels> seen;
+    const float tx = desktop_.TwipsPerPixelX();
+    const float ty = desktop_.TwipsPerPixelY();
+    for (const platform::Rect& m : desktop_.Monitors())
+      seen.push_back({static_cast<int>(m.left / tx), static_cast<int>(m.top / ty),
+                      static_cast<int>(m.width / tx), static_cast<int>(m.height / ty)});
+    return seen;
+  }
 
   platform::Point CentreOf(platform::WindowHandle handle) override {
     return desktop_.CenterOf(handle);

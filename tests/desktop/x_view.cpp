@@ -6,7 +6,9 @@
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace jorv::testing {
 
@@ -128,6 +130,27 @@ PixelRect XView::Geometry(std::uint32_t window) {
 PixelRect XView::Screen() {
   Display* d = D(display_);
   return {0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
+}
+
+std::vector<PixelRect> XView::Monitors() {
+  // The tool answers from the server's RandR state, apart from the program and Qt.
+  std::vector<PixelRect> monitors;
+  FILE* pipe = popen("xrandr --listmonitors 2>/dev/null", "r");
+  if (!pipe) return monitors;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe)) {
+    // " 0: +*XWAYLAND0 1280/339x800/212+0+0  XWAYLAND0"
+    int index = 0, width = 0, mm_w = 0, height = 0, mm_h = 0, x = 0, y = 0;
+    char name[128] = {};
+    if (std::sscanf(line, " %d: %127s %d/%dx%d/%d+%d+%d", &index, name, &width, &mm_w, &height,
+                    &mm_h, &x, &y) != 8)
+      continue;
+    const PixelRect place{x, y, width, height};
+    const bool primary = std::strchr(name, '*') != nullptr;
+    monitors.insert(primary ? monitors.begin() : monitors.end(), place);
+  }
+  pclose(pipe);
+  return monitors;
 }
 
 bool XView::HasState(std::uint32_t window, const char* state) {

@@ -31,6 +31,8 @@ class XView {
   // Where the window's client area is on the screen.
   PixelRect Geometry(std::uint32_t window);
   PixelRect Screen();
+  // The RandR monitors as xrandr lists them, the primary first (empty without xrandr).
+  std::vector<PixelRect> Monitors();
   bool HasState(std::uint32_t window, const char* state);
   // The atoms of _NET_WM_ALLOWED_ACTIONS, by name.
   std::vector<std::string> AllowedActions(std::uint32_t window);

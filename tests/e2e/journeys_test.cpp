@@ -13,8 +13,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -451,6 +453,49 @@ TEST_F(Journeys, ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) {
   const auto after = Place(PaletteWindow());
   ASSERT_TRUE(before && after);
   EXPECT_EQ(after->x, before->x);
+  EXPECT_EQ(after->y, before->y);
+}
+
+std::string Describe(const std::optional<ScreenRect>& place) {
+  if (!place) return "not on the screen";
+  return std::to_string(place->width) + "x" + std::to_string(place->height) + "+" +
+         std::to_string(place->x) + "+" + std::to_string(place->y);
+}
+
+// On two monitors: the palette starts centred on the primary one and the browser goes full
+// screen; moved to the other monitor, the palette comes back there.
+TEST_F(Journeys, OnTwoMonitorsThePaletteStartsOnThePrimaryAndItsPlaceOnTheOtherStays) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.size() < 2) GTEST_SKIP() << "needs two monitors (scripts/with-two-monitors.sh)";
+  const QRect primary = QGuiApplication::primaryScreen()->geometry();
+  QRect other;
+  for (const QScreen* screen : screens)
+    if (screen != QGuiApplication::primaryScreen()) other = screen->geometry();
+  ASSERT_TRUE(Start({{"DefaultLaunch", "-1"}, {"ShowSplash", "0"}}));
+  const auto centred = Place(PaletteWindow());
+  ASSERT_TRUE(centred);
+  EXPECT_NEAR(centred->x + centred->width / 2, primary.center().x(), 4);
+  EXPECT_NEAR(centred->y + centred->height / 2, primary.center().y(), 12);
+  const std::uint32_t browser = ShownBrowser();
+  ASSERT_NE(browser, 0u);
+  EXPECT_TRUE(Wait([&] { return FullScreen(browser); }));
+  Screenshot("two-monitors-start");
+
+  // As a drag leaves it (mutter does not move a window for xdotool).
+  auto& window = palette().window();
+  window.Move(static_cast<float>(other.x() + 100) * 15, 150 * 15, window.Width(), window.Height());
+  ASSERT_TRUE(Wait([&] {
+    const auto p = Place(PaletteWindow());
+    return p && other.contains(p->x, p->y);
+  })) << "the palette did not move to the other monitor: "
+      << Describe(Place(PaletteWindow()));
+  const auto before = Place(PaletteWindow());
+  Click(palette().cmdExit());
+  ASSERT_TRUE(Wait([&] { return program().Ended(); }));
+  ASSERT_TRUE(Restart());
+  const auto after = Place(PaletteWindow());
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(after->x, before->x) << "the palette did not come back on its monitor";
   EXPECT_EQ(after->y, before->y);
 }
 

@@ -1,6 +1,6 @@
 // The program's windows as the user sees them: the core on the Qt desktop, each window
 // shown on the private X desktop, photographed into the build folder, and every text on it
-// checked to be drawn whole. Run once at 96 and once at 120 dots an inch.
+// checked to be drawn whole. Run at 96, 120, 144 and 192 dots an inch and at twice the scale.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <cmath>
 #include <memory>
@@ -36,6 +37,7 @@ namespace {
 using testing::CaptionInk;
 using testing::CaptionInkOnScreen;
 using testing::CaptionsCutOnScreen;
+using testing::GlyphsOnButtonEdges;
 using testing::RunEventsUntil;
 using testing::TextsCut;
 using testing::TitleCut;
@@ -71,9 +73,11 @@ class LookTest : public ::testing::Test {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double scale = screen->devicePixelRatio();
     dpi_ = static_cast<int>(std::lround(screen->logicalDotsPerInchY() * scale));
-    folder_ = QStringLiteral(JORV_SCREENSHOTS "/dpi%1%2")
-                  .arg(dpi_)
-                  .arg(scale > 1 ? QStringLiteral("-scaled") : QString());
+    // A scale set by hand is told apart from one the toolkit took from the dots an inch.
+    const QString scaled = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QStringLiteral("-factor")
+                                                                        : QStringLiteral("-scaled");
+    folder_ =
+        QStringLiteral(JORV_SCREENSHOTS "/dpi%1%2").arg(dpi_).arg(scale > 1 ? scaled : QString());
     QDir().mkpath(folder_);
   }
   void TearDown() override {
@@ -117,6 +121,9 @@ class LookTest : public ::testing::Test {
     const QStringList texts = TextsCut(top);
     EXPECT_TRUE(texts.isEmpty()) << name.toStdString() << " at " << dpi_
                                  << " dpi:" << Joined(texts);
+    const QStringList edges = GlyphsOnButtonEdges(top);
+    EXPECT_TRUE(edges.isEmpty()) << name.toStdString() << " at " << dpi_
+                                 << " dpi:" << Joined(edges);
   }
 
   // Photographs the window and checks its texts and, unless told not to, its title.
@@ -189,6 +196,59 @@ TEST_F(LookTest, PaletteCaptionButtonsDrawTheirCharactersLegibly) {
           << asked << " px in " << static_cast<double>(control->GetFont().size) << " pt";
     }
   }
+}
+
+// A palette that starts with its larger buttons lays them out before it is first shown: its
+// caption buttons' characters must be fitted to them all the same, kept off their borders.
+TEST_F(LookTest, PaletteStartedAtLargerButtonSizes) {
+  for (const char* size : {"2", "3"}) {
+    program_.reset();
+    QtPlatform::FlushDeletions();
+    ASSERT_TRUE(platform_->settings().Write("JORV", "Options", "ButtonSize", size).ok());
+    program_ = std::make_unique<startup::Program>(platform_->platform());
+    ASSERT_TRUE(startup::Main(*program_));
+    QWidget* top = TopOf(program_->frmMain->window());
+    Settle(top);
+    const QString name = QStringLiteral("palette-started-size%1").arg(QLatin1String(size));
+    Photograph(top, name);
+    const QStringList edges = GlyphsOnButtonEdges(top);
+    EXPECT_TRUE(edges.isEmpty()) << name.toStdString() << " at " << dpi_
+                                 << " dpi:" << Joined(edges);
+  }
+}
+
+// On a screen of more device pixels than window pixels, each toolbar button's picture is
+// drawn in the screen's own pixels: not the picture of one pixel a window pixel scaled up,
+// which comes out blurred.
+TEST_F(LookTest, ToolbarPicturesDrawnAtTheDevicePixelRatio) {
+  QWidget* top = TopOf(program_->frmMain->window());
+  const qreal ratio = top->devicePixelRatioF();
+  if (ratio <= 1) GTEST_SKIP() << "one device pixel a window pixel";
+  int pictures = 0;
+  for (const QToolButton* button : top->findChildren<QToolButton*>()) {
+    if (button->icon().isNull() || !button->isVisibleTo(top)) continue;
+    ++pictures;
+    const QSize size = button->iconSize();
+    const QImage sharp = button->icon().pixmap(size, ratio).toImage();
+    const QImage scaled_up =
+        button->icon()
+            .pixmap(size, 1)
+            .toImage()
+            .scaled(sharp.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(sharp.format());
+    EXPECT_EQ(sharp.size(), (QSizeF(size) * ratio).toSize()) << button->toolTip().toStdString();
+    // Drawn afresh, the edges fall on other pixels than an enlarged copy's.
+    int differing = 0;
+    for (int y = 0; y < sharp.height(); ++y)
+      for (int x = 0; x < sharp.width(); ++x) {
+        const QRgb a = sharp.pixel(x, y);
+        const QRgb b = scaled_up.pixel(x, y);
+        if (std::abs(qAlpha(a) - qAlpha(b)) > 32 || std::abs(qGray(a) - qGray(b)) > 32) ++differing;
+      }
+    EXPECT_GT(differing, 0) << "toolbar picture of \"" << button->toolTip().toStdString()
+                            << "\" at " << dpi_ << " dpi: an enlarged copy";
+  }
+  EXPECT_GT(pictures, 0);
 }
 
 TEST_F(LookTest, OptionsHelpAndAboutWindows) {

@@ -290,31 +290,97 @@ namespace {
 // both sides, as it depends on what it is drawn over.
 constexpr int kInk = 48;
 
-bool Differs(QRgb a, QRgb b) {
-  return std::abs(qRed(a) - qRed(b)) > kInk || std::abs(qGreen(a) - qGreen(b)) > kInk ||
-         std::abs(qBlue(a) - qBlue(b)) > kInk;
+bool Differs(QRgb a, QRgb b, int ink = kInk) {
+  return std::abs(qRed(a) - qRed(b)) > ink || std::abs(qGreen(a) - qGreen(b)) > ink ||
+         std::abs(qBlue(a) - qBlue(b)) > ink;
 }
 
 // The bounding box of the pixels where the two pictures differ.
-QRect InkBetween(const QImage& a, const QImage& b) {
-  QRect ink;
+QRect InkBetween(const QImage& a, const QImage& b, int ink = kInk) {
+  QRect found;
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x)
-      if (Differs(a.pixel(x, y), b.pixel(x, y))) ink |= QRect(x, y, 1, 1);
-  return ink;
+      if (Differs(a.pixel(x, y), b.pixel(x, y), ink)) found |= QRect(x, y, 1, 1);
+  return found;
+}
+
+// The part of the window that the button shows, in the window's device pixels: every pixel
+// that the part covers, even in part.
+QRect DevicePixelsOf(QWidget* window, QPushButton* button) {
+  const QRect part = ShownPart(button);
+  const QRectF area = QRectF(QRect(button->mapTo(window, part.topLeft()), part.size()));
+  const qreal ratio = window->devicePixelRatioF();
+  const QPoint first(static_cast<int>(std::floor(area.left() * ratio)),
+                     static_cast<int>(std::floor(area.top() * ratio)));
+  const QPoint last(static_cast<int>(std::ceil((area.left() + area.width()) * ratio)) - 1,
+                    static_cast<int>(std::ceil((area.top() + area.height()) * ratio)) - 1);
+  return QRect(first, last);
+}
+
+// The ink of a push button's caption, in the window's device pixels, from the window's own
+// drawing with and without the caption. The whole window is drawn, so that the caption lands
+// on the same device pixels as on the screen (at a fractional ratio a part drawn on its own
+// would be placed differently).
+QRect CaptionInkRect(QWidget* window, QPushButton* button, int ink = kInk) {
+  const QRect pixels = DevicePixelsOf(window, button);
+  const QString text = button->text();
+  const QImage with = window->grab().toImage().copy(pixels);
+  button->setText(QString());
+  const QImage without = window->grab().toImage().copy(pixels);
+  button->setText(text);
+  return InkBetween(with, without, ink).translated(pixels.topLeft());
+}
+
+bool ShowsCaption(QWidget* window, QPushButton* button) {
+  const QRect part = ShownPart(button);
+  return button->window() == window && button->isVisibleTo(window) &&
+         !WithoutMnemonics(button->text()).trimmed().isEmpty() &&
+         part.width() * 2 >= button->width() && part.height() * 2 >= button->height();
 }
 
 }  // namespace
 
 QSize CaptionInkOnScreen(QWidget* window, QPushButton* button) {
-  const QRect part = ShownPart(button);
-  const QRect area(button->mapTo(window, part.topLeft()), part.size());
-  const QString text = button->text();
-  const QImage with = window->grab(area).toImage();
-  button->setText(QString());
-  const QImage without = window->grab(area).toImage();
-  button->setText(text);
-  return InkBetween(with, without).size();
+  return CaptionInkRect(window, button).size();
+}
+
+QStringList GlyphsOnButtonEdges(QWidget* window) {
+  QStringList cut;
+  const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+  for (QPushButton* button : buttons) {
+    if (!ShowsCaption(window, button)) continue;
+    // Any trace of a glyph counts here, its faintest fringe too.
+    const QRect ink = CaptionInkRect(window, button, 8);
+    if (ink.isEmpty()) continue;
+    // The rows and columns the style draws the button's border on, and the bevel just inside
+    // it: a glyph on the bevel runs into the border. The device pixels wholly inside them.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const int border = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+    const int edge = std::max(border, 1) + 1;
+    const QRect part = ShownPart(button);
+    const QRectF within = QRectF(QRect(button->mapTo(window, part.topLeft()), part.size()))
+                              .adjusted(edge, edge, -edge, -edge);
+    const qreal ratio = window->devicePixelRatioF();
+    const QPoint first(static_cast<int>(std::ceil(within.left() * ratio - 1e-6)),
+                       static_cast<int>(std::ceil(within.top() * ratio - 1e-6)));
+    const QPoint last(
+        static_cast<int>(std::floor((within.left() + within.width()) * ratio + 1e-6)) - 1,
+        static_cast<int>(std::floor((within.top() + within.height()) * ratio + 1e-6)) - 1);
+    const QRect inside(first, last);
+    if (inside.contains(ink)) continue;
+    cut << QStringLiteral("%1: ink at (%2,%3 %4x%5), glyphs kept within (%6,%7 %8x%9)")
+               .arg(Name(button, button->text()))
+               .arg(ink.x())
+               .arg(ink.y())
+               .arg(ink.width())
+               .arg(ink.height())
+               .arg(inside.x())
+               .arg(inside.y())
+               .arg(inside.width())
+               .arg(inside.height());
+  }
+  return cut;
 }
 
 QSize CaptionInk(const QPushButton* button, const QFont& font, qreal ratio) {
@@ -338,12 +404,8 @@ QStringList CaptionsCutOnScreen(QWidget* window) {
   QStringList cut;
   const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
   for (QPushButton* button : buttons) {
+    if (!ShowsCaption(window, button)) continue;
     const QString text = button->text();
-    const QString shown = WithoutMnemonics(text);
-    const QRect part = ShownPart(button);
-    if (button->window() != window || !button->isVisibleTo(window) || shown.trimmed().isEmpty() ||
-        part.width() * 2 < button->width() || part.height() * 2 < button->height())
-      continue;
     const QSize drawn = CaptionInkOnScreen(window, button);
     const QSize whole = CaptionInk(button, button->font(), window->devicePixelRatioF());
     // A pixel either way for where the line falls between pixels.

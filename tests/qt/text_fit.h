@@ -32,6 +32,12 @@ QStringList CaptionsCutOnScreen(QWidget* window);
 QSize CaptionInkOnScreen(QWidget* window, QPushButton* button);
 QSize CaptionInk(const QPushButton* button, const QFont& font, qreal device_pixel_ratio);
 
+// One line for each push button of the window whose caption, as the window shows it, has ink
+// on the rows or columns of pixels where the style draws the button's border: a glyph cut by
+// the button's edge, or drawn over its border. Read from the pixels, so it holds whatever
+// the layout arithmetic says.
+QStringList GlyphsOnButtonEdges(QWidget* window);
+
 // The same for the window's title as the window manager draws it: cut when the window is
 // narrower than the title in the manager's title font with its buttons beside it. Empty
 // when it fits, or for a window without a title bar.

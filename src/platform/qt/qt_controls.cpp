@@ -219,8 +219,8 @@ void QtControlBase::FitIndicatorCaption(const QString& caption, int contents_ele
       static_cast<QStyle::SubElement>(contents_element), &option, widget_);
   const QRect room = TextRoom(contents);
   if (room.isEmpty()) return;
-  SetFittedFont(
-      FitCaption(ToQFont(font_), caption, contents, Qt::AlignLeft | Qt::AlignVCenter, room));
+  SetFittedFont(FitCaption(ToQFont(font_), caption, contents, Qt::AlignLeft | Qt::AlignVCenter,
+                           room, widget_));
 }
 
 void QtControlBase::BaseMove(Twips left, Twips top, Twips width, Twips height) {
@@ -387,11 +387,12 @@ void QtPushButton::FitText() {
   option.text = button->text();
   const QRect contents =
       button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-  // The style centres the caption's line in whole pixels and may put it one pixel lower
-  // than the exact centre: a pixel is kept free below the glyphs.
-  const QRect room = TextRoom(contents).adjusted(0, 0, 0, -1);
+  // The style's contents begin on the bevel just inside the border: a glyph on it runs into
+  // the border, so the glyphs keep a pixel inside the contents all round.
+  const QRect room = TextRoom(contents.adjusted(1, 1, -1, -1));
   if (room.isEmpty()) return;
-  SetFittedFont(FitCaption(ToQFont(font_), button->text(), contents, Qt::AlignCenter, room));
+  SetFittedFont(
+      FitCaption(ToQFont(font_), button->text(), contents, Qt::AlignCenter, room, button));
 }
 
 QtCheckBox::QtCheckBox(QtWindow& window, const platform::ControlForm& form,
@@ -564,7 +565,8 @@ void QtLabel::FitText() {
   if (form_.word_wrap)
     SetFittedFont(FitLines(ToQFont(font_), label_->text(), contents.width(), room.height()));
   else
-    SetFittedFont(FitCaption(ToQFont(font_), label_->text(), contents, label_->alignment(), room));
+    SetFittedFont(
+        FitCaption(ToQFont(font_), label_->text(), contents, label_->alignment(), room, label_));
 }
 
 QtPictureBox::QtPictureBox(QtWindow& window, const platform::ControlForm& form,

@@ -92,6 +92,21 @@ Twips QtDesktop::ScreenHeight() const {
   return screen ? TwipsY(screen->geometry().height()) : 0;
 }
 
+std::vector<platform::Rect> QtDesktop::Monitors() const {
+  // Qt keeps a screen for each monitor the window system reports (RandR on X).
+  std::vector<platform::Rect> monitors;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  auto add = [&](const QScreen* screen) {
+    const QRect place = screen->geometry();
+    monitors.push_back(platform::Rect{TwipsX(place.x()), TwipsY(place.y()), TwipsX(place.width()),
+                                      TwipsY(place.height())});
+  };
+  if (primary) add(primary);
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen != primary) add(screen);
+  return monitors;
+}
+
 int QtDesktop::PixelsX(Twips twips) const {
   return static_cast<int>(std::nearbyint(twips / TwipsPerPixelX()));
 }

@@ -39,6 +39,7 @@ class QtDesktop : public platform::Desktop {
   std::unique_ptr<platform::Window> CreateWindow(const platform::WindowForm& form) override;
   platform::Twips ScreenWidth() const override;
   platform::Twips ScreenHeight() const override;
+  std::vector<platform::Rect> Monitors() const override;
   platform::Twips TwipsPerPixelX() const override;
   platform::Twips TwipsPerPixelY() const override;
   void SetBusyPointer(bool on) override;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
@@ -55,6 +56,54 @@ QRectF GlyphsOfLine(const QFont& font, const QString& text, const QRectF& box,
 bool Inside(const QRectF& inner, const QRectF& outer) {
   return inner.left() >= outer.left() - kSlack && inner.top() >= outer.top() - kSlack &&
          inner.right() <= outer.right() + kSlack && inner.bottom() <= outer.bottom() + kSlack;
+}
+
+// A pixel of a glyph drawn in black on nothing counts as ink from this opacity on: only a
+// fringe of its antialiasing too faint to see on any background is left out.
+constexpr int kInkAlpha = 6;
+
+// Whether the line drawn as QPainter::drawText draws it, with the painter the widget paints
+// with (its device pixel ratio, its place in its window), leaves no ink outside room. The
+// arithmetic above says where the glyphs' outlines lie; the pixels they turn into can reach
+// further, as the renderer snaps the baseline and the outlines to the device's pixels. At a
+// fractional ratio the widget's place decides where in a device pixel its origin falls, and
+// so where the glyphs land: a control is fitted again whenever it is placed.
+bool InkInside(const QFont& font, const QString& text, const QRect& box, Qt::Alignment align,
+               const QRect& room, const QWidget* widget) {
+  const qreal ratio = widget->devicePixelRatioF();
+  // The box with a line's height around it on every side, so that ink past it is seen.
+  const int margin = QFontMetrics(font).height();
+  const QRect area = box.united(room).adjusted(-margin, -margin, margin, margin);
+  // The picture's pixels are the window's: its origin on a whole device pixel of the window.
+  const QPointF in_window = QPointF(widget->mapTo(widget->window(), area.topLeft()));
+  const QPoint first(static_cast<int>(std::floor(in_window.x() * ratio)),
+                     static_cast<int>(std::floor(in_window.y() * ratio)));
+  const QPointF offset = in_window - QPointF(first) / ratio;
+  const QSize pixels(static_cast<int>(std::ceil((area.width() + 1) * ratio)),
+                     static_cast<int>(std::ceil((area.height() + 1) * ratio)));
+  QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  {
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.translate(offset - QPointF(area.topLeft()));
+    painter.drawText(box, static_cast<int>(align), text);
+  }
+  // The device pixels wholly inside room.
+  const QPointF room_at = (QPointF(room.topLeft() - area.topLeft()) + offset) * ratio;
+  const int left = static_cast<int>(std::ceil(room_at.x() - 1e-6));
+  const int top = static_cast<int>(std::ceil(room_at.y() - 1e-6));
+  const int right = static_cast<int>(std::floor(room_at.x() + room.width() * ratio + 1e-6));
+  const int bottom = static_cast<int>(std::floor(room_at.y() + room.height() * ratio + 1e-6));
+  for (int y = 0; y < picture.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = 0; x < picture.width(); ++x)
+      if (qAlpha(line[x]) >= kInkAlpha && (x < left || x >= right || y < top || y >= bottom))
+        return false;
+  }
+  return true;
 }
 
 // The largest size from the font's own down for which fits() holds.
@@ -153,11 +202,14 @@ bool MostlyHidden(const QWidget* widget) {
 }
 
 QFont FitCaption(const QFont& font, const QString& caption, const QRect& box, Qt::Alignment align,
-                 const QRect& room) {
+                 const QRect& room, const QWidget* drawn_on) {
   const QString shown = WithoutMnemonics(caption);
   if (shown.trimmed().isEmpty() || room.isEmpty()) return font;
+  // The outlines first, as they are cheap to measure; then, where asked, the pixels, for the
+  // sizes whose outlines fit.
   return Shrunk(font, [&](const QFont& trial) {
-    return Inside(GlyphsOfLine(trial, shown, QRectF(box), align), QRectF(room));
+    return Inside(GlyphsOfLine(trial, shown, QRectF(box), align), QRectF(room)) &&
+           (!drawn_on || InkInside(trial, shown, box, align, room, drawn_on));
   });
 }
 

@@ -31,9 +31,11 @@ QRect ShownPart(const QWidget* widget);
 bool MostlyHidden(const QWidget* widget);
 
 // The font, or a smaller size of it, in which the caption (mnemonics as drawn) drawn on one
-// line with the alignment into box has all its glyphs inside room.
+// line with the alignment into box has all its glyphs inside room. With drawn_on (box and
+// room are in its coordinates), the pixels the glyphs turn into as that widget draws them
+// are kept inside room too, not only their outlines.
 QFont FitCaption(const QFont& font, const QString& caption, const QRect& box, Qt::Alignment align,
-                 const QRect& room);
+                 const QRect& room, const QWidget* drawn_on = nullptr);
 
 // A one-line text box's text: the font, or a smaller size of it, and the top text margin
 // (zero or less) with which the glyphs of any Latin text, drawn one pixel below the top of

@@ -78,14 +78,23 @@ void DrawGlyph(QPainter& p, const std::string& key) {
 
 }  // namespace
 
-QPixmap ToolbarImage(const std::string& key, int pixels) {
-  QPixmap pixmap(pixels, pixels);
+QPixmap ToolbarImage(const std::string& key, int pixels, qreal ratio) {
+  const int device = static_cast<int>(std::lround(pixels * ratio));
+  QPixmap pixmap(device, device);
+  pixmap.setDevicePixelRatio(ratio);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.scale(pixels / kGrid, pixels / kGrid);
   DrawGlyph(painter, key);
   return pixmap;
+}
+
+QIcon ToolbarIcon(const std::string& key, int pixels) {
+  QIcon icon;
+  for (const qreal ratio : kIconRatios)
+    icon.addPixmap(ToolbarImage(key, pixels, ratio));
+  return icon;
 }
 
 QImage ProgramIconImage(int pixels) {
@@ -111,7 +120,7 @@ QImage ProgramIconImage(int pixels) {
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (int pixels : {16, 32, 48, 64})
+  for (int pixels : {16, 20, 22, 24, 32, 40, 44, 48, 64, 96, 128})
     icon.addPixmap(QPixmap::fromImage(ProgramIconImage(pixels)));
   return icon;
 }

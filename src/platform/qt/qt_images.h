@@ -14,8 +14,13 @@ namespace jorv::qt {
 QIcon ProgramIcon();
 QImage ProgramIconImage(int pixels);
 // A toolbar glyph by image key ("back", "forward", "stop", "home", "reload", "bookmark",
-// "msie", "shrink"), square, edge pixels; an unknown key gives an empty picture.
-QPixmap ToolbarImage(const std::string& key, int pixels);
+// "msie", "shrink"), square, edge pixels, drawn in that many pixels times the device pixel
+// ratio; an unknown key gives an empty picture.
+QPixmap ToolbarImage(const std::string& key, int pixels, qreal ratio = 1);
+// The glyph drawn afresh for each ratio a screen may have, so that no screen shows it
+// scaled up from fewer pixels.
+inline constexpr qreal kIconRatios[] = {1, 1.25, 1.5, 1.75, 2, 2.5, 3};
+QIcon ToolbarIcon(const std::string& key, int pixels);
 // A named picture of the program's ("logo"); null for an unknown name.
 QPixmap NamedPicture(const std::string& name);
 

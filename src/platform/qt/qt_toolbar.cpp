@@ -76,7 +76,7 @@ void QtToolbarButton::ShowImage() {
     return;
   }
   button_->setIconSize(QSize(pixels, pixels));
-  button_->setIcon(QIcon(ToolbarImage(image_, pixels)));
+  button_->setIcon(ToolbarIcon(image_, pixels));
 }
 
 void QtToolbarButton::SetToolTipText(const std::string& text) {
@@ -240,7 +240,7 @@ void QtToolbar::Customize() {
     const std::string& text = button->Description().empty() ? button->Key() : button->Description();
     auto* box = new QCheckBox(ToQ(text), dialog);
     box->setChecked(button->Visible());
-    box->setIcon(QIcon(ToolbarImage(button->Image(), 16)));
+    box->setIcon(ToolbarIcon(button->Image(), 16));
     layout->addWidget(box);
     QtToolbarButton* target = button.get();
     QObject::connect(box, &QCheckBox::toggled, relay, [relay, target](bool on) {

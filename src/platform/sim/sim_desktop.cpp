@@ -41,9 +41,40 @@ Twips SimDesktop::ScreenHeight() const {
   return static_cast<Twips>(screen_height_px_) * twips_per_pixel_y_;
 }
 
+std::vector<Rect> SimDesktop::Monitors() const {
+  std::vector<Rect> monitors;
+  if (monitors_px_.empty()) {
+    monitors.push_back(Rect{0, 0, ScreenWidth(), ScreenHeight()});
+    return monitors;
+  }
+  for (const MonitorPixels& m : monitors_px_)
+    monitors.push_back(Rect{static_cast<Twips>(m.x) * twips_per_pixel_x_,
+                            static_cast<Twips>(m.y) * twips_per_pixel_y_,
+                            static_cast<Twips>(m.width) * twips_per_pixel_x_,
+                            static_cast<Twips>(m.height) * twips_per_pixel_y_});
+  return monitors;
+}
+
+Rect SimDesktop::MonitorOf(const Rect& place) const {
+  const std::vector<Rect> monitors = Monitors();
+  const Twips cx = place.left + place.width / 2;
+  const Twips cy = place.top + place.height / 2;
+  for (const Rect& m : monitors)
+    if (cx >= m.left && cx < m.left + m.width && cy >= m.top && cy < m.top + m.height) return m;
+  return monitors.front();
+}
+
 void SimDesktop::SetScreenPixels(int width, int height) {
   screen_width_px_ = width;
   screen_height_px_ = height;
+  monitors_px_.clear();
+}
+
+void SimDesktop::SetMonitorPixels(std::vector<MonitorPixels> monitors) {
+  if (monitors.empty()) return;
+  screen_width_px_ = monitors.front().width;
+  screen_height_px_ = monitors.front().height;
+  monitors_px_ = std::move(monitors);
 }
 
 void SimDesktop::SetTwipsPerPixel(Twips x, Twips y) {
@@ -232,7 +263,7 @@ void SimDesktop::SetFullScreen(WindowHandle window, bool on) {
   record->full_screen = on;
   if (on) {
     record->windowed_place = record->place;
-    record->place = Rect{0, 0, ScreenWidth(), ScreenHeight()};
+    record->place = MonitorOf(record->place);
   } else {
     record->place = record->windowed_place;
   }
@@ -481,7 +512,7 @@ bool SimDesktop::ShowWindow(WindowHandle window, int command) {
       }
       if (!record->maximized) record->restore_place = record->place;
       record->maximized = true;
-      set_place(Rect{0, 0, ScreenWidth(), ScreenHeight()});
+      set_place(MonitorOf(record->place));
       ShowAndActivate(window);
       break;
     case kSwShowMinimized:

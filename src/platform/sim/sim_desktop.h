@@ -91,6 +91,7 @@ class SimDesktop : public platform::Desktop {
   std::unique_ptr<platform::Window> CreateWindow(const platform::WindowForm& form) override;
   platform::Twips ScreenWidth() const override;
   platform::Twips ScreenHeight() const override;
+  std::vector<platform::Rect> Monitors() const override;
   platform::Twips TwipsPerPixelX() const override { return twips_per_pixel_x_; }
   platform::Twips TwipsPerPixelY() const override { return twips_per_pixel_y_; }
   void SetBusyPointer(bool on) override;
@@ -109,7 +110,13 @@ class SimDesktop : public platform::Desktop {
   platform::WindowHandle WindowFromPoint(platform::Point point) const override;
 
   // --- test hooks: screen ---
+  // One monitor of this size at the origin.
   void SetScreenPixels(int width, int height);
+  // Monitors at places in pixels, the primary first (the screen is the primary).
+  struct MonitorPixels {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  void SetMonitorPixels(std::vector<MonitorPixels> monitors);
   void SetTwipsPerPixel(platform::Twips x, platform::Twips y);
   int ScreenWidthPixels() const { return screen_width_px_; }
   int ScreenHeightPixels() const { return screen_height_px_; }
@@ -211,8 +218,13 @@ class SimDesktop : public platform::Desktop {
   void PassActivation();
   void HideAny(TopLevel& record);
 
+  // The monitor, in twips, that holds the centre of a place (the primary when none does):
+  // where the window manager maximises it or puts it full screen.
+  platform::Rect MonitorOf(const platform::Rect& place) const;
+
   int screen_width_px_;
   int screen_height_px_;
+  std::vector<MonitorPixels> monitors_px_;  // the primary first
   platform::Twips twips_per_pixel_x_;
   platform::Twips twips_per_pixel_y_;
 

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs a command on a private desktop of two 1280x800 monitors side by side: mutter as a
+# headless Wayland compositor, the command an X client of its XWayland. JORV_PRIMARY=left
+# (the default) or right says which monitor is the primary. Passes the command's exit
+# code on.
+set -uo pipefail
+
+scratch=$(mktemp -d /tmp/jorv-monitors.XXXXXX)
+chmod 700 "$scratch"
+export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config" \
+       XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" HOME="$scratch/home"
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+trap 'rm -rf "$scratch"' EXIT
+
+# Inside the session: wait for XWayland's two monitors, make the chosen one primary,
+# then run the command.
+export QT_QPA_PLATFORM=xcb
+inner=$(cat <<'INNER'
+for _ in $(seq 200); do
+  [ "$(xrandr --listmonitors 2>/dev/null | head -1)" = "Monitors: 2" ] && break
+  sleep 0.05
+done
+outputs=($(xrandr --listmonitors | awk 'NR > 1 { print $NF }'))
+if [ "${#outputs[@]}" != 2 ]; then
+  echo "with-two-monitors: XWayland did not report two monitors" >&2
+  exit 1
+fi
+# The outputs are listed left first.
+case "${JORV_PRIMARY:-left}" in
+  left) xrandr --output "${outputs[0]}" --primary ;;
+  right) xrandr --output "${outputs[1]}" --primary ;;
+  *) echo "with-two-monitors: JORV_PRIMARY is left or right" >&2; exit 2 ;;
+esac
+exec "$@"
+INNER
+)
+dbus-run-session -- mutter --wayland --headless --virtual-monitor 1280x800 \
+  --virtual-monitor 1280x800 -- bash -c "$inner" with-two-monitors "$@" \
+  2>"$scratch/mutter.log"
+rc=$?
+[ "$rc" = 0 ] || tail -20 "$scratch/mutter.log" >&2
+exit "$rc"
