@@ -72,6 +72,15 @@ struct ControlForm {
   Align align = Align::kLeft;
   Colour fore = kDefaultColour;
   Colour back = kDefaultColour;
+  // What a screen reader says of the control: its name (empty: its caption, which must
+  // then be words, not a glyph) and a description read after it (its tip, where it has
+  // one).
+  std::string accessible_name;
+  std::string description;
+  // A read-only text box that reports status, exposed as a status bar.
+  bool status_line = false;
+  // Escape pressed anywhere in the window presses it (a dialog's Close or OK).
+  bool cancel_button = false;
 };
 
 // A font by name and points.
@@ -99,6 +108,9 @@ struct ToolbarButtonForm {
   bool check_style = false;  // check style stays pressed after a click
   std::string image;         // key into the toolbar's image list
   std::string description;   // shown in the customise dialog
+  // What a screen reader calls the button, and reads after its name.
+  std::string accessible_name;
+  std::string accessible_description;
 };
 
 struct ImageListForm {
@@ -134,6 +146,8 @@ struct WindowForm {
   bool show_in_taskbar = false;
   bool has_icon = false;  // the program's icon
   Colour back = kDefaultColour;
+  // What a screen reader calls a window that shows no caption.
+  std::string accessible_name;
   std::vector<ControlForm> controls;
   std::vector<ImageListForm> image_lists;
   std::vector<ToolbarForm> toolbars;

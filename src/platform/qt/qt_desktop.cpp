@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/x11_calls.h"
@@ -61,6 +62,7 @@ double LogicalDpiY() {
 
 QtDesktop::QtDesktop() : x_(XCalls::Open()) {
   clock_.start();
+  InstallAccessibleRoles();
 }
 
 QtDesktop::~QtDesktop() {
