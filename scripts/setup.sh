@@ -10,6 +10,9 @@ packages=(
   libgl1-mesa-dri libx11-dev libxtst-dev
   xvfb openbox trayer xdotool x11-utils fonts-dejavu-core
   imagemagick lintian desktop-file-utils dpkg-dev wmctrl
+  # The accessibility bus and its client library, for the test that reads the program as a
+  # screen reader does.
+  dbus at-spi2-core libatspi2.0-dev
   # The second browser class steers the user's Chromium; its tests and the benchmarks
   # start Debian's.
   chromium

@@ -45,6 +45,12 @@ inline bool TakesFocus(ControlKind kind) {
   }
 }
 
+// The user reaches controls of these kinds with Tab; the toolbar's buttons are among
+// them, though a click on one leaves the focus where it was.
+inline bool ReachedWithTab(ControlKind kind) {
+  return TakesFocus(kind) || kind == ControlKind::kToolbar;
+}
+
 // Labels and images are drawn by their window and have no window of their own: the
 // window under a point on them is their window.
 inline bool HasOwnWindow(ControlKind kind) {

@@ -220,6 +220,7 @@ TEST(AboutWindowTest, OkPictureBackgroundAndEnterCloseLabelsHideUntilAboutAgain)
       {"picture", [](sim::SimWindow& w) { return w.Sim("Image1").Click(); }, true},
       {"background", [](sim::SimWindow& w) { return w.ClickBackground(); }, true},
       {"Enter", [](sim::SimWindow& w) { return w.Sim("cmdClose").KeyDown(kEnter, 0); }, true},
+      {"Escape", [](sim::SimWindow& w) { return w.Sim("txtInfo").KeyDown(kEscape, 0); }, true},
       {"title", [](sim::SimWindow& w) { return w.Sim("lblAbout1").Click(); }, false},
       {"notice", [](sim::SimWindow& w) { return w.Sim("lblCopyright").Click(); }, false},
   };

@@ -13,13 +13,12 @@ namespace {
 
 constexpr const char* kRoleProperty = "jorvAccessibleRole";
 constexpr int kToolbarCommand = 1;
-constexpr int kToolbarToggle = 2;
-constexpr int kStatusLine = 3;
+constexpr int kStatusLine = 2;
 
 class ToolbarCommand : public QAccessibleWidget {
  public:
-  ToolbarCommand(QAbstractButton* button, bool toggle_style)
-      : QAccessibleWidget(button, QAccessible::Button), toggle_style_(toggle_style) {
+  explicit ToolbarCommand(QAbstractButton* button)
+      : QAccessibleWidget(button, QAccessible::Button) {
     addControllingSignal(QStringLiteral("clicked(bool)"));
   }
 
@@ -32,9 +31,9 @@ class ToolbarCommand : public QAccessibleWidget {
 
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
-    const bool shows_state = toggle_style_ || Button()->isChecked();
-    s.checkable = shows_state;
-    s.checked = shows_state && Button()->isChecked();
+    // Only a button shown pressed has a state to tell.
+    s.checkable = Button()->isChecked();
+    s.checked = Button()->isChecked();
     s.pressed = Button()->isDown();
     return s;
   }
@@ -50,9 +49,6 @@ class ToolbarCommand : public QAccessibleWidget {
     else
       QAccessibleWidget::doAction(action);
   }
-
- private:
-  bool toggle_style_;
 };
 
 class StatusLine : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -110,9 +106,7 @@ QAccessibleInterface* ProgramInterface(const QString&, QObject* object) {
   if (!role.isValid()) return nullptr;
   switch (role.toInt()) {
     case kToolbarCommand:
-    case kToolbarToggle:
-      if (auto* button = qobject_cast<QAbstractButton*>(object))
-        return new ToolbarCommand(button, role.toInt() == kToolbarToggle);
+      if (auto* button = qobject_cast<QAbstractButton*>(object)) return new ToolbarCommand(button);
       return nullptr;
     case kStatusLine:
       if (auto* line = qobject_cast<QLineEdit*>(object)) return new StatusLine(line);
@@ -132,8 +126,8 @@ void InstallAccessibleRoles() {
   (void)installed;
 }
 
-void MarkToolbarCommand(QAbstractButton* button, bool toggle_style) {
-  button->setProperty(kRoleProperty, toggle_style ? kToolbarToggle : kToolbarCommand);
+void MarkToolbarCommand(QAbstractButton* button) {
+  button->setProperty(kRoleProperty, kToolbarCommand);
 }
 
 void MarkStatusLine(QLineEdit* line) {

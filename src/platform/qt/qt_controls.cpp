@@ -752,6 +752,9 @@ QtComboBox::QtComboBox(QtWindow& window, const platform::ControlForm& form,
   combo_->setCompleter(nullptr);
   Attach(combo_);
   Watch(combo_->lineEdit());
+  // Its edit field is read by the same name: what the user types there is the location.
+  combo_->lineEdit()->setAccessibleName(combo_->accessibleName());
+  combo_->lineEdit()->setAccessibleDescription(combo_->accessibleDescription());
   auto* relay = relays_.front().data();
   // Only a pick from the list is a click; typing and Enter are not.
   QObject::connect(combo_, &QComboBox::activated, relay, [relay, combo = combo_](int index) {

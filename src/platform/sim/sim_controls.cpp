@@ -127,7 +127,7 @@ void SimControlBase::ApplyMove(Twips left, Twips top, Twips width, Twips height)
 }
 
 bool SimControlBase::Focus() {
-  if (!Reachable() || !TakesFocus()) return false;
+  if (!Reachable() || !platform::ReachedWithTab(form_.kind)) return false;
   Desktop().ActivateWindow(window_.Handle());
   Desktop().MoveFocus(this);
   return true;
