@@ -16,6 +16,9 @@ packages=(
   # The desktops users run, each started on demand by with-desktop.sh (JORV_DESKTOP):
   # Xfce's, GNOME's on X and on Wayland (with XWayland), and KDE's with its Breeze frames.
   xfwm4 mutter xwayland kwin-x11 kwin-style-breeze dbus dbus-bin
+  # The accessibility bus and its client library, for the test that reads the program as a
+  # screen reader does.
+  dbus at-spi2-core libatspi2.0-dev
   # The second browser class steers the user's Chromium; its tests and the benchmarks
   # start Debian's.
   chromium

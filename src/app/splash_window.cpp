@@ -11,6 +11,7 @@ platform::WindowForm SplashForm() {
   form.kind = platform::WindowKind::kBorderless;
   form.show_in_taskbar = false;
   form.place = {0, 0, 3615, 495};
+  form.accessible_name = "JORV";
   platform::ControlForm panel =
       platform::MakeControl("label1", platform::ControlKind::kLabel, {0, 0, 3615, 495},
                             " Loading JORV for MSIE  ", platform::Arial(14.25f, true, true));

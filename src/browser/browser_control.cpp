@@ -4,6 +4,7 @@
 
 #include "app/option_keys.h"
 #include "app/options.h"
+#include "app/palette_words.h"
 #include "app/steps.h"
 #include "app/window_utils.h"
 
@@ -45,7 +46,7 @@ Status BrowserControl::LaunchSteps() {
   if (state_.FullScreenOn == -1) {
     JORV_TRY(browser.SetFullScreen(true));
     state_.FullScreenState = -1;
-    ui_.cmdMax->SetCaption("v");
+    app::SetMaxCaption(*ui_.cmdMax, "v");
   }
   // Configured while still hidden: the home page, no toolbar, and the status bar and
   // menu bar each shown first, then set to its option.
@@ -208,7 +209,7 @@ Status BrowserControl::ToggleSteps() {
     // Leave full-screen mode.
     if (!state_.Launched) return {};
     JORV_TRY(browser.SetFullScreen(false));
-    ui_.cmdMax->SetCaption("^");
+    app::SetMaxCaption(*ui_.cmdMax, "^");
     if (state_.MenuOn.IsOn()) ReapplyMenuBar(Apply::kMenuOn, {0, -1});
     JORV_TRY(ShowBrowserMaximized());
   } else if (state_.FullScreenState == -1) {
@@ -216,7 +217,7 @@ Status BrowserControl::ToggleSteps() {
     if (!state_.Launched) return {};
     JORV_TRY(browser.SetFullScreen(true));
     if (state_.MenuFull.IsOn()) ReapplyMenuBar(Apply::kMenuFull, {-1, 0, -1});
-    ui_.cmdMax->SetCaption("v");
+    app::SetMaxCaption(*ui_.cmdMax, "v");
   }
   return {};
 }

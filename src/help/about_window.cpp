@@ -25,10 +25,13 @@ platform::WindowForm AboutForm() {
   w.place = {0, 0, 5625, 5235};
   w.font = platform::Arial(9.75f);
   w.show_in_taskbar = false;
+  w.accessible_name = "About JORV";
 
   using platform::ControlKind;
   using platform::MakeControl;
-  w.controls.push_back(MakeControl("Image1", ControlKind::kImage, {0, 0, 5640, 3000}));
+  platform::ControlForm picture = MakeControl("Image1", ControlKind::kImage, {0, 0, 5640, 3000});
+  picture.accessible_name = "JORV";
+  w.controls.push_back(picture);
 
   platform::ControlForm title =
       MakeControl("lblAbout1", ControlKind::kLabel, {120, 3270, 3060, 375}, "JORV for MSIE",
@@ -41,12 +44,14 @@ platform::WindowForm AboutForm() {
   platform::ControlForm ok = MakeControl("cmdClose", ControlKind::kPushButton,
                                          {3885, 3120, 1290, 690}, "&OK", platform::Arial(11.25f));
   ok.default_button = true;
+  ok.cancel_button = true;
   w.controls.push_back(ok);
 
   platform::ControlForm info =
       MakeControl("txtInfo", ControlKind::kTextBox, {645, 3930, 4305, 570}, kContactText, w.font);
   info.multiline = true;
   info.read_only = true;
+  info.accessible_name = "Contact";
   w.controls.push_back(info);
 
   platform::ControlForm notice =

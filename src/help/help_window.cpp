@@ -58,11 +58,13 @@ platform::WindowForm HelpForm() {
   text.vertical_scroll = true;
   text.font = {"Arial", 9.75f, false, false};
   text.fore = kDesignTextColour;
+  text.accessible_name = "Help text";
   w.controls.push_back(text);
 
   platform::ControlForm original = TextBox("txtHelpOrig", {795, 1635, 1425, 675});
   original.visible = false;
   original.caption = HelpText();
+  original.accessible_name = "Help text";
   w.controls.push_back(original);
   return w;
 }

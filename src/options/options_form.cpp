@@ -86,12 +86,14 @@ platform::WindowForm OptionsForm() {
   // Button size: the fonts grow with the size each names.
   c.push_back(Make("SSFrame1", ControlKind::kFrame, "SSFrame2", Rect{120, 2310, 3750, 1065},
                    "Button Size", SansSerif(8.25f)));
+  c.back().accessible_name = "Button Size";
   c.push_back(SizeOption(0, Rect{1335, 180, 1365, 270}, "itsy &bitsy", 9));
   c.push_back(SizeOption(1, Rect{1350, 450, 1365, 270}, "M&edium", 11.25f));
   c.push_back(SizeOption(2, Rect{1335, 735, 2010, 270}, "&HUMUNGUS", 12));
   // Buttons.
   c.push_back(Make("cmdClose", ControlKind::kPushButton, "", Rect{525, 6270, 1335, 585}, "&Close",
                    SansSerif(8.25f)));
+  c.back().cancel_button = true;
   c.push_back(Make("cndHelp", ControlKind::kPushButton, "", Rect{2415, 6270, 1335, 585}, "&Help",
                    SansSerif(8.25f)));
   return w;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "app/palette_words.h"
+
 namespace jorv::palette {
 
 namespace {
@@ -59,6 +61,7 @@ platform::WindowForm PaletteForm() {
   status.back = platform::kButtonFace;
   status.fore = 0x00000000;  // black: red 0, green 0, blue 0
   status.align = Align::kLeft;
+  status.status_line = true;
   w.controls.push_back(status);
 
   ControlForm toolbar;
@@ -87,15 +90,19 @@ platform::WindowForm PaletteForm() {
   bar.control = "Toolbar1";
   bar.image_list = ImageListName(1);
   bar.buttons = {
-      {"shrink", true, "shrink", "shrink"},
-      {"Back", false, "back", ""},
-      {"Forward", false, "forward", "Forward"},
-      {"Stop", false, "stop", "Stop"},
-      {"Home", false, "home", "Home"},
-      {"Reload", false, "reload", "Reload"},
-      {"BookMark", false, "bookmark", "BookMark"},
-      {"MSIE", false, "msie", "MSIE"},
+      {"shrink", true, "shrink", "shrink", {}, {}},
+      {"Back", false, "back", "", {}, {}},
+      {"Forward", false, "forward", "Forward", {}, {}},
+      {"Stop", false, "stop", "Stop", {}, {}},
+      {"Home", false, "home", "Home", {}, {}},
+      {"Reload", false, "reload", "Reload", {}, {}},
+      {"BookMark", false, "bookmark", "BookMark", {}, {}},
+      {"MSIE", false, "msie", "MSIE", {}, {}},
   };
+  for (std::size_t i = 0; i < bar.buttons.size() && i < app::kToolbarWords.size(); ++i) {
+    bar.buttons[i].accessible_name = app::kToolbarWords[i].name;
+    bar.buttons[i].accessible_description = app::kToolbarWords[i].tip;
+  }
   w.toolbars.push_back(bar);
 
   platform::MenuForm popup;
@@ -109,6 +116,14 @@ platform::WindowForm PaletteForm() {
       {"mnuPopMSIE", "Popup MSIE"}, {"mnusep", "-"},           {"mnuExit", "Exit"},
   };
   w.menus.push_back(popup);
+
+  // What a screen reader says of each control: the words its tip uses.
+  for (auto& control : w.controls) {
+    if (const app::ControlWords* words = app::PaletteWordsOf(control.name)) {
+      control.accessible_name = words->name;
+      control.description = app::TipOf(*words, control.caption == "v");
+    }
+  }
   return w;
 }
 

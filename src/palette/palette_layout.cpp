@@ -206,6 +206,13 @@ void PaletteWindow::Toolbar1_MouseDown(int button, int /*shift*/, float /*x*/, f
   }
 }
 
+void PaletteWindow::Toolbar1_KeyDown(int key_code, int shift) {
+  // The keyboard's context-menu keys do what the right button does on the toolbar.
+  const bool menu_key = key_code == platform::kMenuKey ||
+                        (key_code == platform::kF10Key && shift == platform::kShift);
+  if (menu_key) Toolbar1_MouseDown(platform::kRightButton, 0, 0, 0);
+}
+
 platform::Status PaletteWindow::ShrinkCommand() {
   auto& state = program_.state;
   // The shrink button never stays pressed.

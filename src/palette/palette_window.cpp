@@ -2,10 +2,10 @@
 // query-unload, the tray icon's removal and the toolbar's tooltip texts.
 #include "palette/palette_window.h"
 
-#include <array>
 #include <stdexcept>
 
 #include "app/options.h"
+#include "app/palette_words.h"
 #include "app/splash_window.h"
 #include "app/steps.h"
 #include "app/window_utils.h"
@@ -13,15 +13,6 @@
 #include "palette/palette_layout.h"
 
 namespace jorv::palette {
-
-namespace {
-
-// Tooltip texts of buttons 1..8 with tips on.
-const std::array<const char*, 8> kToolTips = {"Shrink JORV",    "Go Back",    "Go Forward",
-                                              "Stop",           "Go Home",    "Reload current page",
-                                              "Open Bookmarks", "Launch MSIE"};
-
-}  // namespace
 
 PaletteWindow::PaletteWindow(app::Session& session)
     : program_(session),
@@ -68,6 +59,7 @@ PaletteWindow::PaletteWindow(app::Session& session)
   bar.on_mouse_down = [this](int button, int shift, float x, float y) {
     Toolbar1_MouseDown(button, shift, x, y);
   };
+  bar.on_key_down = [this](int key_code, int shift) { Toolbar1_KeyDown(key_code, shift); };
 
   cmdMin().on_click = [this] { cmdMin_Click(); };
   cmdMax().on_click = [this] { cmdMax_Click(); };
@@ -169,7 +161,7 @@ void PaletteWindow::Load() {
   // The full-screen indicator by option, whether or not a browser will run.
   if (state.FullScreenOn == -1) {
     state.FullScreenState = -1;
-    cmdMax().SetCaption("v");
+    app::SetMaxCaption(cmdMax(), "v");
   }
   // Shown, topmost, not activated.
   app::SetTopmost(desktop, window(), true);
@@ -211,7 +203,8 @@ void PaletteWindow::SetToolTips(std::int16_t on) {
   for (int index = 1; index <= 8; ++index) {
     auto button = Toolbar1().Button(index);
     if (!button) continue;
-    (*button)->SetToolTipText(on == -1 ? kToolTips[static_cast<std::size_t>(index - 1)] : "");
+    const auto& words = app::kToolbarWords[static_cast<std::size_t>(index - 1)];
+    (*button)->SetToolTipText(on == -1 ? std::string(words.tip) : "");
   }
 }
 
@@ -235,7 +228,7 @@ void PaletteWindow::OptionsLink::ApplyMenuFull(std::int16_t value) {
 }
 
 void PaletteWindow::OptionsLink::SetMaxCaption(const std::string& caption) {
-  palette_.cmdMax().SetCaption(caption);
+  app::SetMaxCaption(palette_.cmdMax(), caption);
 }
 
 void PaletteWindow::OptionsLink::SetHoverTips(std::int16_t on) {

@@ -91,6 +91,7 @@ class PaletteWindow {
   // Events of the toolbar and the shrink commands (palette_layout.cpp).
   void Toolbar1_Change();
   void Toolbar1_MouseDown(int button, int shift, float x, float y);
+  void Toolbar1_KeyDown(int key_code, int shift);
   void mnuShrink_Click();  // "Grow"
 
   // Commands (palette_commands.cpp).

@@ -15,6 +15,9 @@ namespace jorv::platform {
 // Shift state bits of key and mouse events.
 enum ShiftMask : int { kShift = 1, kCtrl = 2, kAlt = 4 };
 
+// Key codes of key events that have no character of their own.
+enum KeyCode : int { kEnterKey = 13, kEscapeKey = 27, kF10Key = 121, kMenuKey = 93 };
+
 // Mouse button codes of mouse events.
 enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
@@ -56,6 +59,11 @@ class Control {
 
   virtual void SetForeColour(Colour colour) = 0;
   virtual Colour ForeColour() const = 0;
+
+  // What a screen reader reads after the control's name; starts as the form's
+  // description. Changes with what the control does now (a button whose glyph changes).
+  virtual std::string Description() const = 0;
+  virtual void SetDescription(const std::string& text) = 0;
 
   // Events every control can raise. Setting a handler replaces the previous one.
   std::function<void()> on_click;

@@ -45,6 +45,12 @@ inline bool TakesFocus(ControlKind kind) {
   }
 }
 
+// The user reaches controls of these kinds with Tab; the toolbar's buttons are among
+// them, though a click on one leaves the focus where it was.
+inline bool ReachedWithTab(ControlKind kind) {
+  return TakesFocus(kind) || kind == ControlKind::kToolbar;
+}
+
 // Labels and images are drawn by their window and have no window of their own: the
 // window under a point on them is their window.
 inline bool HasOwnWindow(ControlKind kind) {
@@ -72,6 +78,15 @@ struct ControlForm {
   Align align = Align::kLeft;
   Colour fore = kDefaultColour;
   Colour back = kDefaultColour;
+  // What a screen reader says of the control: its name (empty: its caption, which must
+  // then be words, not a glyph) and a description read after it (its tip, where it has
+  // one).
+  std::string accessible_name;
+  std::string description;
+  // A read-only text box that reports status, exposed as a status bar.
+  bool status_line = false;
+  // Escape pressed anywhere in the window presses it (a dialog's Close or OK).
+  bool cancel_button = false;
 };
 
 // A font by name and points.
@@ -99,6 +114,9 @@ struct ToolbarButtonForm {
   bool check_style = false;  // check style stays pressed after a click
   std::string image;         // key into the toolbar's image list
   std::string description;   // shown in the customise dialog
+  // What a screen reader calls the button, and reads after its name.
+  std::string accessible_name;
+  std::string accessible_description;
 };
 
 struct ImageListForm {
@@ -141,6 +159,8 @@ struct WindowForm {
   // box it draws although the window asks for none, Alt+F4): the window's own way out.
   // Empty: such a close does nothing.
   std::string close_button;
+  // What a screen reader calls a window that shows no caption.
+  std::string accessible_name;
   std::vector<ControlForm> controls;
   std::vector<ImageListForm> image_lists;
   std::vector<ToolbarForm> toolbars;

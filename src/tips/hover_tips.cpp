@@ -1,5 +1,7 @@
 #include "tips/hover_tips.h"
 
+#include "app/palette_words.h"
+
 namespace jorv::tips {
 
 HoverTips::HoverTips(app::Session& session, PaletteSurface palette)
@@ -7,16 +9,11 @@ HoverTips::HoverTips(app::Session& session, PaletteSurface palette)
 
 std::string HoverTips::TipTextFor(std::int16_t full_screen_state,
                                   platform::WindowHandle window) const {
-  // In this order; the first control whose window it is gives the tip.
-  if (window == palette_.Toolbar1->Handle()) return "Toolbar";
-  if (window == palette_.cmdHelp->Handle()) return "Help";
-  if (window == palette_.cmdSetup->Handle()) return "Setup options";
-  if (window == palette_.cmdMin->Handle()) return "Minimize toolbar and browser";
-  if (window == palette_.cmdMax->Handle())
-    return full_screen_state == -1 ? "Normal browser window" : "Fullscreen browser window";
-  if (window == palette_.cmdExit->Handle()) return "Exit this app";
-  if (window == palette_.lblStatus->Handle()) return "MSIE status bar";
-  if (window == palette_.txtLocation->Handle()) return "Current URL";
+  for (const auto& words : app::kPaletteWords) {
+    if (words.tip.empty()) continue;
+    if (window == palette_.window->GetControl(std::string(words.control)).Handle())
+      return std::string(app::TipOf(words, full_screen_state == -1));
+  }
   return {};
 }
 

@@ -18,6 +18,7 @@ platform::WindowForm TipForm() {
   form.show_in_taskbar = false;
   form.back = kWhite;
   form.place = {0, 0, 1215, 255};
+  form.accessible_name = "Tip";
   platform::ControlForm label = platform::MakeControl("Label1", platform::ControlKind::kLabel,
                                                       {0, 0, 1095, 210}, "", platform::Arial(9));
   label.auto_size = true;

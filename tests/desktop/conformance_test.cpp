@@ -60,9 +60,9 @@ platform::WindowForm TestForm(WindowKind kind) {
   form.image_lists.push_back(platform::ImageListForm{"Images", 16, {"back", "forward", "stop"}});
   form.toolbars.push_back(platform::ToolbarForm{"Toolbar1",
                                                 "Images",
-                                                {{"Back", false, "back", "Back"},
-                                                 {"Forward", false, "forward", "Forward"},
-                                                 {"Stop", false, "stop", "Stop"}}});
+                                                {{"Back", false, "back", "Back", {}, {}},
+                                                 {"Forward", false, "forward", "Forward", {}, {}},
+                                                 {"Stop", false, "stop", "Stop", {}, {}}}});
   return form;
 }
 

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include "options/options_dialog.h"
 #include "platform/channel/protocol.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_toolbar.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/x11_calls.h"
 
@@ -422,6 +424,152 @@ TEST_F(Journeys, ClosingTheBrowserRaisesTheMsieButtonAndASecondLaunchWorks) {
   ASSERT_NE(second, 0u);
   EXPECT_TRUE(Wait([&] { return BrowserPid(second) != first && MsiePressed(); }))
       << "no new browser";
+}
+
+// Every command of the palette with keys alone, as a user who does not use the pointer
+// reaches it: Alt+Tab to the palette, Tab to a control, Space to press it, the
+// context-menu key for what the right button opens, Escape and the captions' letters in
+// the dialogs.
+class KeyboardJourney : public Journeys {
+ protected:
+  bool Active(QWidget* widget) { return widget && widget->window()->isActiveWindow(); }
+  // Alt+Tab until the window holds the keyboard, and keeps it: a browser asked to show
+  // itself takes the activation a moment later.
+  bool AltTabTo(QWidget* window) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      if (Active(window)) {
+        Run(500);
+        if (Active(window)) return true;
+      }
+      Key("alt+Tab");
+      Run(300);
+    }
+    return false;
+  }
+  bool AltTabToPalette() { return AltTabTo(WidgetOf(palette().txtLocation())); }
+  // Tab until the widget, or its edit field, holds the keyboard.
+  bool TabTo(QWidget* widget) {
+    for (int step = 0; step < 24; ++step) {
+      QWidget* focus = QApplication::focusWidget();
+      if (focus && (focus == widget || widget->isAncestorOf(focus))) return true;
+      Key("Tab");
+    }
+    return false;
+  }
+  QWidget* ToolbarButton(const std::string& key) {
+    auto* toolbar = dynamic_cast<qt::QtToolbar*>(
+        platform().desktop().ControlByHandle(palette().Toolbar1().Handle()));
+    qt::QtToolbarButton* button = toolbar ? toolbar->FindButton(key) : nullptr;
+    return button ? button->Widget() : nullptr;
+  }
+  // Tab to the control and press it with Space.
+  bool Press(QWidget* widget) {
+    if (!widget || !TabTo(widget)) return false;
+    Key("space");
+    return true;
+  }
+  bool Press(platform::Control& control) { return Press(WidgetOf(control)); }
+  bool PressToolbar(const std::string& key) { return Press(ToolbarButton(key)); }
+  // The browser at the page, loaded, and the palette showing it: the poll has moved the
+  // focus for it already and leaves it where the keys put it next.
+  bool Settled(const std::string& page) {
+    return Wait(
+        [&] { return BrowserAt() == page && Location() == " " + page && Status() == " Done"; });
+  }
+};
+
+TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
+  ASSERT_TRUE(Start({{"ShowSplash", "0"}}));
+  ASSERT_TRUE(AltTabToPalette()) << "Alt+Tab never reached the palette";
+
+  // Launch, then back to the palette, which shows the home page.
+  ASSERT_TRUE(PressToolbar("MSIE"));
+  ASSERT_NE(ShownBrowser(), 0u);
+  ASSERT_TRUE(Settled(kHome)) << BrowserAt() << " / " << Location() << " / " << Status();
+  ASSERT_TRUE(AltTabToPalette());
+
+  // Two typed addresses.
+  const std::string one = pages().Url("one.html"), two = pages().Url("two.html");
+  for (const std::string& page : {one, two}) {
+    ASSERT_TRUE(TabTo(WidgetOf(palette().txtLocation())));
+    Key("ctrl+a");
+    Type(page);
+    Key("Return");
+    ASSERT_TRUE(Settled(page)) << Location() << " / " << Status();
+  }
+
+  // Back, forward, reload and home.
+  ASSERT_TRUE(PressToolbar("Back"));
+  ASSERT_TRUE(Settled(one)) << BrowserAt();
+  ASSERT_TRUE(PressToolbar("Forward"));
+  ASSERT_TRUE(Settled(two)) << BrowserAt();
+  const int loads = pages().Hits("two.html");
+  ASSERT_TRUE(PressToolbar("Reload"));
+  EXPECT_TRUE(Wait([&] { return pages().Hits("two.html") > loads; })) << "no reload";
+  ASSERT_TRUE(Settled(two));
+  ASSERT_TRUE(PressToolbar("Home"));
+  ASSERT_TRUE(Settled(kHome)) << BrowserAt();
+  // Stop while a page loads.
+  ASSERT_TRUE(TabTo(WidgetOf(palette().txtLocation())));
+  Key("ctrl+a");
+  Type(pages().Url("slow.html"));
+  Key("Return");
+  ASSERT_TRUE(Wait([&] { return Status().find("Opening") != std::string::npos; }, 3000))
+      << Status();
+  ASSERT_TRUE(PressToolbar("Stop"));
+  EXPECT_TRUE(Wait([&] { return Status() == " Stopped"; }, kWithinAPoll)) << Status();
+
+  // The toggle, there and back.
+  const std::uint32_t browser = BrowserWindow();
+  ASSERT_TRUE(Press(palette().cmdMax()));
+  EXPECT_TRUE(Wait([&] { return Maximised(browser); })) << "not out of full screen";
+  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_TRUE(Press(palette().cmdMax()));
+  EXPECT_TRUE(Wait([&] { return FullScreen(browser); }))
+      << "not back in full screen: state " << state().FullScreenState;
+  Screenshot("keyboard-toggled-back");
+  ASSERT_TRUE(AltTabToPalette());
+
+  // Shrink, then Grow from the popup that the context-menu key opens once collapsed.
+  ASSERT_TRUE(PressToolbar("shrink"));
+  ASSERT_TRUE(Wait([&] { return state().NarrowLayout; })) << "not collapsed";
+  ASSERT_TRUE(TabTo(ToolbarButton("shrink")));
+  Key("Menu");
+  ASSERT_TRUE(
+      Wait([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000))
+      << "the context-menu key opened no popup";
+  Key("Down Return");
+  EXPECT_TRUE(Wait([&] { return !state().NarrowLayout; })) << "Grow did not lay out full width";
+  Screenshot("keyboard-grown");
+
+  // Options: opened by its button, shut with Escape once it holds the keyboard.
+  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_TRUE(Press(palette().cmdSetup()));
+  ASSERT_TRUE(Wait([&] { return program().frmMain->options().frmOptions != nullptr; }));
+  QWidget* options =
+      WidgetOf(program().frmMain->options().frmOptions->window().GetButton("cmdClose"));
+  ASSERT_TRUE(AltTabTo(options)) << "Alt+Tab never reached the options dialog";
+  Screenshot("keyboard-options");
+  Key("Escape");
+  EXPECT_TRUE(Wait([&] { return program().frmMain->options().frmOptions == nullptr; }))
+      << "Escape did not close the options";
+
+  // Help: its own letters, Alt+X for E&XIT.
+  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_TRUE(Press(palette().cmdHelp()));
+  ASSERT_TRUE(Wait([&] { return program().frmMain->help().frmHelpTxt != nullptr; }));
+  QWidget* help = WidgetOf(program().frmMain->help().frmHelpTxt->window().GetButton("Command3"));
+  ASSERT_TRUE(AltTabTo(help)) << "Alt+Tab never reached the help window";
+  Key("alt+x");
+  EXPECT_TRUE(Wait([&] { return program().frmMain->help().frmHelpTxt == nullptr; }))
+      << "Alt+X did not close the help";
+
+  // Exit, with the browser ("exit both").
+  const pid_t pid = BrowserPid(browser);
+  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_TRUE(Press(palette().cmdExit()));
+  ASSERT_TRUE(Wait([&] { return program().Ended(); }));
+  EXPECT_TRUE(Wait([&] { return Ended(pid); }, 5000)) << "the browser is still running";
 }
 
 TEST_F(Journeys, ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) {

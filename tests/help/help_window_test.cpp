@@ -227,6 +227,7 @@ TEST(AboutWindowTest, OkPictureBackgroundAndEnterCloseLabelsHideUntilAboutAgain)
       {"Enter", [](sim::SimWindow& w) { return w.Sim("cmdClose").KeyDown(kEnter, 0); }, true},
       // A close box the window manager draws anyway, or Alt+F4: the window's own OK.
       {"window manager's close", [](sim::SimWindow& w) { return w.CloseByUser(); }, true},
+      {"Escape", [](sim::SimWindow& w) { return w.Sim("txtInfo").KeyDown(kEscape, 0); }, true},
       {"title", [](sim::SimWindow& w) { return w.Sim("lblAbout1").Click(); }, false},
       {"notice", [](sim::SimWindow& w) { return w.Sim("lblCopyright").Click(); }, false},
   };

@@ -276,6 +276,13 @@ TEST(OptionsDialogTest, CloseAndTheMenuBarReapplicationCloseTheDialog) {
   EXPECT_EQ(p.program.frmMain->options().frmOptions, nullptr);
   EXPECT_FALSE(p.state().OptionsReady);
 
+  // Escape from any of its boxes presses Close, and changes no box.
+  p.Open();
+  const std::int16_t tips = p.Box("chkToolTips");
+  ASSERT_TRUE(p.window().Sim("chkToolTips").KeyDown(platform::kEscapeKey, 0));
+  EXPECT_EQ(p.program.frmMain->options().frmOptions, nullptr);
+  EXPECT_EQ(p.state().ToolTips.AsInteger(), tips);
+
   // Entering full-screen mode with the full-screen menu bar on re-applies it.
   p.Open();
   p.palette().cmdMax_Click();

@@ -379,5 +379,37 @@ TEST_F(ShrinkTest, ARestoredArrangementIsLaidOutAsTheLiveChangeWas) {
   EXPECT_NEAR(palette().cmdMin().Left(), 45 + 6 * ButtonWidth(row), kTolerance);
 }
 
+// The keyboard reaches what the right button opens: the context-menu key or Shift+F10 on
+// the toolbar's buttons (a Tab stop) opens the customise dialog, or the popup once collapsed.
+TEST_F(ShrinkTest, TheContextMenuKeysOnTheToolbarDoWhatTheRightButtonDoes) {
+  Start();
+  struct Case {
+    int key;
+    int shift;
+    bool opens;
+  };
+  const Case cases[] = {{platform::kMenuKey, 0, true},
+                        {platform::kF10Key, platform::kShift, true},
+                        {platform::kF10Key, 0, false},
+                        {platform::kF10Key, platform::kCtrl, false},
+                        {platform::kEscapeKey, 0, false}};
+  for (const bool collapsed : {false, true}) {
+    if (collapsed) {
+      ASSERT_TRUE(bar().ClickButton("shrink"));
+    }
+    ASSERT_EQ(state().NarrowLayout, collapsed);
+    for (const Case& c : cases) {
+      const int dialogs = bar().CustomizeCount();
+      const int popups = popup().PopupCount();
+      ASSERT_TRUE(bar().KeyDown(c.key, c.shift)) << c.key;
+      EXPECT_EQ(bar().CustomizeCount() - dialogs, c.opens && !collapsed ? 1 : 0)
+          << c.key << " shift " << c.shift << " collapsed " << collapsed;
+      EXPECT_EQ(popup().PopupCount() - popups, c.opens && collapsed ? 1 : 0)
+          << c.key << " shift " << c.shift << " collapsed " << collapsed;
+      if (bar().CustomizeOpen()) bar().CloseCustomize();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace jorv::palette

@@ -23,9 +23,9 @@ platform::WindowForm PaletteLike() {
   platform::ToolbarForm toolbar;
   toolbar.control = "Toolbar1";
   toolbar.image_list = "ImageList1(0)";
-  toolbar.buttons = {{"shrink", true, "shrink", "shrink"},
-                     {"Back", false, "back", ""},
-                     {"MSIE", false, "msie", "MSIE"}};
+  toolbar.buttons = {{"shrink", true, "shrink", "shrink", {}, {}},
+                     {"Back", false, "back", "", {}, {}},
+                     {"MSIE", false, "msie", "MSIE", {}, {}}};
   form.toolbars = {toolbar};
   return form;
 }

@@ -66,9 +66,9 @@ platform::WindowForm TestForm(WindowKind kind) {
   platform::ToolbarForm bar;
   bar.control = "Toolbar1";
   bar.image_list = "Images(0)";
-  bar.buttons = {{"Back", false, "back", "Back"},
-                 {"Forward", false, "forward", "Forward"},
-                 {"Stop", true, "stop", "Stop"}};
+  bar.buttons = {{"Back", false, "back", "Back", {}, {}},
+                 {"Forward", false, "forward", "Forward", {}, {}},
+                 {"Stop", true, "stop", "Stop", {}, {}}};
   w.toolbars.push_back(bar);
   w.menus.push_back(platform::MenuForm{"mnuPOP", "", {{"mnuGrow", "Grow"}}});
   return w;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_fit.h"
@@ -49,7 +50,9 @@ int ShiftCode(Qt::KeyboardModifiers modifiers) {
   return code;
 }
 
-constexpr int kEnterKey = 13;
+using platform::kEnterKey;
+using platform::kEscapeKey;
+using platform::kMenuKey;
 
 // A text document's own margin around its text, in pixels.
 constexpr int kDocumentMargin = 4;
@@ -65,7 +68,9 @@ int VirtualKey(int qt_key) {
     case Qt::Key_Enter:
       return kEnterKey;
     case Qt::Key_Escape:
-      return 27;
+      return kEscapeKey;
+    case Qt::Key_Menu:
+      return kMenuKey;
     case Qt::Key_Tab:
       return 9;
     case Qt::Key_Backspace:
@@ -175,11 +180,22 @@ void QtControlBase::Attach(QWidget* widget) {
     widget_->setPalette(palette);
     widget_->setAutoFillBackground(true);
   }
+  // What a screen reader says of it.
+  if (!form_.accessible_name.empty()) widget_->setAccessibleName(ToQ(form_.accessible_name));
+  widget_->setAccessibleDescription(ToQ(form_.description));
   Watch(widget_);
   ShowCaption();
   ApplyPlace();
   widget_->setVisible(form_.visible);
   Refit();
+}
+
+std::string QtControlBase::BaseDescription() const {
+  return FromQ(widget_->accessibleDescription());
+}
+
+void QtControlBase::BaseSetDescription(const std::string& text) {
+  widget_->setAccessibleDescription(ToQ(text));
 }
 
 void QtControlBase::Watch(QWidget* widget) {
@@ -321,6 +337,7 @@ bool QtControlBase::HandleEvent(QWidget* source, QEvent* event) {
       }
       const bool multiline = form_.kind == ControlKind::kTextBox && form_.multiline;
       if (code == kEnterKey && !multiline && window_.EnterPressed()) return true;
+      if (code == kEscapeKey && window_.EscapePressed()) return true;
       Raise(control.on_key_down, code, ShiftCode(key->modifiers()));
       return false;
     }
@@ -607,6 +624,8 @@ QtTextBox::QtTextBox(QtWindow& window, const platform::ControlForm& form, platfo
     Watch(lines_->viewport());
   } else {
     line_ = new QLineEdit();
+    // Before anything asks the line how a screen reader sees it.
+    if (form.status_line) MarkStatusLine(line_);
     line_->setReadOnly(form.read_only);
     // The text stands at the top of the box, as in the desktop's own one-line boxes: a box
     // that its window shows only the upper part of still shows its text.
@@ -738,6 +757,9 @@ QtComboBox::QtComboBox(QtWindow& window, const platform::ControlForm& form,
   combo_->setCompleter(nullptr);
   Attach(combo_);
   Watch(combo_->lineEdit());
+  // Its edit field is read by the same name: what the user types there is the location.
+  combo_->lineEdit()->setAccessibleName(combo_->accessibleName());
+  combo_->lineEdit()->setAccessibleDescription(combo_->accessibleDescription());
   auto* relay = relays_.front().data();
   // Only a pick from the list is a click; typing and Enter are not.
   QObject::connect(combo_, &QComboBox::activated, relay, [relay, combo = combo_](int index) {

@@ -101,6 +101,8 @@ class QtControlBase {
   platform::Status BaseSetFocus();
   void BaseSetForeColour(platform::Colour colour);
   std::string BaseCaption() const { return caption_; }
+  std::string BaseDescription() const;
+  void BaseSetDescription(const std::string& text);
   void BaseSetCaption(const std::string& caption);
 
   // The widget's font, when it differs.
@@ -159,6 +161,8 @@ class QtControl : public Interface, public QtControlBase {
   void SetCaption(const std::string& caption) override { BaseSetCaption(caption); }
   void SetForeColour(platform::Colour colour) override { BaseSetForeColour(colour); }
   platform::Colour ForeColour() const override { return fore_; }
+  std::string Description() const override { return BaseDescription(); }
+  void SetDescription(const std::string& text) override { BaseSetDescription(text); }
 };
 
 class QtPushButton : public QtControl<platform::PushButton> {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/window_manager.h"
@@ -62,6 +63,7 @@ double LogicalDpiY() {
 
 QtDesktop::QtDesktop() : x_(XCalls::Open()) {
   clock_.start();
+  InstallAccessibleRoles();
 }
 
 QtDesktop::~QtDesktop() {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_images.h"
@@ -42,8 +43,13 @@ QtToolbarButton::QtToolbarButton(QtToolbar& toolbar, const platform::ToolbarButt
   // only by the program (the MSIE button stays down while its browser runs).
   button_->setCheckable(true);
   button_->setAutoRaise(true);
-  button_->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab and pressed with Space; a click leaves the focus where it was.
+  button_->setFocusPolicy(Qt::TabFocus);
   button_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  // A command to a screen reader: a push button, pressed while it is shown pressed.
+  MarkToolbarCommand(button_);
+  button_->setAccessibleName(ToQ(form.accessible_name.empty() ? form.key : form.accessible_name));
+  button_->setAccessibleDescription(ToQ(form.accessible_description));
 }
 
 void QtToolbarButton::SetVisible(bool visible) {

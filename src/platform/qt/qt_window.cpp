@@ -70,6 +70,10 @@ void TopWidget::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  if (event->key() == Qt::Key_Escape && owner_ && owner_->EscapePressed()) {
+    event->accept();
+    return;
+  }
   QWidget::keyPressEvent(event);
 }
 
@@ -243,7 +247,13 @@ platform::MenuItem& QtMenu::Item(const std::string& name) {
 }
 
 void QtMenu::Popup() {
-  menu_->popup(QCursor::pos());
+  // At the pointer; asked for from the keyboard while the pointer is elsewhere, under the
+  // control that holds the keyboard instead.
+  QPoint at = QCursor::pos();
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && !focus->window()->frameGeometry().contains(at))
+    at = focus->mapToGlobal(QPoint(0, focus->height()));
+  menu_->popup(at);
 }
 
 // --- windows ----------------------------------------------------------------------
@@ -258,6 +268,7 @@ QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowForm& form)
     if (!by_name_.emplace(control.name, nullptr).second)
       throw std::logic_error(form.name + ": two controls named " + control.name);
   top_->setWindowTitle(ToQ(form.caption));
+  if (!form.accessible_name.empty()) top_->setAccessibleName(ToQ(form.accessible_name));
   top_->setFont(ToQFont(form.font));
   if (form.has_icon) top_->setWindowIcon(ProgramIcon());
   if (form.back != platform::kDefaultColour) {
@@ -502,7 +513,14 @@ void QtWindow::CloseRequested() {
 }
 
 bool QtWindow::EnterPressed() {
-  QtControlBase* button = DefaultButton();
+  return PressIfReachable(DefaultButton());
+}
+
+bool QtWindow::EscapePressed() {
+  return PressIfReachable(ButtonMarked(&platform::ControlForm::cancel_button));
+}
+
+bool QtWindow::PressIfReachable(QtControlBase* button) {
   if (!button || !button->Widget()->isVisible() || !button->Widget()->isEnabled()) return false;
   static_cast<QtPushButton*>(button)->Press();
   return true;
@@ -534,9 +552,12 @@ QtControlBase* QtWindow::ControlOfWidget(const QWidget* widget) const {
 }
 
 QtControlBase* QtWindow::DefaultButton() const {
+  return ButtonMarked(&platform::ControlForm::default_button);
+}
+
+QtControlBase* QtWindow::ButtonMarked(bool platform::ControlForm::*mark) const {
   for (const auto& control : controls_)
-    if (control->Kind() == ControlKind::kPushButton && control->Form().default_button)
-      return control.get();
+    if (control->Kind() == ControlKind::kPushButton && control->Form().*mark) return control.get();
   return nullptr;
 }
 

@@ -161,6 +161,8 @@ class QtWindow : public platform::Window {
   QtControlBase* ControlByHandle(platform::WindowHandle handle) const;
   QtControlBase* ControlOfWidget(const QWidget* widget) const;
   QtControlBase* DefaultButton() const;
+  QtControlBase* ButtonMarked(bool platform::ControlForm::*mark) const;
+  static bool PressIfReachable(QtControlBase* button);
   const std::vector<std::unique_ptr<QtControlBase>>& Controls() const { return controls_; }
   QButtonGroup* OptionGroup(const std::string& group);
   const platform::ImageListForm* FindImageList(const std::string& name) const;
@@ -184,6 +186,8 @@ class QtWindow : public platform::Window {
   // Enter reached the window, or a control that does not take it for itself. True when
   // it pressed the default button.
   bool EnterPressed();
+  // Escape: presses the cancel button when there is one the user could press.
+  bool EscapePressed();
   void Resized();
   void Exposed();
   void BackgroundClicked();

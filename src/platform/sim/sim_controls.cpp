@@ -14,7 +14,8 @@ using platform::ControlKind;
 using platform::Twips;
 
 namespace {
-constexpr int kEnterKey = 13;
+using platform::kEnterKey;
+using platform::kEscapeKey;
 
 Twips NonNegative(Twips value) {
   return value < 0 ? 0 : value;
@@ -46,7 +47,8 @@ SimControlBase::SimControlBase(SimWindow& window, const platform::ControlForm& f
       font_(form.font),
       visible_(form.visible),
       caption_(form.caption),
-      fore_(form.fore) {
+      fore_(form.fore),
+      description_(form.description) {
   place_.width = NonNegative(place_.width);
   place_.height = NonNegative(place_.height);
 }
@@ -125,7 +127,7 @@ void SimControlBase::ApplyMove(Twips left, Twips top, Twips width, Twips height)
 }
 
 bool SimControlBase::Focus() {
-  if (!Reachable() || !TakesFocus()) return false;
+  if (!Reachable() || !platform::ReachedWithTab(form_.kind)) return false;
   Desktop().ActivateWindow(window_.Handle());
   Desktop().MoveFocus(this);
   return true;
@@ -171,6 +173,12 @@ bool SimControlBase::KeyDown(int key_code, int shift) {
   }
   if (key_code == kEnterKey && !(form_.kind == ControlKind::kTextBox && form_.multiline)) {
     if (SimControlBase* button = window_.DefaultButton(); button && button->Reachable()) {
+      Raise(button->AsControl().on_click);
+      return true;
+    }
+  }
+  if (key_code == kEscapeKey) {
+    if (SimControlBase* button = window_.CancelButton(); button && button->Reachable()) {
       Raise(button->AsControl().on_click);
       return true;
     }

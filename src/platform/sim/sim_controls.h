@@ -103,6 +103,7 @@ class SimControlBase {
   bool enabled_ = true;
   std::string caption_;
   platform::Colour fore_;
+  std::string description_;
 };
 
 // The Control members, implemented once for every interface.
@@ -137,6 +138,8 @@ class SimControl : public Interface, public SimControlBase {
   }
   void SetForeColour(platform::Colour colour) override { fore_ = colour; }
   platform::Colour ForeColour() const override { return fore_; }
+  std::string Description() const override { return description_; }
+  void SetDescription(const std::string& text) override { description_ = text; }
 };
 
 class SimPushButton : public SimControl<platform::PushButton> {

@@ -310,9 +310,16 @@ std::vector<SimOptionButton*> SimWindow::OptionGroup(const std::string& group) c
 }
 
 SimControlBase* SimWindow::DefaultButton() const {
+  return ButtonMarked(&platform::ControlForm::default_button);
+}
+
+SimControlBase* SimWindow::CancelButton() const {
+  return ButtonMarked(&platform::ControlForm::cancel_button);
+}
+
+SimControlBase* SimWindow::ButtonMarked(bool platform::ControlForm::*mark) const {
   for (const auto& control : controls_)
-    if (control->Kind() == ControlKind::kPushButton && control->Form().default_button)
-      return control.get();
+    if (control->Kind() == ControlKind::kPushButton && control->Form().*mark) return control.get();
   return nullptr;
 }
 
@@ -339,10 +346,10 @@ bool SimWindow::PressKey(int key_code, int shift) {
   if (!Visible() || !IsActive()) return false;
   SimControlBase* focus = desktop_.FocusedSimControl();
   if (focus && &focus->OwnerWindow() == this) return focus->KeyDown(key_code, shift);
-  constexpr int kEnterKey = 13;
-  if (SimControlBase* button = DefaultButton();
-      key_code == kEnterKey && button && button->Reachable())
-    Raise(button->AsControl().on_click);
+  SimControlBase* button = key_code == platform::kEnterKey    ? DefaultButton()
+                           : key_code == platform::kEscapeKey ? CancelButton()
+                                                              : nullptr;
+  if (button && button->Reachable()) Raise(button->AsControl().on_click);
   return true;
 }
 

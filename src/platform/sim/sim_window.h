@@ -156,6 +156,9 @@ class SimWindow : public platform::Window {
   // The other option buttons of a group.
   std::vector<SimOptionButton*> OptionGroup(const std::string& group) const;
   SimControlBase* DefaultButton() const;
+  // The button Escape presses, when the form marks one.
+  SimControlBase* CancelButton() const;
+  SimControlBase* ButtonMarked(bool platform::ControlForm::*mark) const;
   const platform::ImageListForm* FindImageList(const std::string& name) const;
   // The user clicks the window outside every control: activates it, raises on_click.
   bool ClickBackground();
