@@ -281,13 +281,13 @@ TEST_F(Accessibility, EachPaletteControlHasTheRoleOfWhatItIs) {
     const char* name;
     AtspiRole role;
   } controls[] = {
-      {"Location", ATSPI_ROLE_COMBO_BOX},   {"Status", ATSPI_ROLE_STATUS_BAR},
-      {"Shrink", ATSPI_ROLE_PUSH_BUTTON},   {"Back", ATSPI_ROLE_PUSH_BUTTON},
-      {"Forward", ATSPI_ROLE_PUSH_BUTTON},  {"Stop", ATSPI_ROLE_PUSH_BUTTON},
-      {"Home", ATSPI_ROLE_PUSH_BUTTON},     {"Reload", ATSPI_ROLE_PUSH_BUTTON},
+      {"Location", ATSPI_ROLE_COMBO_BOX},    {"Status", ATSPI_ROLE_STATUS_BAR},
+      {"Shrink", ATSPI_ROLE_PUSH_BUTTON},    {"Back", ATSPI_ROLE_PUSH_BUTTON},
+      {"Forward", ATSPI_ROLE_PUSH_BUTTON},   {"Stop", ATSPI_ROLE_PUSH_BUTTON},
+      {"Home", ATSPI_ROLE_PUSH_BUTTON},      {"Reload", ATSPI_ROLE_PUSH_BUTTON},
       {"Bookmarks", ATSPI_ROLE_PUSH_BUTTON}, {"MSIE", ATSPI_ROLE_PUSH_BUTTON},
-      {"Minimize", ATSPI_ROLE_PUSH_BUTTON}, {"Max / Restore", ATSPI_ROLE_PUSH_BUTTON},
-      {"Exit", ATSPI_ROLE_PUSH_BUTTON},     {"Help", ATSPI_ROLE_PUSH_BUTTON},
+      {"Minimize", ATSPI_ROLE_PUSH_BUTTON},  {"Max / Restore", ATSPI_ROLE_PUSH_BUTTON},
+      {"Exit", ATSPI_ROLE_PUSH_BUTTON},      {"Help", ATSPI_ROLE_PUSH_BUTTON},
       {"Options", ATSPI_ROLE_PUSH_BUTTON},
   };
   for (const auto& c : controls) {
@@ -298,7 +298,8 @@ TEST_F(Accessibility, EachPaletteControlHasTheRoleOfWhatItIs) {
   // The location box's edit field is read by the same name, and the tips describe.
   Node location = Named(app.get(), "Location");
   ASSERT_TRUE(location);
-  Node field = Find(location.get(), [](AtspiAccessible* n) { return RoleOf(n) == ATSPI_ROLE_TEXT; });
+  Node field =
+      Find(location.get(), [](AtspiAccessible* n) { return RoleOf(n) == ATSPI_ROLE_TEXT; });
   ASSERT_TRUE(field);
   EXPECT_EQ(NameOf(field.get()), "Location");
   EXPECT_EQ(Take(atspi_accessible_get_description(location.get(), nullptr)), "Current URL");
