@@ -226,7 +226,7 @@ TEST_F(Accessibility, EveryShownWindowNamesEachControlInWordsAndToolbarCommandsA
   ASSERT_TRUE(app) << "the program never showed on the accessibility bus";
 
   // Each window as the user opens it: the dialogs through the buttons a screen reader
-  // presses, the customise dialog by the right button on the toolbar, the tip by a hover.
+  // presses, the customise dialog by the right button on the toolbar.
   const struct {
     const char* window;
     std::function<bool(AtspiAccessible*)> open;

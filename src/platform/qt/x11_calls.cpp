@@ -99,6 +99,21 @@ KeySym BraceKey(const std::string& name) {
   return XStringToKeysym(name.c_str());
 }
 
+// The window the window manager names on the root window as its own, or 0.
+Window SupportingWindow(Display* d) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window wm = 0;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), Intern(d, "_NET_SUPPORTING_WM_CHECK"), 0, 1,
+                         False, XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+      type == XA_WINDOW && format == 32 && items == 1 && data)
+    wm = *reinterpret_cast<Window*>(data);
+  if (data) XFree(data);
+  return wm;
+}
+
 }  // namespace
 
 std::unique_ptr<XCalls> XCalls::Open() {
@@ -137,33 +152,18 @@ void XCalls::Map(std::uint32_t window) {
 
 bool XCalls::WindowManagerRunning() {
   Display* d = D(display_);
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  Window wm = 0;
-  if (XGetWindowProperty(d, DefaultRootWindow(d), Intern(d, "_NET_SUPPORTING_WM_CHECK"), 0, 1,
-                         False, XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-      type == XA_WINDOW && format == 32 && items == 1 && data)
-    wm = *reinterpret_cast<Window*>(data);
-  if (data) XFree(data);
+  const Window wm = SupportingWindow(d);
   return wm != 0 && Exists(static_cast<std::uint32_t>(wm));
 }
 
 std::string XCalls::WindowManagerName() {
   if (!WindowManagerRunning()) return {};
   Display* d = D(display_);
+  const Window wm = SupportingWindow(d);
   Atom type = 0;
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  Window wm = 0;
-  if (XGetWindowProperty(d, DefaultRootWindow(d), Intern(d, "_NET_SUPPORTING_WM_CHECK"), 0, 1,
-                         False, XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-      type == XA_WINDOW && format == 32 && items == 1 && data)
-    wm = *reinterpret_cast<Window*>(data);
-  if (data) XFree(data);
-  data = nullptr;
   std::string name;
   if (wm != 0 &&
       XGetWindowProperty(d, wm, Intern(d, "_NET_WM_NAME"), 0, 256, False, Intern(d, "UTF8_STRING"),
