@@ -936,6 +936,43 @@ TEST_F(ChromiumJourneys, TheMsieButtonShowsTheHomePageFullScreenUnderThePalette)
   Screenshot("chromium-msie-button");
 }
 
+// Without a home page of webshell's own, Chromium opens the user's Chromium home page
+// where the profile sets one, else the start page webshell ships, never a blank page; and
+// Home goes back there.
+TEST_F(ChromiumJourneys, ChromiumOpensARealHomePageAndHomeGoesBackToIt) {
+  for (const bool profile_sets_one : {true, false}) {
+    SCOPED_TRACE(profile_sets_one ? "the profile's home page" : "no home page anywhere");
+    ASSERT_TRUE(QFile::remove(home().filePath("config/JORV/webshell/webshell.conf")) ||
+                !profile_sets_one);
+    if (profile_sets_one) {
+      ASSERT_TRUE(QDir().mkpath(QString::fromStdString(profile_ + "/Default")));
+      std::ofstream(profile_ + "/Default/Preferences")
+          << R"({"homepage": ")" << pages().Url("two.html")
+          << R"(", "homepage_is_newtabpage": false})";
+    } else {
+      QDir(QString::fromStdString(profile_)).removeRecursively();
+    }
+    ASSERT_TRUE(profile_sets_one ? StartChromium() : Restart());
+    ASSERT_NE(LaunchByButton(), 0u);
+    // What it opens (the first address it shows may be its own blank or data page).
+    const auto at_home = [&] {
+      const std::string at = Location();
+      return profile_sets_one ? at == " " + pages().Url("two.html")
+                              : at.find("file:") != std::string::npos &&
+                                    at.find("home.html") != std::string::npos;
+    };
+    ASSERT_TRUE(Wait(at_home, 15000)) << "Chromium shows " << Location();
+    ASSERT_TRUE(state().Browser.Navigate(pages().Url("one.html")).ok());
+    ASSERT_TRUE(Wait([&] { return Location() == " " + pages().Url("one.html"); })) << Location();
+    ClickToolbarButton("Home");
+    EXPECT_TRUE(Wait(at_home)) << "Home went to " << Location();
+    Screenshot(profile_sets_one ? "chromium-profile-home" : "chromium-start-page");
+    Click(palette().cmdExit());
+    ASSERT_TRUE(Wait([&] { return program().Ended(); }));
+    Stop();
+  }
+}
+
 TEST_F(ChromiumJourneys, ATypedAddressAndBackForwardHomeAndReloadDoWhatTheySay) {
   ASSERT_TRUE(StartChromium());
   ASSERT_NE(LaunchByButton(), 0u);
