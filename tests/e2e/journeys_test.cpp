@@ -946,20 +946,20 @@ TEST_F(ChromiumJourneys, TheMsieButtonShowsTheHomePageFullScreenUnderThePalette)
 // where the profile sets one, else the start page webshell ships, never a blank page; and
 // Home goes back there.
 TEST_F(ChromiumJourneys, ChromiumOpensARealHomePageAndHomeGoesBackToIt) {
-  for (const bool profile_sets_one : {true, false}) {
+  ASSERT_TRUE(QFile::remove(home().filePath("config/JORV/webshell/webshell.conf")));
+  for (const bool profile_sets_one : {false, true}) {
     SCOPED_TRACE(profile_sets_one ? "the profile's home page" : "no home page anywhere");
-    ASSERT_TRUE(QFile::remove(home().filePath("config/JORV/webshell/webshell.conf")) ||
-                !profile_sets_one);
     if (profile_sets_one) {
+      // Written once the first Chromium has ended: it writes its preferences as it goes.
       ASSERT_TRUE(QDir().mkpath(QString::fromStdString(profile_ + "/Default")));
       std::ofstream(profile_ + "/Default/Preferences")
           << R"({"homepage": ")" << pages().Url("two.html")
           << R"(", "homepage_is_newtabpage": false})";
-    } else {
-      QDir(QString::fromStdString(profile_)).removeRecursively();
     }
-    ASSERT_TRUE(profile_sets_one ? StartChromium() : Restart());
-    ASSERT_NE(LaunchByButton(), 0u);
+    ASSERT_TRUE(profile_sets_one ? Restart() : StartChromium());
+    const std::uint32_t browser = LaunchByButton();
+    ASSERT_NE(browser, 0u);
+    const pid_t pid = BrowserPid(browser);
     // What it opens (the first address it shows may be its own blank or data page).
     const auto at_home = [&] {
       const std::string at = Location();
@@ -975,6 +975,7 @@ TEST_F(ChromiumJourneys, ChromiumOpensARealHomePageAndHomeGoesBackToIt) {
     Screenshot(profile_sets_one ? "chromium-profile-home" : "chromium-start-page");
     Click(palette().cmdExit());
     ASSERT_TRUE(Wait([&] { return program().Ended(); }));
+    ASSERT_TRUE(Wait([&] { return pid <= 0 || Ended(pid); }, 10000)) << "Chromium still runs";
     Stop();
   }
 }
