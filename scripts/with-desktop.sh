@@ -54,12 +54,7 @@ if [ "${1:-}" = "--inside-wayland" ]; then
   exit "$rc"
 fi
 
-scratch=$(mktemp -d /tmp/jorv-desktop.XXXXXX)
-chmod 700 "$scratch"
-export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config" \
-       XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" HOME="$scratch/home"
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/private-home.sh" jorv-desktop
 
 pids=()
 cleanup() {

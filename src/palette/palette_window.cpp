@@ -35,10 +35,7 @@ PaletteWindow::PaletteWindow(app::Session& session)
   timer3_->SetEnabled(true);
   timer2_ = &window_->AddTimer("Timer2", 1000);
   timer2_->on_tick = [this] { Timer2_Timer(); };
-  tips_ = std::make_unique<tips::HoverTips>(
-      program_,
-      tips::PaletteSurface{window_.get(), timer2_, &Toolbar1(), &cmdHelp(), &cmdSetup(), &cmdMin(),
-                           &cmdMax(), &cmdExit(), &lblStatus(), &txtLocation()});
+  tips_ = std::make_unique<tips::HoverTips>(program_, tips::PaletteSurface{window_.get(), timer2_});
   tray_ = std::make_unique<tray::Tray>(
       program_, tray::PaletteSurface{window_.get(), &pichook(), &cmdHelp()}, *tips_);
 
@@ -127,13 +124,13 @@ PaletteWindow::Controls PaletteWindow::Controls::Of(platform::Window& window) {
 platform::Timer& PaletteWindow::Timer2() {
   return *timer2_;
 }
+platform::Timer& PaletteWindow::Timer3() {
+  return *timer3_;
+}
+
 void PaletteWindow::TellSettingsNotice() {
   const std::string notice = program_.platform.settings.TakeNotice();
   if (!notice.empty()) lblStatus().SetText(" " + notice);
-}
-
-platform::Timer& PaletteWindow::Timer3() {
-  return *timer3_;
 }
 
 void PaletteWindow::Load() {

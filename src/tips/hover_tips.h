@@ -19,20 +19,12 @@ inline constexpr int kTipShownMs = 1500;
 inline constexpr int kBusyIntervalMs = 5;
 inline constexpr int kRestIntervalMs = 1000;
 
-// What the hover tips need of the palette window: the window, its tip timer, and the
-// controls that have a tip.
+// What the hover tips need of the palette window: the window, whose controls with a tip
+// app::kPaletteWords names, and its tip timer.
 // NOLINTBEGIN(readability-identifier-naming): named as the palette's controls.
 struct PaletteSurface {
   platform::Window* window = nullptr;
   platform::Timer* Timer2 = nullptr;
-  platform::Control* Toolbar1 = nullptr;
-  platform::Control* cmdHelp = nullptr;
-  platform::Control* cmdSetup = nullptr;
-  platform::Control* cmdMin = nullptr;
-  platform::Control* cmdMax = nullptr;
-  platform::Control* cmdExit = nullptr;
-  platform::Control* lblStatus = nullptr;
-  platform::Control* txtLocation = nullptr;
 };
 
 class HoverTips {
