@@ -7,7 +7,7 @@
 #include "help/about_window.h"
 #include "help/help_text.h"
 #include "help/help_window.h"
-#include "tray/running_program.h"
+#include "shared/running_program.h"
 
 namespace jorv::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "help/help_window.h"
 #include "options/options_dialog.h"
 #include "tips/tip_window.h"
-#include "tray/running_program.h"
+#include "shared/running_program.h"
 
 namespace jorv::testing {
 namespace {

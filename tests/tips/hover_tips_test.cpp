@@ -7,7 +7,7 @@
 
 #include "tips/hover_tips.h"
 #include "tips/tip_window.h"
-#include "tray/running_program.h"
+#include "shared/running_program.h"
 
 namespace jorv::testing {
 namespace {
