@@ -365,36 +365,44 @@ TEST_F(ExitTest, SavesTheStageInEveryLayout) {
   ExpectEnded();
 }
 
-TEST_F(ExitTest, ExitBothQuitsTheBrowser) {
-  state().ExitBoth = app::OptionValue::FromText("-1");
-  Launch();
-  palette().cmdExit_Click();
-  EXPECT_EQ(browser()->LogLines(), (std::vector<std::string>{"call Quit()"}));
-  EXPECT_TRUE(browser()->Exited());
-  EXPECT_FALSE(state().Browser.HasObject());
-  ExpectEnded();
-}
+// What the exit does to a launched browser, by the ExitBoth option and by whether the tray's
+// minimise left the browser hidden.
+struct ExitCase {
+  const char* name;
+  const char* exit_both;  // the option's stored text
+  bool hidden;
+  std::vector<std::string> calls;  // what the browser is asked, in order
+  bool ends_browser;
+};
 
-TEST_F(ExitTest, WithoutExitBothAHiddenBrowserIsShown) {
-  state().ExitBoth = app::OptionValue::FromText("0");
+class ExitBrowserTest : public ExitTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitBrowserTest, LeavesTheBrowserAsTheOptionSays) {
+  const ExitCase& c = GetParam();
+  state().ExitBoth = app::OptionValue::FromText(c.exit_both);
   Launch();
-  ASSERT_TRUE(state().Browser.SetVisible(false).ok());  // as the tray minimise leaves it
+  if (c.hidden) {
+    ASSERT_TRUE(state().Browser.SetVisible(false).ok());  // as the tray minimise leaves it
+  }
   browser()->ClearLog();
   palette().cmdExit_Click();
-  EXPECT_EQ(browser()->LogLines(), (std::vector<std::string>{"get Visible", "set Visible = True"}));
-  EXPECT_TRUE(browser()->WindowVisible());
-  EXPECT_FALSE(browser()->Exited());
+  EXPECT_EQ(browser()->LogLines(), c.calls);
+  EXPECT_EQ(browser()->Exited(), c.ends_browser);
+  if (c.ends_browser) {
+    EXPECT_FALSE(state().Browser.HasObject());
+  } else {
+    EXPECT_TRUE(browser()->WindowVisible());
+  }
   ExpectEnded();
 }
 
-TEST_F(ExitTest, WithoutExitBothAVisibleBrowserIsLeftAlone) {
-  state().ExitBoth = app::OptionValue::FromText("False");
-  Launch();
-  palette().cmdExit_Click();
-  EXPECT_EQ(browser()->LogLines(), (std::vector<std::string>{"get Visible"}));
-  EXPECT_TRUE(browser()->WindowVisible());
-  ExpectEnded();
-}
+INSTANTIATE_TEST_SUITE_P(
+    ExitBoth, ExitBrowserTest,
+    ::testing::Values(
+        ExitCase{"QuitsTheBrowser", "-1", false, {"call Quit()"}, true},
+        ExitCase{"ShowsAHiddenBrowser", "0", true, {"get Visible", "set Visible = True"}, false},
+        ExitCase{"LeavesAVisibleBrowserAlone", "False", false, {"get Visible"}, false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // What the program goes on after is not lost: each failure is recorded with the routine
 // that absorbed it, and the user still sees no message.
