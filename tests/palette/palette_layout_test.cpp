@@ -11,24 +11,57 @@
 namespace jorv::palette {
 namespace {
 
-namespace metrics = sim::metrics;
+// Per button size, every figure written out. The layout's own figures (k = 1, 1.4, 2.1;
+// 45 twips from the toolbar to the caption buttons; 60 more for the row; 80 around the
+// window; 50 x size of the status line below the client area) work on what the simulated
+// desktop measures at 15 twips a pixel: a toolbar button is its image plus 8 pixels wide
+// and 6 high, the toolbar 2 + 3 pixels taller than its buttons, the location box its
+// font's line plus 8 pixels (lines of 16, 22 and 31 pixels at 8, 11.2 and 16.8 points),
+// and the tool window's frame 20 + 1 pixels high (a = 315).
+struct Size2 {
+  float width, height;
+};
 
-// Per button size: the image edge, then the caption buttons, fonts and status line as
-// the layout scales them.
 struct SizeRow {
   std::int16_t size;
-  int image_pixels;
-  float top_width, top_height;          // cmdMin, cmdMax, cmdExit
-  float min_font, max_font, exit_font;  //
-  float lower_font;                     // cmdHelp, cmdSetup
-  float location_font, status_font, status_height;
+  std::string image_list;
+  float button_width, button_height;  // 24 x 22, 40 x 38, 56 x 54 pixels
+  std::int32_t toolbar_height;        // the buttons + 5 pixels
+  // With all 8 buttons: toolbar width 8 x button_width, L = 45 + that.
+  platform::Rect min, max, exit, help, setup, location, status;
+  float min_font, max_font, exit_font;
+  float lower_font;  // cmdHelp, cmdSetup
+  float location_font, status_font;
+  // The window: width 80 + R + toolbar width; heights a + toolbar (+ location box
+  // (+ status line - 50 x size)); "Narrow" a button + 80 wide, button + a + 80 high.
+  Size2 full_width, no_status, no_bars, narrow;
 };
 
+// clang-format off
 const SizeRow kSizes[] = {
-    {1, 16, 255, 210, 16, 12, 8, 8, 8, 8, 215},
-    {2, 32, 357, 294, 22.4f, 16.8f, 11.2f, 16, 11.2f, 11.2f, 301},
-    {3, 48, 535.5f, 441, 33.6f, 25.2f, 16.8f, 24, 16.8f, 12.6f, 451.5f},
+    // R = 3 x 255 + 60 = 825; lower row 405 - 210 = 195 high; location box 24 px = 360.
+    {1, "ImageList1(0)", 360, 330, 405,
+     {2925, 0, 255, 210}, {3180, 0, 255, 210}, {3435, 0, 255, 210},
+     {2925, 210, 382.5f, 195}, {3307.5f, 210, 382.5f, 195},
+     {0, 405, 3705, 360}, {0, 765, 3705, 215},
+     16, 12, 8, 8, 8, 8,
+     {3785, 1245}, {3785, 1080}, {3785, 720}, {440, 725}},
+    // R = 3 x 357 + 60 = 1131; lower row 645 - 294 = 351; location box 30 px = 450.
+    {2, "ImageList1(1)", 600, 570, 645,
+     {4845, 0, 357, 294}, {5202, 0, 357, 294}, {5559, 0, 357, 294},
+     {4845, 294, 535.5f, 351}, {5380.5f, 294, 535.5f, 351},
+     {0, 645, 5931, 450}, {0, 1095, 5931, 301},
+     22.4f, 16.8f, 11.2f, 16, 11.2f, 11.2f,
+     {6011, 1611}, {6011, 1410}, {6011, 960}, {680, 965}},
+    // R = 3 x 535.5 + 60 = 1666.5; lower row 885 - 441 = 444; location box 39 px = 585.
+    {3, "ImageList1(2)", 840, 810, 885,
+     {6765, 0, 535.5f, 441}, {7300.5f, 0, 535.5f, 441}, {7836, 0, 535.5f, 441},
+     {6765, 441, 803.25f, 444}, {7568.25f, 441, 803.25f, 444},
+     {0, 885, 8386.5f, 585}, {0, 1470, 8386.5f, 451.5f},
+     33.6f, 25.2f, 16.8f, 24, 16.8f, 12.6f,
+     {8466.5f, 2086.5f}, {8466.5f, 1785}, {8466.5f, 1200}, {920, 1205}},
 };
+// clang-format on
 
 void PrintTo(const SizeRow& row, std::ostream* os) {
   *os << "ButtonSize " << row.size;
@@ -38,38 +71,12 @@ const SizeRow& RowOf(std::int16_t size) {
   return kSizes[size - 1];
 }
 
-// What the simulated toolbar, combo box and tool window measure.
-float ButtonWidth(const SizeRow& row) {
-  return Px(row.image_pixels + metrics::kToolButtonExtraWidthPixels);
-}
-float ButtonHeight(const SizeRow& row) {
-  return Px(row.image_pixels + metrics::kToolButtonExtraHeightPixels);
-}
-// The toolbar set to its button height keeps its edges as well.
-float ToolbarHeight(const SizeRow& row) {
-  return ButtonHeight(row) + Px(metrics::kToolbarEdgeTopPixels + metrics::kToolbarEdgeBottomPixels);
-}
-float ComboHeight(float points) {
-  return Px(metrics::ComboHeightPixels(platform::Font{"Arial", points, false, false},
-                                       static_cast<float>(metrics::kTwipsPerPixel)));
-}
-float FrameHeight() {
-  return Px(metrics::kToolWindowFrame.top + metrics::kToolWindowFrame.bottom);
-}
-
-// The window's outer size in a layout, with the given number of visible buttons.
-platform::Rect Expected(const SizeRow& row, const std::string& layout, int visible = 8) {
-  const float full_width =
-      80 + 3 * row.top_width + 60 + ButtonWidth(row) * static_cast<float>(visible);
-  const float a = FrameHeight();
-  if (layout == kFullWidth)
-    return {0, 0, full_width,
-            a + ToolbarHeight(row) + ComboHeight(row.location_font) + row.status_height -
-                50 * static_cast<float>(row.size)};
-  if (layout == kNoStatus)
-    return {0, 0, full_width, a + ToolbarHeight(row) + ComboHeight(row.location_font)};
-  if (layout == kNoBars) return {0, 0, full_width, a + ToolbarHeight(row)};
-  return {0, 0, ButtonWidth(row) + 80, ButtonHeight(row) + a + 80};
+// The window's outer size in a layout.
+Size2 Expected(const SizeRow& row, const std::string& layout) {
+  if (layout == kFullWidth) return row.full_width;
+  if (layout == kNoStatus) return row.no_status;
+  if (layout == kNoBars) return row.no_bars;
+  return row.narrow;
 }
 
 constexpr float kTolerance = 0.01f;
@@ -90,30 +97,19 @@ TEST_P(LayoutBySizeTest, ControlsAndWindowForEveryLayout) {
   Start();
 
   // The toolbar grew its buttons to the images of the size.
-  EXPECT_EQ(bar().ImageList(), "ImageList1(" + std::to_string(row.size - 1) + ")");
-  EXPECT_FLOAT_EQ(palette().Toolbar1().ButtonWidth(), ButtonWidth(row));
-  EXPECT_FLOAT_EQ(palette().Toolbar1().ButtonHeight(), ButtonHeight(row));
-  EXPECT_EQ(state().ToolbarHeight, static_cast<std::int32_t>(ToolbarHeight(row)));
+  EXPECT_EQ(bar().ImageList(), row.image_list);
+  EXPECT_FLOAT_EQ(palette().Toolbar1().ButtonWidth(), row.button_width);
+  EXPECT_FLOAT_EQ(palette().Toolbar1().ButtonHeight(), row.button_height);
+  EXPECT_EQ(state().ToolbarHeight, row.toolbar_height);
 
   // Controls, as the load placed them.
-  const float left = 45 + 8 * ButtonWidth(row);
-  const float lower = ToolbarHeight(row) - row.top_height;
-  const float across = 3 * row.top_width + 60 + 8 * ButtonWidth(row);
-  const float combo = ComboHeight(row.location_font);
-  ExpectPlace(palette().cmdMin().Place(), {left, 0, row.top_width, row.top_height}, "cmdMin");
-  ExpectPlace(palette().cmdMax().Place(), {left + row.top_width, 0, row.top_width, row.top_height},
-              "cmdMax");
-  ExpectPlace(palette().cmdExit().Place(),
-              {left + 2 * row.top_width, 0, row.top_width, row.top_height}, "cmdExit");
-  ExpectPlace(palette().cmdHelp().Place(), {left, row.top_height, row.top_width * 1.5f, lower},
-              "cmdHelp");
-  ExpectPlace(palette().cmdSetup().Place(),
-              {left + row.top_width * 1.5f, row.top_height, row.top_width * 1.5f, lower},
-              "cmdSetup");
-  ExpectPlace(palette().txtLocation().Place(), {0, ToolbarHeight(row), across, combo},
-              "txtLocation");
-  ExpectPlace(palette().lblStatus().Place(),
-              {0, ToolbarHeight(row) + combo, across, row.status_height}, "lblStatus");
+  ExpectPlace(palette().cmdMin().Place(), row.min, "cmdMin");
+  ExpectPlace(palette().cmdMax().Place(), row.max, "cmdMax");
+  ExpectPlace(palette().cmdExit().Place(), row.exit, "cmdExit");
+  ExpectPlace(palette().cmdHelp().Place(), row.help, "cmdHelp");
+  ExpectPlace(palette().cmdSetup().Place(), row.setup, "cmdSetup");
+  ExpectPlace(palette().txtLocation().Place(), row.location, "txtLocation");
+  ExpectPlace(palette().lblStatus().Place(), row.status, "lblStatus");
   EXPECT_NEAR(palette().cmdMin().GetFont().size, row.min_font, kTolerance);
   EXPECT_NEAR(palette().cmdMax().GetFont().size, row.max_font, kTolerance);
   EXPECT_NEAR(palette().cmdExit().GetFont().size, row.exit_font, kTolerance);
@@ -129,7 +125,7 @@ TEST_P(LayoutBySizeTest, ControlsAndWindowForEveryLayout) {
   for (const char* layout : {kNoBars, kNarrow, kNoStatus, kFullWidth}) {
     SCOPED_TRACE(layout);
     palette().LayoutPalette(layout, -1);
-    const platform::Rect want = Expected(row, layout);
+    const Size2 want = Expected(row, layout);
     ExpectPlace(form.Place(), {x, y, want.width, want.height}, layout);
     EXPECT_EQ(state().NarrowLayout, std::string(layout) == kNarrow);
   }
@@ -140,15 +136,15 @@ TEST_P(LayoutBySizeTest, ControlsAndWindowForEveryLayout) {
   // "NoStatus" ends the client area at the bottom of the location box, "NoBars" at the
   // bottom of the toolbar.
   palette().LayoutPalette(kNoStatus, 0);
-  EXPECT_NEAR(form.ClientHeight(), ToolbarHeight(row) + combo, kTolerance);
+  EXPECT_NEAR(form.ClientHeight(), row.location.top + row.location.height, kTolerance);
   palette().LayoutPalette(kNoBars, 0);
-  EXPECT_NEAR(form.ClientHeight(), ToolbarHeight(row), kTolerance);
+  EXPECT_NEAR(form.ClientHeight(), static_cast<float>(row.toolbar_height), kTolerance);
   // "Narrow" keeps the caption bar and the first button only.
   palette().LayoutPalette(kNarrow, 0);
   EXPECT_GT(form.Height(), form.ClientHeight());
-  EXPECT_GE(form.ClientHeight(), ButtonHeight(row));
-  EXPECT_GE(form.ClientWidth(), ButtonWidth(row) - Px(1));
-  EXPECT_LT(form.ClientWidth(), 2 * ButtonWidth(row));
+  EXPECT_GE(form.ClientHeight(), row.button_height);
+  EXPECT_GE(form.ClientWidth(), row.button_width - Px(1));
+  EXPECT_LT(form.ClientWidth(), 2 * row.button_width);
 
   // Any other name resizes nothing and leaves NarrowLayout alone.
   const platform::Rect before = form.Place();
@@ -329,8 +325,7 @@ TEST_F(ShrinkTest, AStoredStageOutsideOneToFourStartsFromTheFullPalette) {
   Store("BarsShown", "6");
   Start();
   EXPECT_EQ(state().BarsShown, 4);
-  const SizeRow& row = RowOf(1);
-  EXPECT_NEAR(palette().window().Width(), Expected(row, kFullWidth).width, kTolerance);
+  EXPECT_NEAR(palette().window().Width(), RowOf(1).full_width.width, kTolerance);
   Do(Event::kShrink);
   EXPECT_EQ(state().BarsShown, 3);
 }
@@ -339,15 +334,15 @@ TEST_F(ShrinkTest, AStoredStageOutsideOneToFourStartsFromTheFullPalette) {
 
 TEST_F(ShrinkTest, HidingAButtonResizesAtOnceAndKeepsTheArrangement) {
   Start();
-  const SizeRow& row = RowOf(1);
   ASSERT_TRUE(bar().MouseDown(platform::kRightButton, 0, 30, 30));
   ASSERT_TRUE(bar().CustomizeOpen());
   EXPECT_FALSE(popup().Shown());
 
   ASSERT_TRUE(bar().CustomizeHide("Home"));
   EXPECT_EQ(state().VisibleButtons, 7);
-  EXPECT_NEAR(palette().window().Width(), Expected(row, kFullWidth, 7).width, kTolerance);
-  EXPECT_NEAR(palette().cmdMin().Left(), 45 + 7 * ButtonWidth(row), kTolerance);
+  // 80 + 825 + 7 x 360; the caption buttons 45 right of a toolbar of 7.
+  EXPECT_NEAR(palette().window().Width(), 3425, kTolerance);
+  EXPECT_NEAR(palette().cmdMin().Left(), 2565, kTolerance);
   // The arrangement is kept under the toolbar's three strings.
   const auto saved = desktop().ToolbarStore().find({"1", "JORVToolBar", "Settings"});
   ASSERT_NE(saved, desktop().ToolbarStore().end());
@@ -368,15 +363,14 @@ TEST_F(ShrinkTest, HidingAButtonResizesAtOnceAndKeepsTheArrangement) {
 // The arrangement restored at the next start is laid out as the change that made it
 // was: no gap where the hidden buttons were.
 TEST_F(ShrinkTest, ARestoredArrangementIsLaidOutAsTheLiveChangeWas) {
-  const SizeRow& row = RowOf(1);
   desktop().ToolbarStore()[{"1", "JORVToolBar", "Settings"}] = {
       {"shrink", true}, {"Back", true},    {"Forward", true},  {"Stop", false},
       {"Home", true},   {"Reload", false}, {"BookMark", true}, {"MSIE", true}};
   Start();
   EXPECT_EQ(state().VisibleButtons, 6);
-  EXPECT_NEAR(palette().Toolbar1().Width(), 6 * ButtonWidth(row), kTolerance);
-  EXPECT_NEAR(palette().window().Width(), Expected(row, kFullWidth, 6).width, kTolerance);
-  EXPECT_NEAR(palette().cmdMin().Left(), 45 + 6 * ButtonWidth(row), kTolerance);
+  EXPECT_NEAR(palette().Toolbar1().Width(), 2160, kTolerance);  // 6 x 360
+  EXPECT_NEAR(palette().window().Width(), 3065, kTolerance);    // 80 + 825 + 2160
+  EXPECT_NEAR(palette().cmdMin().Left(), 2205, kTolerance);     // 45 + 2160
 }
 
 // The keyboard reaches what the right button opens: the context-menu key or Shift+F10 on
