@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "help/about_window.h"
-#include "help/help_text.h"
 #include "help/help_window.h"
 #include "shared/running_program.h"
 
@@ -34,6 +34,92 @@ struct WithHelp : RunningProgram {
   }
 };
 
+// The guide as the user reads it in the help window, checked line by line against its
+// layout: CR LF line ends; the title indented to stand centred over the text and underlined
+// by "~"; the palette's controls and the options, one paragraph each, in order; a line of "~"
+// before the note on the browsers it cannot reach; "BUGS" underlined, then each known
+// limitation; no address of any kind.
+void ExpectTheGuide(const std::string& text) {
+  ASSERT_FALSE(text.empty());
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
+      lines.push_back(text.substr(begin, i - 1 - begin));
+      begin = i + 1;
+    } else if (text[i] == '\r') {
+      ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "bare CR at " << i;
+    }
+  }
+  EXPECT_EQ(begin, text.size()) << "the last line has no line end";
+  ASSERT_GE(lines.size(), 2u);
+
+  const std::string title = "HELP FOR JORV";
+  const std::size_t indent = lines[0].find_first_not_of(' ');
+  ASSERT_NE(indent, std::string::npos);
+  EXPECT_GT(indent, 0u);
+  EXPECT_EQ(lines[0].substr(indent), title);
+  EXPECT_EQ(lines[1], std::string(indent, ' ') + std::string(title.size(), '~'));
+  std::size_t widest = 0;
+  for (const std::string& line : lines)
+    widest = std::max(widest, line.size());
+  const double title_middle = static_cast<double>(indent) + static_cast<double>(title.size()) / 2;
+  EXPECT_NEAR(title_middle, static_cast<double>(widest) / 2, 4.0) << "the title stands off centre";
+
+  const auto line_at = [&](std::size_t from, auto&& holds) {
+    for (std::size_t i = from; i < lines.size(); ++i)
+      if (holds(lines[i])) return i;
+    return lines.size();
+  };
+  // A paragraph opens with its name (after a word or so at most), on the first line after a
+  // blank one.
+  const auto opens_paragraph = [&](const std::string& line, const std::string& name) {
+    const std::size_t i = static_cast<std::size_t>(&line - lines.data());
+    return i > 0 && lines[i - 1].empty() && line.find(name) != std::string::npos &&
+           line.find(name) < 8;
+  };
+  const auto all_tildes = [](const std::string& line) {
+    return !line.empty() && line.find_first_not_of('~') == std::string::npos;
+  };
+  // The palette and the options, each paragraph opening with its name in capitals.
+  const std::vector<std::string> headings = {"SHRINK BUTTON",      "TOOLBAR",
+                                             "MINIMIZE BUTTON",    "MAXIMIZE BUTTON",
+                                             "EXIT BUTTON",        "\"?\" BUTTON",
+                                             "LOCATION BOX",       "MINI STATUS LINE",
+                                             "\"O\" BUTTON",       "SHOW STATUS BAR",
+                                             "MENUBAR IN REGULAR", "MENUBAR IN SUPER MAX",
+                                             "SHOW FULLSCREEN",    "STEER MY OWN CHROMIUM",
+                                             "SHOW TOOLTIPS",      "MINIMIZE BOTH",
+                                             "EXIT BOTH",          "LAUNCH BROWSER",
+                                             "SHOW SPLASH",        "PROGRESSIVE SHRINK",
+                                             "BUTTON SIZE"};
+  std::size_t at = 2;
+  for (const std::string& heading : headings) {
+    at = line_at(at, [&](const std::string& line) { return opens_paragraph(line, heading); });
+    ASSERT_LT(at, lines.size()) << heading << " missing or out of order";
+    ++at;
+  }
+  at = line_at(at, all_tildes);
+  ASSERT_LT(at, lines.size()) << "no line of ~ after the options";
+  at = line_at(at, [](const std::string& line) {
+    return line.find("only the browser that it started") != std::string::npos;
+  });
+  ASSERT_LT(at, lines.size()) << "no note on the browsers out of reach";
+  at = line_at(at, [](const std::string& line) { return line == "BUGS"; });
+  ASSERT_LT(at + 1, lines.size()) << "no BUGS heading";
+  EXPECT_EQ(lines[at + 1], "~~~~");
+  for (const std::string heading :
+       {"NO STATUS BAR IN FULL SCREEN", "EMPTY MINI STATUS LINE", "BOOKMARKS NEED THE MENU BAR",
+        "VIRTUAL SCREENS", "LOST BROWSER", "SERVER BUSY", "HIDDEN TASK BAR", "THIN STRIP"}) {
+    at = line_at(at, [&](const std::string& line) { return opens_paragraph(line, heading); });
+    ASSERT_LT(at, lines.size()) << heading << " missing or out of order";
+    ++at;
+  }
+  for (const char* address : {"@", "http", "www.", ".com"})
+    EXPECT_EQ(text.find(address), std::string::npos) << address;
+}
+
 TEST(HelpWindowTest, OpensAtFourFifthsOfTheScreenCentredWithTheGuide) {
   WithHelp p;
   sim::SimWindow& w = p.window();
@@ -46,7 +132,7 @@ TEST(HelpWindowTest, OpensAtFourFifthsOfTheScreenCentredWithTheGuide) {
   EXPECT_TRUE(w.Visible());
   EXPECT_TRUE(w.Topmost());
   EXPECT_EQ(w.GetLabel("lblVersion").Caption(), "Version 1.1.9");
-  EXPECT_EQ(p.txtHelp().Text(), help::HelpText());
+  ExpectTheGuide(p.txtHelp().Text());
   EXPECT_EQ(p.txtHelp().ForeColour(), 128u);
   EXPECT_EQ(p.desktop().FocusedControl(), &p.txtHelp());
   EXPECT_FALSE(p.desktop().BusyPointer());
@@ -55,6 +141,7 @@ TEST(HelpWindowTest, OpensAtFourFifthsOfTheScreenCentredWithTheGuide) {
 TEST(HelpWindowTest, OpenedTwiceItIsOneWindowWithItsTextSetAgain) {
   WithHelp p;
   const platform::WindowHandle first = p.window().Handle();
+  const std::string guide = p.txtHelp().Text();
   p.window().Move(300, 450, 6000, 5000);
   const platform::Rect place = p.window().Place();
   p.txtHelp().SetText("scribbled over");
@@ -63,7 +150,7 @@ TEST(HelpWindowTest, OpenedTwiceItIsOneWindowWithItsTextSetAgain) {
   p.Open();
   EXPECT_EQ(p.window().Handle(), first);
   EXPECT_EQ(p.desktop().ProgramWindows().size(), 2u);  // the palette and the help window
-  EXPECT_EQ(p.txtHelp().Text(), help::HelpText());
+  EXPECT_EQ(p.txtHelp().Text(), guide);
   EXPECT_EQ(p.desktop().FocusedControl(), &p.txtHelp());
   EXPECT_FLOAT_EQ(p.window().Left(), place.left);
   EXPECT_FLOAT_EQ(p.window().Width(), place.width);
@@ -140,57 +227,8 @@ TEST(HelpWindowTest, EscClosesOnlyFromTheTextBox) {
 }
 
 TEST(HelpWindowTest, TheGuideHasItsSectionsInOrderWithCrLfLineEnds) {
-  const std::string& text = help::HelpText();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
-    }
-    if (text[i] == '\r') {
-      ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "bare CR at " << i;
-    }
-  }
-  // The title first, then every control of the palette and every option, in order.
-  const std::vector<std::string> headings = {"HELP FOR JORV",
-                                             "SHRINK BUTTON",
-                                             "TOOLBAR",
-                                             "MINIMIZE BUTTON",
-                                             "MAXIMIZE BUTTON",
-                                             "EXIT BUTTON",
-                                             "\"?\" BUTTON",
-                                             "LOCATION BOX",
-                                             "MINI STATUS LINE",
-                                             "\"O\" BUTTON",
-                                             "SHOW STATUS BAR",
-                                             "MENUBAR IN REGULAR",
-                                             "MENUBAR IN SUPER MAX",
-                                             "SHOW FULLSCREEN",
-                                             "STEER MY OWN CHROMIUM",
-                                             "SHOW TOOLTIPS",
-                                             "MINIMIZE BOTH",
-                                             "EXIT BOTH",
-                                             "LAUNCH BROWSER",
-                                             "SHOW SPLASH",
-                                             "PROGRESSIVE SHRINK",
-                                             "BUTTON SIZE",
-                                             "only the browser that it started",
-                                             "BUGS",
-                                             "NO STATUS BAR IN FULL SCREEN",
-                                             "EMPTY MINI STATUS LINE",
-                                             "BOOKMARKS NEED THE MENU BAR",
-                                             "VIRTUAL SCREENS",
-                                             "LOST BROWSER",
-                                             "SERVER BUSY",
-                                             "HIDDEN TASK BAR",
-                                             "THIN STRIP"};
-  std::size_t at = 0;
-  for (const std::string& heading : headings) {
-    const std::size_t found = text.find(heading, at);
-    ASSERT_NE(found, std::string::npos) << heading << " missing or out of order";
-    at = found + heading.size();
-  }
-  // No address of any kind.
-  for (const char* address : {"@", "http", "www.", ".com"})
-    EXPECT_EQ(text.find(address), std::string::npos) << address;
+  WithHelp p;
+  ExpectTheGuide(p.txtHelp().Text());
 }
 
 TEST(AboutWindowTest, OpensOnceCentredOnTopWithTheLogo) {
