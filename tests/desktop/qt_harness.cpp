@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "desktop/desktop_harness.h"
-#include "desktop/x_view.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_images.h"
@@ -17,6 +16,7 @@
 #include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_window.h"
 #include "qt/qt_environment.h"
+#include "shared/x_view.h"
 
 namespace jorv::testing {
 namespace {

@@ -27,7 +27,7 @@ std::string Shell(const std::string& command) {
 
 void Journey::SetUp() {
   JORV_REQUIRE_DISPLAY();
-  x_ = XDesktop::Open();
+  x_ = XView::Open();
   if (!x_) GTEST_SKIP() << "no window manager on this display";
   ASSERT_TRUE(home_.isValid());
   settings_path_ = home_.filePath("settings.ini").toStdString();

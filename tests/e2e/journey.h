@@ -20,8 +20,8 @@
 #include "page_server.h"
 #include "palette/palette_window.h"
 #include "platform/qt/qt_platform.h"
+#include "shared/x_view.h"
 #include "startup/program.h"
-#include "webshell/x_desktop.h"
 
 class QWidget;
 
@@ -50,7 +50,7 @@ class Journey : public ::testing::Test {
   app::AppState& state() { return program_->state; }
   palette::PaletteWindow& palette() { return *program_->frmMain; }
   qt::QtPlatform& platform() { return *platform_; }
-  XDesktop& x() { return *x_; }
+  XView& x() { return *x_; }
   const QTemporaryDir& home() const { return home_; }
   PageServer& pages() { return *server_; }
 
@@ -71,10 +71,8 @@ class Journey : public ::testing::Test {
   // The palette's top-level X window, and the browser's (0 when there is none).
   std::uint32_t PaletteWindow();
   std::uint32_t BrowserWindow();
-  std::optional<ScreenRect> Place(std::uint32_t window) { return x_->Viewable(window); }
-  bool FullScreen(std::uint32_t window) {
-    return x_->HasNetWmState(window, "_NET_WM_STATE_FULLSCREEN");
-  }
+  std::optional<PixelRect> Place(std::uint32_t window) { return x_->ViewablePlace(window); }
+  bool FullScreen(std::uint32_t window) { return x_->HasState(window, "_NET_WM_STATE_FULLSCREEN"); }
   // True when above lies higher than below in the window manager's stacking order.
   bool StackedAbove(std::uint32_t above, std::uint32_t below);
   // The browser process of the browser window (_NET_WM_PID), 0 when unknown.
@@ -98,7 +96,7 @@ class Journey : public ::testing::Test {
   QTemporaryDir home_;
   std::string settings_path_;
   std::unique_ptr<PageServer> server_;
-  std::unique_ptr<XDesktop> x_;
+  std::unique_ptr<XView> x_;
   std::unique_ptr<qt::QtPlatform> platform_;
   std::unique_ptr<startup::Program> program_;
   std::uint32_t last_browser_window_ = 0;

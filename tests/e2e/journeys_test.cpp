@@ -143,8 +143,8 @@ class Journeys : public Journey {
            place->width == kScreenWidth && place->height == kScreenHeight;
   }
   bool Maximised(std::uint32_t window) {
-    return x().HasNetWmState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
-           x().HasNetWmState(window, "_NET_WM_STATE_MAXIMIZED_HORZ") && !FullScreen(window);
+    return x().HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           x().HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ") && !FullScreen(window);
   }
   std::string BrowserAt() {
     auto url = state().Browser.LocationURL();
@@ -219,7 +219,7 @@ TEST_F(Journeys, FirstStartShowsThePaletteCentredAndTopmostWithNoBrowser) {
   // Centred with its frame: the client area sits at most a frame's width off centre.
   EXPECT_NEAR(place->x + place->width / 2, kScreenWidth / 2, 4);
   EXPECT_NEAR(place->y + place->height / 2, kScreenHeight / 2, 12);
-  EXPECT_TRUE(Wait([&] { return x().HasNetWmState(PaletteWindow(), "_NET_WM_STATE_ABOVE"); }));
+  EXPECT_TRUE(Wait([&] { return x().HasState(PaletteWindow(), "_NET_WM_STATE_ABOVE"); }));
   EXPECT_FALSE(state().Browser.HasObject());
   EXPECT_FALSE(MsiePressed());
   EXPECT_EQ(program().frmSplash, nullptr) << "the splash window is gone once the palette shows";
@@ -604,7 +604,7 @@ TEST_F(Journeys, ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) {
   EXPECT_EQ(after->y, before->y);
 }
 
-std::string Describe(const std::optional<ScreenRect>& place) {
+std::string Describe(const std::optional<PixelRect>& place) {
   if (!place) return "not on the screen";
   return std::to_string(place->width) + "x" + std::to_string(place->height) + "+" +
          std::to_string(place->x) + "+" + std::to_string(place->y);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/automation.h"
+#include "shared/x_view.h"
 
 namespace jorv::testing {
 
@@ -23,20 +24,9 @@ struct Pages {
   std::string second;
 };
 
-// A place on the screen, in pixels.
-struct ScreenRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
-};
-
-// How the desktop holds the browser's shown window: its window manager's states, the
-// client area's place and the screen's.
-struct OnScreen {
-  bool full_screen = false;
-  bool maximized = false;
-  ScreenRect client;
-  ScreenRect screen;
-};
+// A place on the screen, in pixels; OnScreen (shared/x_view.h) is how the desktop holds the
+// browser's shown window.
+using ScreenRect = PixelRect;
 
 class BrowserHarness {
  public:

@@ -40,7 +40,7 @@ chromium::ChromiumOptions ChromiumTestOptions(const std::filesystem::path& profi
 
 std::unique_ptr<ChromiumHarness> ChromiumHarness::Start() {
   if (chromium::FindChromium().empty()) return nullptr;
-  auto desktop = XDesktop::Open();
+  auto desktop = XView::Open();
   if (!desktop) return nullptr;
   auto calls = qt::XCalls::Open();
   if (!calls) return nullptr;
@@ -96,10 +96,10 @@ std::optional<bool> ChromiumHarness::Shown(std::string_view property) {
   const auto window = Hwnd();
   if (!window) return std::nullopt;
   const auto sample = [&]() -> std::optional<bool> {
-    if (property == "Visible") return desktop_->Viewable(*window).has_value();
+    if (property == "Visible") return desktop_->ViewablePlace(*window).has_value();
     // What a hidden window would be once shown, Chromium does not say.
-    if (property == "FullScreen" && desktop_->Viewable(*window))
-      return desktop_->HasNetWmState(*window, "_NET_WM_STATE_FULLSCREEN");
+    if (property == "FullScreen" && desktop_->ViewablePlace(*window))
+      return desktop_->HasState(*window, "_NET_WM_STATE_FULLSCREEN");
     return std::nullopt;  // no bars to look at
   };
   // The window manager answers in its own time: what holds for a while counts.

@@ -8,7 +8,7 @@
 #include "browser_harness.h"
 #include "platform/chromium/chromium_automation.h"
 #include "platform/qt/x11_calls.h"
-#include "x_desktop.h"
+#include "shared/x_view.h"
 
 namespace jorv::testing {
 
@@ -40,13 +40,13 @@ class ChromiumHarness final : public BrowserHarness {
   bool BlockUserInterface(std::chrono::milliseconds how_long) override;
 
  private:
-  ChromiumHarness(std::filesystem::path scratch, std::unique_ptr<XDesktop> desktop,
+  ChromiumHarness(std::filesystem::path scratch, std::unique_ptr<XView> desktop,
                   std::unique_ptr<qt::XCalls> calls)
       : scratch_(std::move(scratch)), desktop_(std::move(desktop)), calls_(std::move(calls)) {}
   std::optional<std::uint32_t> Hwnd();
 
   std::filesystem::path scratch_;  // the profile and the pages
-  std::unique_ptr<XDesktop> desktop_;
+  std::unique_ptr<XView> desktop_;
   std::unique_ptr<qt::XCalls> calls_;
   std::unique_ptr<chromium::ChromiumObject> object_;
 };

@@ -36,10 +36,10 @@ channel::ChannelOptions WebshellOptions(Screen screen) {
 }
 
 std::unique_ptr<WebshellHarness> WebshellHarness::Start(Screen screen) {
-  std::unique_ptr<XDesktop> desktop;
+  std::unique_ptr<XView> desktop;
   std::unique_ptr<qt::XCalls> calls;
   if (screen == Screen::kX11) {
-    desktop = XDesktop::Open();
+    desktop = XView::Open();
     if (!desktop) return nullptr;  // not available here: the caller skips
     calls = qt::XCalls::Open();
     if (!calls) return nullptr;
@@ -111,7 +111,7 @@ std::optional<ScreenRect> WebshellHarness::ViewableWindow() {
   if (!hwnd || !std::holds_alternative<std::int32_t>(*hwnd)) return std::nullopt;
   const auto window = static_cast<std::uint32_t>(std::get<std::int32_t>(*hwnd));
   std::optional<ScreenRect> place;
-  RunUntil([&] { return (place = desktop_->Viewable(window)).has_value(); });
+  RunUntil([&] { return (place = desktop_->ViewablePlace(window)).has_value(); });
   return place;
 }
 

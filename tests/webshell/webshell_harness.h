@@ -7,7 +7,7 @@
 #include "browser_harness.h"
 #include "platform/channel/channel_automation.h"
 #include "platform/qt/x11_calls.h"
-#include "x_desktop.h"
+#include "shared/x_view.h"
 
 namespace jorv::testing {
 
@@ -40,18 +40,18 @@ class WebshellHarness final : public BrowserHarness {
   bool Freeze() override;
   bool BlockUserInterface(std::chrono::milliseconds how_long) override;
 
-  XDesktop* desktop() { return desktop_.get(); }
+  XView* desktop() { return desktop_.get(); }
   // The window's place once it is viewable on the X desktop.
   std::optional<ScreenRect> ViewableWindow();
 
  private:
-  WebshellHarness(std::unique_ptr<channel::ChannelObject> object, std::unique_ptr<XDesktop> desktop,
+  WebshellHarness(std::unique_ptr<channel::ChannelObject> object, std::unique_ptr<XView> desktop,
                   std::unique_ptr<qt::XCalls> calls)
       : object_(std::move(object)), desktop_(std::move(desktop)), calls_(std::move(calls)) {}
   std::optional<std::uint32_t> Hwnd();
 
   std::unique_ptr<channel::ChannelObject> object_;
-  std::unique_ptr<XDesktop> desktop_;
+  std::unique_ptr<XView> desktop_;
   std::unique_ptr<qt::XCalls> calls_;  // the program's own calls on foreign windows
 };
 

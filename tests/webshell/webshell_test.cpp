@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "platform/channel/codec.h"
+#include "shared/x_view.h"
 #include "webshell_harness.h"
-#include "x_desktop.h"
 
 namespace jorv::testing {
 namespace {
@@ -158,7 +158,7 @@ TEST(WebshellLifeTest, DroppedHiddenBrowserExitsAndDroppedVisibleOneStaysOpen) {
 class WebshellWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!XDesktop::Open()) GTEST_SKIP() << "no X display with a window manager";
+    if (!XView::Open()) GTEST_SKIP() << "no X display with a window manager";
     browser_ = WebshellHarness::Start(Screen::kX11);
     ASSERT_NE(browser_, nullptr);
   }
@@ -177,23 +177,23 @@ TEST_F(WebshellWindowTest, HwndIsTheTopLevelWindowTheUserSees) {
     return browser_->desktop()->Name(Hwnd()).find("webshell") != std::string::npos;
   })) << browser_->desktop()->Name(Hwnd());
   ASSERT_TRUE(b().Set("Visible", false).ok());
-  EXPECT_TRUE(browser_->RunUntil([&] { return !browser_->desktop()->Viewable(Hwnd()); }));
+  EXPECT_TRUE(browser_->RunUntil([&] { return !browser_->desktop()->ViewablePlace(Hwnd()); }));
 }
 
 TEST_F(WebshellWindowTest, FullScreenCoversTheScreenAndLeavesIt) {
   ASSERT_TRUE(b().Set("FullScreen", std::string("-1")).ok());  // set while hidden
   ASSERT_TRUE(b().Set("Visible", true).ok());
-  XDesktop& desktop = *browser_->desktop();
+  XView& desktop = *browser_->desktop();
   const ScreenRect screen = desktop.Screen();
   EXPECT_TRUE(browser_->RunUntil([&] {
-    const auto place = desktop.Viewable(Hwnd());
-    return desktop.HasNetWmState(Hwnd(), "_NET_WM_STATE_FULLSCREEN") && place &&
+    const auto place = desktop.ViewablePlace(Hwnd());
+    return desktop.HasState(Hwnd(), "_NET_WM_STATE_FULLSCREEN") && place &&
            place->width == screen.width && place->height == screen.height;
   }));
   ASSERT_TRUE(b().Set("FullScreen", std::int16_t{0}).ok());
   EXPECT_TRUE(browser_->RunUntil([&] {
-    const auto place = desktop.Viewable(Hwnd());
-    return !desktop.HasNetWmState(Hwnd(), "_NET_WM_STATE_FULLSCREEN") && place &&
+    const auto place = desktop.ViewablePlace(Hwnd());
+    return !desktop.HasState(Hwnd(), "_NET_WM_STATE_FULLSCREEN") && place &&
            place->width < screen.width;
   }));
 }

@@ -1,11 +1,12 @@
-// The test's own connection to the X desktop, apart from the program's: another
-// program's windows (this connection is another client to the server and the window
-// manager), what the window manager made of any window, and the user's mouse through
-// XTest.
+// The tests' own connection to the X desktop, apart from the program's and the browser's:
+// another program's windows (this connection is another client to the server and the
+// window manager), what the window manager made of any window, and the user's mouse and
+// keys through XTest. Shared by the desktop suite, the browsers' suite and the journeys.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,16 @@ namespace jorv::testing {
 
 struct PixelRect {
   int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// How the window manager holds a shown window: its states, the client area's place and the
+// screen's.
+struct OnScreen {
+  bool full_screen = false;
+  bool maximized = false;
+  PixelRect client;
+  PixelRect screen;
 };
 
 class XView {
@@ -27,13 +38,20 @@ class XView {
   // for full-screen mode from the start.
   std::uint32_t CreateWindow(PixelRect place, bool full_screen);
 
-  bool Viewable(std::uint32_t window);
+  bool Viewable(std::uint32_t window) const;
   // Where the window's client area is on the screen.
-  PixelRect Geometry(std::uint32_t window);
-  PixelRect Screen();
+  PixelRect Geometry(std::uint32_t window) const;
+  // The same while the window is mapped and viewable; nothing otherwise.
+  std::optional<PixelRect> ViewablePlace(std::uint32_t window) const;
+  PixelRect Screen() const;
   // The RandR monitors as xrandr lists them, the primary first (empty without xrandr).
   std::vector<PixelRect> Monitors();
-  bool HasState(std::uint32_t window, const char* state);
+  bool HasState(std::uint32_t window, const char* state) const;
+  // The window's title (WM_NAME).
+  std::string Name(std::uint32_t window) const;
+  // The shown window as the window manager holds it once its state has held for a
+  // while (it answers in its own time); nothing if the window is not shown.
+  std::optional<OnScreen> Settled(std::uint32_t window) const;
   // The atoms of _NET_WM_ALLOWED_ACTIONS, by name.
   std::vector<std::string> AllowedActions(std::uint32_t window);
   std::uint32_t ActiveWindow();
@@ -55,8 +73,13 @@ class XView {
 
   // Mouse buttons 1 (left), 2 (middle), 3 (right) at a point of the screen.
   void Click(int x, int y, unsigned button, int times);
-  // Presses and releases a key, by its keysym name ("Return"), into the focused window.
+  void MovePointer(int x, int y);
+  // Presses and releases a key, by its keysym name ("Return"), into the focused window;
+  // AltKey with Alt held.
   void PressKey(const char* key);
+  void AltKey(const char* key);
+  // Raises the window and gives it the keyboard, as a click on it would.
+  void Focus(std::uint32_t window);
 
  private:
   explicit XView(void* display) : display_(display) {}

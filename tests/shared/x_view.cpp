@@ -1,14 +1,17 @@
-#include "x_view.h"
+#include "shared/x_view.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace jorv::testing {
 
@@ -109,14 +112,14 @@ std::uint32_t XView::CreateWindow(PixelRect place, bool full_screen) {
   return static_cast<std::uint32_t>(window);
 }
 
-bool XView::Viewable(std::uint32_t window) {
+bool XView::Viewable(std::uint32_t window) const {
   Display* d = D(display_);
   XSync(d, False);
   XWindowAttributes attributes{};
   return XGetWindowAttributes(d, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-PixelRect XView::Geometry(std::uint32_t window) {
+PixelRect XView::Geometry(std::uint32_t window) const {
   Display* d = D(display_);
   XSync(d, False);
   XWindowAttributes attributes{};
@@ -127,7 +130,12 @@ PixelRect XView::Geometry(std::uint32_t window) {
   return {x, y, attributes.width, attributes.height};
 }
 
-PixelRect XView::Screen() {
+std::optional<PixelRect> XView::ViewablePlace(std::uint32_t window) const {
+  if (!Viewable(window)) return std::nullopt;
+  return Geometry(window);
+}
+
+PixelRect XView::Screen() const {
   Display* d = D(display_);
   return {0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
 }
@@ -153,13 +161,49 @@ std::vector<PixelRect> XView::Monitors() {
   return monitors;
 }
 
-bool XView::HasState(std::uint32_t window, const char* state) {
+bool XView::HasState(std::uint32_t window, const char* state) const {
   Display* d = D(display_);
   XSync(d, False);
   const Atom wanted = Intern(d, state);
   for (unsigned long atom : Items(d, window, "_NET_WM_STATE", XA_ATOM))
     if (atom == wanted) return true;
   return false;
+}
+
+std::string XView::Name(std::uint32_t window) const {
+  XTextProperty text;
+  std::string name;
+  if (XGetWMName(D(display_), window, &text) && text.value) {
+    name.assign(reinterpret_cast<const char*>(text.value), text.nitems);
+    XFree(text.value);
+  }
+  return name;
+}
+
+std::optional<OnScreen> XView::Settled(std::uint32_t window) const {
+  using namespace std::chrono_literals;
+  const auto sample = [&]() -> std::optional<OnScreen> {
+    const auto client = ViewablePlace(window);
+    if (!client) return std::nullopt;
+    return OnScreen{HasState(window, "_NET_WM_STATE_FULLSCREEN"),
+                    HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+                        HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                    *client, Screen()};
+  };
+  const auto same = [](const std::optional<OnScreen>& a, const std::optional<OnScreen>& b) {
+    return a && b && a->full_screen == b->full_screen && a->maximized == b->maximized &&
+           a->client == b->client;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  std::optional<OnScreen> last = sample();
+  int steady = 0;
+  while (steady < 5 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(60ms);
+    auto next = sample();
+    steady = same(last, next) ? steady + 1 : 0;
+    last = next;
+  }
+  return last;
 }
 
 std::vector<std::string> XView::AllowedActions(std::uint32_t window) {
@@ -253,6 +297,28 @@ void XView::Click(int x, int y, unsigned button, int times) {
     XTestFakeButtonEvent(d, button, False, CurrentTime);
     XSync(d, False);
   }
+}
+
+void XView::MovePointer(int x, int y) {
+  Display* d = D(display_);
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XSync(d, False);
+}
+
+void XView::AltKey(const char* key) {
+  Display* d = D(display_);
+  const auto alt = static_cast<unsigned>(XKeysymToKeycode(d, XK_Alt_L));
+  XTestFakeKeyEvent(d, alt, True, CurrentTime);
+  PressKey(key);
+  XTestFakeKeyEvent(d, alt, False, CurrentTime);
+  XSync(d, False);
+}
+
+void XView::Focus(std::uint32_t window) {
+  Display* d = D(display_);
+  XRaiseWindow(d, window);
+  XSetInputFocus(d, window, RevertToParent, CurrentTime);
+  XSync(d, False);
 }
 
 void XView::PressKey(const char* key) {
