@@ -6,8 +6,8 @@
 
 #include "help/help_window.h"
 #include "options/options_dialog.h"
-#include "tips/tip_window.h"
 #include "shared/running_program.h"
+#include "tips/tip_window.h"
 
 namespace jorv::testing {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "shared/running_program.h"
 #include "tips/hover_tips.h"
 #include "tips/tip_window.h"
-#include "shared/running_program.h"
 
 namespace jorv::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tips/tip_window.h"
 #include "shared/running_program.h"
+#include "tips/tip_window.h"
 
 namespace jorv::testing {
 namespace {
