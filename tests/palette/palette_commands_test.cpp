@@ -75,7 +75,7 @@ TEST_F(CommandsTest, BrowserCommandsFromToolbarAndPopup) {
   Launch();
   // Three pages, the third shown: back twice, then forward twice, is possible.
   for (const char* page : {"http://a/", "http://b/", "http://c/"})
-    ASSERT_TRUE(state().Browser.Navigate(page).ok());
+    ASSERT_TRUE(state().Browser.Call<platform::BrowserMemberId::kNavigate>(page).ok());
   const struct {
     const char* key;
     const char* item;
@@ -378,7 +378,9 @@ TEST_F(ExitTest, ExitBothQuitsTheBrowser) {
 TEST_F(ExitTest, WithoutExitBothAHiddenBrowserIsShown) {
   state().ExitBoth = app::OptionValue::FromText("0");
   Launch();
-  ASSERT_TRUE(state().Browser.SetVisible(false).ok());  // as the tray minimise leaves it
+  ASSERT_TRUE(
+      state().Browser.Set<platform::BrowserMemberId::kVisible>(false).ok());  // as the tray
+                                                                              // minimise leaves it
   browser()->ClearLog();
   palette().cmdExit_Click();
   EXPECT_EQ(browser()->LogLines(), (std::vector<std::string>{"get Visible", "set Visible = True"}));
