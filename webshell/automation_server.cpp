@@ -49,7 +49,7 @@ Answer Failed(std::string message) {
 }
 
 // Member names are matched without regard to letter case, as automation clients expect.
-bool Is(const std::string& name, const char* member) {
+bool Is(const std::string& name, std::string_view member) {
   return jorv::platform::EqualsIgnoringCase(name, member);
 }
 
@@ -170,7 +170,8 @@ bool AutomationServer::ServeReceived() {
       QMetaObject::invokeMethod(
           this, [this, apply, args = request->args] { Apply(apply, args); }, Qt::QueuedConnection);
     }
-    if (request->op == Op::kCall && Is(request->member, "Quit") && answer->ok()) {
+    if (request->op == Op::kCall && Is(request->member, platform::Member(Id::kQuit).name) &&
+        answer->ok()) {
       QMetaObject::invokeMethod(
           this,
           [this] {
@@ -209,9 +210,9 @@ std::optional<Answer> AutomationServer::ServeHere(const Request& request, channe
   if (!turned_ && Clock::now() - turn_asked_ > std::chrono::milliseconds(channel::kSilenceLimitMs))
     return Failed(std::string(member.name) + ": the browser's window has not run for " +
                   std::to_string(channel::kSilenceLimitMs) + " ms");
-  if (member.id == Id::kGoBack && !can_go_back_) return Failed("GoBack: no page before this one");
-  if (member.id == Id::kGoForward && !can_go_forward_)
-    return Failed("GoForward: no page after this one");
+  if ((member.id == Id::kGoBack && !can_go_back_) ||
+      (member.id == Id::kGoForward && !can_go_forward_))
+    return Failed(platform::NoPageThatWay(member.id).message);
 
   const std::uint64_t number = ++issued_;
   // What the palette reads from now on, before the window has applied the request.
@@ -238,7 +239,14 @@ std::optional<Answer> AutomationServer::ServeHere(const Request& request, channe
       // Whatever the status said belonged to the page being left (a hovered link).
       tell(Id::kStatusText, std::string());
       break;
-    default:
+    case Id::kFullScreen:  // served on the window before the answer
+    case Id::kVisible:
+    case Id::kHwnd:  // read-only: only a get reaches these
+    case Id::kLocationURL:
+    case Id::kStatusText:
+    case Id::kOleServerBusyTimeout:
+    case Id::kStop:
+    case Id::kQuit:
       break;
   }
   if (member.id != Id::kQuit) apply = {&member, access, number};
@@ -417,10 +425,10 @@ Answer AutomationServer::Serve(const BrowserMember& member, platform::MemberAcce
       window_.stop();
       return Ok();
     case Id::kGoBack:
-      if (!window_.goBack()) return Failed("GoBack: no page before this one");
+      if (!window_.goBack()) return Failed(platform::NoPageThatWay(member.id).message);
       return Ok();
     case Id::kGoForward:
-      if (!window_.goForward()) return Failed("GoForward: no page after this one");
+      if (!window_.goForward()) return Failed(platform::NoPageThatWay(member.id).message);
       return Ok();
     case Id::kRefresh2:
       window_.reload();
@@ -453,9 +461,17 @@ Value AutomationServer::Read(Id id) const {
       return Text(window_.location());
     case Id::kStatusText:
       return Text(window_.statusText());
-    default:
+    case Id::kOleServerBusyTimeout:  // write-only
+    case Id::kGoHome:                // methods
+    case Id::kStop:
+    case Id::kGoBack:
+    case Id::kGoForward:
+    case Id::kRefresh2:
+    case Id::kNavigate:
+    case Id::kQuit:
       return Value{};
   }
+  return Value{};
 }
 
 // The members only a test asks for; nullopt for every other request.

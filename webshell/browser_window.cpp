@@ -18,7 +18,10 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <string>
+
 #include "favorites_dialog.h"
+#include "platform/browser_members.h"
 #include "platform/qt/start_trace.h"
 #include "platform/qt/title_width.h"
 #include "shell_page.h"
@@ -343,12 +346,34 @@ void BrowserWindow::setMenuBarOn(bool on) {
 }
 
 std::optional<bool> BrowserWindow::shown(const QString& what) const {
-  if (what == QLatin1String("MenuBar")) return menuBar()->isVisibleTo(this);
-  if (what == QLatin1String("Toolbar")) return toolbar_->isVisibleTo(this);
-  if (what == QLatin1String("StatusBar")) return statusBar()->isVisibleTo(this);
-  if (what == QLatin1String("Visible")) return isVisible();
-  if (what == QLatin1String("FullScreen"))
-    return windowHandle() && windowHandle()->windowStates().testFlag(Qt::WindowFullScreen);
+  const std::string name = what.toStdString();
+  const jorv::platform::BrowserMember* member = jorv::platform::FindBrowserMember(name);
+  if (member == nullptr || member->name != name) return std::nullopt;
+  using Id = jorv::platform::BrowserMemberId;
+  switch (member->id) {
+    case Id::kMenuBar:
+      return menuBar()->isVisibleTo(this);
+    case Id::kToolbar:
+      return toolbar_->isVisibleTo(this);
+    case Id::kStatusBar:
+      return statusBar()->isVisibleTo(this);
+    case Id::kVisible:
+      return isVisible();
+    case Id::kFullScreen:
+      return windowHandle() && windowHandle()->windowStates().testFlag(Qt::WindowFullScreen);
+    case Id::kHwnd:  // no part of the window one sees
+    case Id::kLocationURL:
+    case Id::kStatusText:
+    case Id::kOleServerBusyTimeout:
+    case Id::kGoHome:
+    case Id::kStop:
+    case Id::kGoBack:
+    case Id::kGoForward:
+    case Id::kRefresh2:
+    case Id::kNavigate:
+    case Id::kQuit:
+      return std::nullopt;
+  }
   return std::nullopt;
 }
 

@@ -45,9 +45,10 @@ class BrowserWindow : public QMainWindow {
   void setStatusBarOn(bool on);
   bool menuBarOn() const { return menu_bar_on_; }
   void setMenuBarOn(bool on);
-  // What the user sees: "MenuBar", "Toolbar", "StatusBar" (whether the bar shows, or
-  // will when the window is shown), "FullScreen" (the state of the native window),
-  // "Visible". Nothing for any other name.
+  // What the user sees of the part a member steers, by the member's name in the table
+  // (platform/browser_members.h): for each bar whether it shows (or will when the window
+  // is shown), for full screen the state of the native window, and whether the window is
+  // visible. Nothing for any other name.
   std::optional<bool> shown(const QString& what) const;
   // Shows the window (full screen if that was set while hidden) or hides it.
   void setShown(bool on);

@@ -1,12 +1,18 @@
 // The browser automation object as the program holds it: the members of the contract
-// (platform/browser_members.h), typed. Every call can fail; a call on no object fails
-// too, so a browser that was never created, or has gone, answers every call with a
-// failure, and so does an answer of another type than the member's.
+// (platform/browser_members.h), typed from that table. Set, Get and Call take the
+// member's BrowserMemberId; the table decides at compile time whether the access is
+// allowed and what type the value has, so a read-only member cannot be set, a property
+// cannot be called, and each get answers in the member's own type. Every call can fail;
+// a call on no object fails too, so a browser that was never created, or has gone,
+// answers every call with a failure, and so does an answer of another type than the
+// member's.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/automation.h"
 #include "platform/browser_members.h"
@@ -15,12 +21,38 @@
 
 namespace jorv::app {
 
+using platform::BrowserMemberId;
 using platform::Result;
 using platform::Status;
 using platform::Value;
-class BrowserObject {
-  using Id = platform::BrowserMemberId;
 
+// The C++ type a member's value has: what a get answers, and a call's argument.
+template <platform::MemberType type>
+struct MemberValue;
+template <>
+struct MemberValue<platform::MemberType::kNone> {
+  using Type = void;
+};
+template <>
+struct MemberValue<platform::MemberType::kBoolean> {
+  using Type = bool;
+};
+template <>
+struct MemberValue<platform::MemberType::kInt16> {
+  using Type = std::int16_t;
+};
+template <>
+struct MemberValue<platform::MemberType::kInt32> {
+  using Type = std::int32_t;
+};
+template <>
+struct MemberValue<platform::MemberType::kText> {
+  using Type = std::string;
+};
+template <BrowserMemberId id>
+using ValueOf = typename MemberValue<platform::Member(id).type>::Type;
+
+class BrowserObject {
  public:
   BrowserObject() = default;
   explicit BrowserObject(std::unique_ptr<platform::AutomationObject> object)
@@ -30,26 +62,43 @@ class BrowserObject {
   // Drops the object held; the automation peer decides what that does to the browser.
   void Release() { object_.reset(); }
 
-  // Properties set with a value as given (True/False, -1/0 or an option's text).
-  Status SetFullScreen(const Value& on) { return Set(Id::kFullScreen, on); }
-  Status SetToolbar(const Value& on) { return Set(Id::kToolbar, on); }
-  Status SetStatusBar(const Value& on) { return Set(Id::kStatusBar, on); }
-  Status SetMenuBar(const Value& on) { return Set(Id::kMenuBar, on); }
-  Status SetVisible(const Value& on) { return Set(Id::kVisible, on); }
-  Status SetOleServerBusyTimeout(std::int16_t ms) { return Set(Id::kOleServerBusyTimeout, ms); }
+  // A writable property set. A boolean is given as True/False, -1/0 or an option's text
+  // ("True", "-1", "False", "0"), passed on as given; any other type as the member's.
+  template <BrowserMemberId id, typename T>
+  Status Set(T&& value) {
+    constexpr const platform::BrowserMember& member = platform::Member(id);
+    static_assert(!member.method && member.writable, "not a writable property");
+    if constexpr (member.type == platform::MemberType::kBoolean)
+      return Set(member.name, Value(std::forward<T>(value)));
+    else
+      return Set(member.name, Value{ValueOf<id>(std::forward<T>(value))});
+  }
+  // A readable property, in its own type.
+  template <BrowserMemberId id>
+  Result<ValueOf<id>> Get() {
+    constexpr const platform::BrowserMember& member = platform::Member(id);
+    static_assert(!member.method && member.readable, "not a readable property");
+    auto value = Get(member.name);
+    if (!value) return value.error();
+    if (!platform::HoldsMemberType(member, *value)) return WrongType(member.name);
+    return std::get<ValueOf<id>>(std::move(value).value());
+  }
+  // A method, with its one argument when the table gives it one.
+  template <BrowserMemberId id, typename... Argument>
+  Status Call(Argument&&... argument) {
+    constexpr const platform::BrowserMember& member = platform::Member(id);
+    static_assert(member.method, "not a method");
+    if constexpr (member.type == platform::MemberType::kNone) {
+      static_assert(sizeof...(Argument) == 0, "the method takes no argument");
+      return Call(member.name);
+    } else {
+      static_assert(sizeof...(Argument) == 1, "the method takes one argument");
+      return Call(member.name, Value{ValueOf<id>(std::forward<Argument>(argument)...)});
+    }
+  }
 
-  Result<bool> Visible();
+  // The browser's window as the desktop knows it.
   Result<platform::WindowHandle> Hwnd();
-  Result<std::string> LocationURL() { return GetText(Id::kLocationURL); }
-  Result<std::string> StatusText() { return GetText(Id::kStatusText); }
-
-  Status GoHome() { return Call(Id::kGoHome); }
-  Status Stop() { return Call(Id::kStop); }
-  Status GoBack() { return Call(Id::kGoBack); }
-  Status GoForward() { return Call(Id::kGoForward); }
-  Status Refresh2(std::int16_t level) { return Call(Id::kRefresh2, Value{level}); }
-  Status Navigate(const std::string& location) { return Call(Id::kNavigate, Value{location}); }
-  Status Quit() { return Call(Id::kQuit); }
 
   // By name, for what the table does not list (a test browser's own members).
   Status Set(std::string_view member, const Value& value);
@@ -58,12 +107,7 @@ class BrowserObject {
   Status Call(std::string_view member, const Value& argument);
 
  private:
-  Status Set(Id id, const Value& value) { return Set(platform::Member(id).name, value); }
-  Status Call(Id id) { return Call(platform::Member(id).name); }
-  Status Call(Id id, const Value& argument) { return Call(platform::Member(id).name, argument); }
-  // The property's value, if it has the member's type.
-  Result<Value> Get(Id id);
-  Result<std::string> GetText(Id id);
+  static platform::Error WrongType(std::string_view member);
   std::unique_ptr<platform::AutomationObject> object_;
 };
 

@@ -12,7 +12,7 @@ namespace jorv::app {
 
 namespace {
 
-std::int16_t ReadSmallInteger(const platform::SettingsStore& store, const OptionKey& option) {
+std::int16_t ReadSmallInteger(const platform::SettingsStore& store, const OptionRecord& option) {
   double number = 0;
   ParseNumber(std::string(option.default_text), number);
   const auto default_value = static_cast<std::int16_t>(number);
@@ -23,7 +23,7 @@ std::int16_t ReadSmallInteger(const platform::SettingsStore& store, const Option
   return static_cast<std::int16_t>(whole);
 }
 
-float ReadPosition(const platform::SettingsStore& store, const OptionKey& option,
+float ReadPosition(const platform::SettingsStore& store, const OptionRecord& option,
                    platform::Twips limit) {
   const std::string text = ReadOption(store, option);
   double number = 0;
@@ -32,11 +32,46 @@ float ReadPosition(const platform::SettingsStore& store, const OptionKey& option
   return static_cast<float>(number);
 }
 
+// The option's field in the state, const or not as the state is.
+template <typename T, typename State>
+auto& FieldOf(State& state, const OptionRecord& option) {
+  return state.*std::get<T AppState::*>(option.field);
+}
+
+// Reads the option from the store into its field. A position past the far edge less 200
+// twips (right across the desktop, bottom down it) is 0.
+void Fill(AppState& state, const platform::SettingsStore& store, const OptionRecord& option,
+          platform::Twips right, platform::Twips bottom) {
+  switch (option.type) {
+    case OptionType::kBoolean: {
+      OptionValue value = ReadBooleanOption(store, option);
+      if (std::holds_alternative<OptionValue AppState::*>(option.field))
+        FieldOf<OptionValue>(state, option) = std::move(value);
+      else
+        FieldOf<std::int16_t>(state, option) = value.AsInteger();
+      return;
+    }
+    case OptionType::kSmallInteger:
+      FieldOf<std::int16_t>(state, option) = ReadSmallInteger(store, option);
+      return;
+    case OptionType::kPosition:
+      FieldOf<float>(state, option) =
+          ReadPosition(store, option, (option.vertical ? bottom : right) - 200);
+      return;
+    case OptionType::kChoice:
+      FieldOf<std::string>(state, option) = ReadChoice(store, option);
+      return;
+    case OptionType::kText:
+      if (std::holds_alternative<std::string AppState::*>(option.field))
+        FieldOf<std::string>(state, option) = ReadOption(store, option);
+      return;
+  }
+}
+
 }  // namespace
 
-OptionValue ReadBooleanOption(const platform::SettingsStore& store, const OptionKey& option,
-                              std::string_view read_as) {
-  std::string text = ReadOption(store, read_as.empty() ? option.key : read_as, option.default_text);
+OptionValue ReadBooleanOption(const platform::SettingsStore& store, const OptionRecord& option) {
+  std::string text = ReadOption(store, option);
   if (!OptionValue::IsKnownText(text)) text = option.default_text;
   return OptionValue::FromText(std::move(text));
 }
@@ -61,14 +96,15 @@ std::string ReadOption(const platform::SettingsStore& store, std::string_view ke
   return stored ? *stored : std::string(default_text);
 }
 
-std::string ReadOption(const platform::SettingsStore& store, const OptionKey& option) {
-  return ReadOption(store, option.key, option.default_text);
+std::string ReadOption(const platform::SettingsStore& store, const OptionRecord& option) {
+  return ReadOption(store, option.read_as.empty() ? option.key : option.read_as,
+                    option.default_text);
 }
 
-std::string ReadBrowserChoice(const platform::SettingsStore& store) {
-  return std::string(platform::EqualsIgnoringCase(ReadOption(store, kBrowser), kBrowserChromium)
-                         ? kBrowserChromium
-                         : kBrowserWebshell);
+std::string ReadChoice(const platform::SettingsStore& store, const OptionRecord& option) {
+  return std::string(platform::EqualsIgnoringCase(ReadOption(store, option), option.other_choice)
+                         ? option.other_choice
+                         : option.default_text);
 }
 
 std::string_view BrowserClassOf(std::string_view choice) {
@@ -77,22 +113,6 @@ std::string_view BrowserClassOf(std::string_view choice) {
 
 void LoadOptions(AppState& state, const platform::SettingsStore& store,
                  const platform::Desktop& desktop) {
-  // In the store's order.
-  state.DefaultLaunch = ReadBooleanOption(store, kDefaultLaunch);
-  state.FullScreenOn = ReadBooleanOption(store, kFullScreenOn).AsInteger();
-  state.StatusBarOn = ReadBooleanOption(store, kStatusBarOn);
-  state.MenuOn = ReadBooleanOption(store, kMenuOn);
-  state.ToolTips = ReadBooleanOption(store, kToolTips);
-  state.ExitBoth = ReadBooleanOption(store, kExitBoth);
-  state.MinBoth = ReadBooleanOption(store, kMinBoth);
-  state.BarsShown = ReadSmallInteger(store, kBarsShown);
-  state.UseBarsShown = ReadBooleanOption(store, kUseBarsShown);
-  state.ButtonSize = ReadSmallInteger(store, kButtonSize);
-  state.MenuFull = ReadBooleanOption(store, kMenuFull);
-  state.BrowserChoice = ReadBrowserChoice(store);
-  // The smallest buttons only ever preset the collapsed layout; the next layout decides
-  // again.
-  if (state.ButtonSize == 1) state.NarrowLayout = true;
   // Positions past the desktop's far edge less 200 twips become 0: a place on any monitor
   // is kept, one on a monitor that has gone comes back into view. With one monitor the
   // far edge is the screen's.
@@ -102,11 +122,19 @@ void LoadOptions(AppState& state, const platform::SettingsStore& store,
     right = std::max(right, monitor.left + monitor.width);
     bottom = std::max(bottom, monitor.top + monitor.height);
   }
-  state.LastX = ReadPosition(store, kLastX, right - 200);
-  state.LastY = ReadPosition(store, kLastY, bottom - 200);
+  for (const OptionRecord& option : kOptionTable)
+    if (option.read_at == OptionReadAt::kLoad) Fill(state, store, option, right, bottom);
+  // The smallest buttons only ever preset the collapsed layout; the next layout decides
+  // again.
+  if (state.ButtonSize == 1) state.NarrowLayout = true;
 }
 
-platform::Status SaveOption(platform::SettingsStore& store, const OptionKey& option,
+void LoadStartupOptions(AppState& state, const platform::SettingsStore& store) {
+  for (const OptionRecord& option : kOptionTable)
+    if (option.read_at == OptionReadAt::kStartup) Fill(state, store, option, 0, 0);
+}
+
+platform::Status SaveOption(platform::SettingsStore& store, const OptionRecord& option,
                             std::int16_t value) {
   return SaveOption(store, option.key, std::to_string(value));
 }
@@ -114,6 +142,32 @@ platform::Status SaveOption(platform::SettingsStore& store, const OptionKey& opt
 platform::Status SaveOption(platform::SettingsStore& store, std::string_view key,
                             const std::string& text) {
   return store.Write(kAppName, kSection, std::string(key), text);
+}
+
+std::string StoredText(const AppState& state, const OptionRecord& option) {
+  switch (option.type) {
+    case OptionType::kBoolean:
+      if (std::holds_alternative<OptionValue AppState::*>(option.field)) {
+        const OptionValue& value = FieldOf<OptionValue>(state, option);
+        return value.IsText() ? *value.Text() : std::to_string(value.AsInteger());
+      }
+      return std::to_string(FieldOf<std::int16_t>(state, option));
+    case OptionType::kSmallInteger:
+      return std::to_string(FieldOf<std::int16_t>(state, option));
+    case OptionType::kPosition:
+      return SingleToText(FieldOf<float>(state, option));
+    case OptionType::kChoice:
+      return FieldOf<std::string>(state, option);
+    case OptionType::kText:
+      if (std::holds_alternative<std::string AppState::*>(option.field))
+        return FieldOf<std::string>(state, option);
+      return {};
+  }
+  return {};
+}
+
+platform::SettingsKey StoreKeyOf(const OptionRecord& option) {
+  return {kAppName, kSection, std::string(option.key)};
 }
 
 std::string SingleToText(float value) {

@@ -14,11 +14,8 @@
 
 namespace jorv::app {
 
-inline constexpr const char* kAppName = "JORV";
-inline constexpr const char* kSection = "Options";
-
-// Fills the option fields of the state from the store. What a stored text the program
-// never writes means:
+// Fills the state's field of every option the table reads at load, from the store. What
+// a stored text the program never writes means:
 //  - a boolean option whose text is not one of "True", "-1", "False", "0" takes the
 //    key's default, as if absent;
 //  - "BarsShown" and "ButtonSize" must be a number; it is rounded to a whole number
@@ -28,28 +25,37 @@ inline constexpr const char* kSection = "Options";
 //    taken as 0, like the empty text.
 void LoadOptions(AppState& state, const platform::SettingsStore& store,
                  const platform::Desktop& desktop);
+// Fills the fields of the options Main reads once, before the palette loads.
+void LoadStartupOptions(AppState& state, const platform::SettingsStore& store);
 
 // A boolean option's value: the stored text when it is one of the four texts the program
-// knows, else the option's default. read_as, when given, is the key as spelt for reading.
-OptionValue ReadBooleanOption(const platform::SettingsStore& store, const OptionKey& option,
-                              std::string_view read_as = {});
+// knows, else the option's default.
+OptionValue ReadBooleanOption(const platform::SettingsStore& store, const OptionRecord& option);
 
-// The browser option's value: kBrowserChromium when the store says so (letter case
-// ignored), else kBrowserWebshell.
-std::string ReadBrowserChoice(const platform::SettingsStore& store);
+// A choice option's value: its other word when the store says so (letter case ignored),
+// else its default; for the browser, kBrowserChromium or kBrowserWebshell.
+std::string ReadChoice(const platform::SettingsStore& store, const OptionRecord& option);
 // The automation class that makes the browser of that choice.
 std::string_view BrowserClassOf(std::string_view choice);
 
 // The store's text for key, or the given default when absent.
 std::string ReadOption(const platform::SettingsStore& store, std::string_view key,
                        std::string_view default_text);
-std::string ReadOption(const platform::SettingsStore& store, const OptionKey& option);
+// The option's text, read under its key as the program spells it for reading.
+std::string ReadOption(const platform::SettingsStore& store, const OptionRecord& option);
 
 // Writes the value's text under the option's key: -1 becomes "-1", 3 becomes "3".
-platform::Status SaveOption(platform::SettingsStore& store, const OptionKey& option,
+platform::Status SaveOption(platform::SettingsStore& store, const OptionRecord& option,
                             std::int16_t value);
 platform::Status SaveOption(platform::SettingsStore& store, std::string_view key,
                             const std::string& text);
+// The text the state's field of the option is stored as: a boolean as held ("True", or
+// "-1" from a box), a number in decimals, a position as SingleToText gives it, a choice
+// as its word. Empty for an option the state does not hold.
+std::string StoredText(const AppState& state, const OptionRecord& option);
+
+// Where the option lives in the store, for a reader outside the core.
+platform::SettingsKey StoreKeyOf(const OptionRecord& option);
 
 // The decimal text of a single-precision number, as the palette's position is stored:
 // 1635 gives "1635", 1635.5 gives "1635.5", -150 gives "-150".

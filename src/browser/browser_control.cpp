@@ -44,26 +44,26 @@ Status BrowserControl::LaunchSteps() {
   app::BrowserObject& browser = state_.Browser;
   // Full screen by option, with the caption that says so.
   if (state_.FullScreenOn == -1) {
-    JORV_TRY(browser.SetFullScreen(true));
+    JORV_TRY(browser.Set<platform::BrowserMemberId::kFullScreen>(true));
     state_.FullScreenState = -1;
     app::SetMaxCaption(*ui_.cmdMax, "v");
   }
   // Configured while still hidden: the home page, no toolbar, and the status bar and
   // menu bar each shown first, then set to its option.
-  JORV_TRY(browser.GoHome());
-  JORV_TRY(browser.SetToolbar(false));
-  JORV_TRY(browser.SetStatusBar(true));
-  JORV_TRY(browser.SetStatusBar(state_.StatusBarOn.AsValue()));
-  JORV_TRY(browser.SetMenuBar(true));
-  JORV_TRY(browser.SetMenuBar(state_.MenuOn.AsValue()));
+  JORV_TRY(browser.Call<platform::BrowserMemberId::kGoHome>());
+  JORV_TRY(browser.Set<platform::BrowserMemberId::kToolbar>(false));
+  JORV_TRY(browser.Set<platform::BrowserMemberId::kStatusBar>(true));
+  JORV_TRY(browser.Set<platform::BrowserMemberId::kStatusBar>(state_.StatusBarOn.AsValue()));
+  JORV_TRY(browser.Set<platform::BrowserMemberId::kMenuBar>(true));
+  JORV_TRY(browser.Set<platform::BrowserMemberId::kMenuBar>(state_.MenuOn.AsValue()));
   if (state_.MenuFull.IsOn()) ReapplyMenuBar(Apply::kMenuFull, {-1, 0, -1});
   // The normal pointer before the browser shows itself, maximised.
   desktop.SetBusyPointer(false);
-  JORV_TRY(browser.SetVisible(true));
+  JORV_TRY(browser.Set<platform::BrowserMemberId::kVisible>(true));
   JORV_TRY(ShowBrowserMaximized());
   // A failure here changes nothing.
   app::Absorb(session_.platform.diagnostics, "BrowserControl::LaunchSteps",
-              browser.SetOleServerBusyTimeout(20000));
+              browser.Set<platform::BrowserMemberId::kOleServerBusyTimeout>(20000));
   return {};
 }
 
@@ -91,13 +91,13 @@ void BrowserControl::PollTick() {
 Status BrowserControl::PollChecks() {
   app::BrowserObject& browser = state_.Browser;
   // The value is not used: the read tests that the browser is still there.
-  JORV_TRY(browser.LocationURL());
+  JORV_TRY(browser.Get<platform::BrowserMemberId::kLocationURL>());
   // Read on every tick, whatever MinBoth and InTray are.
   bool visible = false;
-  JORV_TRY_ASSIGN(visible, browser.Visible());
+  JORV_TRY_ASSIGN(visible, browser.Get<platform::BrowserMemberId::kVisible>());
   // Brings the browser back after the palette has left the tray.
   if (state_.MinBoth.IsOn() && !visible && !state_.InTray) {
-    JORV_TRY(browser.SetVisible(true));
+    JORV_TRY(browser.Set<platform::BrowserMemberId::kVisible>(true));
     JORV_TRY(ShowBrowserMaximized());
     app::Absorb(session_.platform.diagnostics, "BrowserControl::PollChecks",
                 ui_.cmdHelp->SetFocus());  // impossible while hidden: skipped
@@ -127,7 +127,7 @@ void BrowserControl::RefreshLocationBar() {
 Status BrowserControl::LocationSteps() {
   // Only a location that changed (letter case counts) is shown and remembered.
   std::string url;
-  JORV_TRY_ASSIGN(url, state_.Browser.LocationURL());
+  JORV_TRY_ASSIGN(url, state_.Browser.Get<platform::BrowserMemberId::kLocationURL>());
   if (url == LastURL) return {};
   LastURL = url;
   // The box is not touched while the user has it.
@@ -151,7 +151,7 @@ void BrowserControl::RefreshStatusBar() {
 Status BrowserControl::StatusSteps() {
   // Only a status text that changed is shown, with a leading space.
   std::string text;
-  JORV_TRY_ASSIGN(text, state_.Browser.StatusText());
+  JORV_TRY_ASSIGN(text, state_.Browser.Get<platform::BrowserMemberId::kStatusText>());
   if (text == LastStatus) return {};
   LastStatus = text;
   ui_.lblStatus->SetText(" " + text);
@@ -166,8 +166,9 @@ void BrowserControl::ApplyMenuFull(std::int16_t value) {
 Status BrowserControl::MenuFullSteps(std::int16_t value) {
   // Off first, in every state, launched or not, full screen or not; then the value,
   // only for a running browser in full screen.
-  JORV_TRY(state_.Browser.SetMenuBar(false));
-  if (state_.Launched && state_.FullScreenState == -1) JORV_TRY(state_.Browser.SetMenuBar(value));
+  JORV_TRY(state_.Browser.Set<platform::BrowserMemberId::kMenuBar>(false));
+  if (state_.Launched && state_.FullScreenState == -1)
+    JORV_TRY(state_.Browser.Set<platform::BrowserMemberId::kMenuBar>(value));
   return {};
 }
 
@@ -176,7 +177,7 @@ void BrowserControl::ApplyMenuOn(std::int16_t value) {
   // Only a running browser in its normal window takes the value.
   if (state_.Launched && state_.FullScreenState == 0)
     app::Absorb(session_.platform.diagnostics, "BrowserControl::ApplyMenuOn",
-                state_.Browser.SetMenuBar(value));
+                state_.Browser.Set<platform::BrowserMemberId::kMenuBar>(value));
 }
 
 void BrowserControl::ReapplyMenuBar(Apply apply, std::initializer_list<std::int16_t> values) {
@@ -208,14 +209,14 @@ Status BrowserControl::ToggleSteps() {
   if (state_.FullScreenState == 0) {
     // Leave full-screen mode.
     if (!state_.Launched) return {};
-    JORV_TRY(browser.SetFullScreen(false));
+    JORV_TRY(browser.Set<platform::BrowserMemberId::kFullScreen>(false));
     app::SetMaxCaption(*ui_.cmdMax, "^");
     if (state_.MenuOn.IsOn()) ReapplyMenuBar(Apply::kMenuOn, {0, -1});
     JORV_TRY(ShowBrowserMaximized());
   } else if (state_.FullScreenState == -1) {
     // Enter full-screen mode.
     if (!state_.Launched) return {};
-    JORV_TRY(browser.SetFullScreen(true));
+    JORV_TRY(browser.Set<platform::BrowserMemberId::kFullScreen>(true));
     if (state_.MenuFull.IsOn()) ReapplyMenuBar(Apply::kMenuFull, {-1, 0, -1});
     app::SetMaxCaption(*ui_.cmdMax, "v");
   }

@@ -11,6 +11,32 @@
 
 namespace jorv::options {
 
+namespace {
+
+// The tick an option's check box shows for the state: -1 for a boolean that is on or a
+// choice of the other word, else 0.
+std::int16_t BoxValue(const app::AppState& state, const app::OptionRecord& option) {
+  switch (option.type) {
+    case app::OptionType::kBoolean:
+      if (const auto* held = std::get_if<app::OptionValue app::AppState::*>(&option.field))
+        return (state.**held).AsInteger();
+      return app::OptionValue::FromInteger(state.*
+                                           std::get<std::int16_t app::AppState::*>(option.field))
+          .AsInteger();
+    case app::OptionType::kChoice:
+      return state.*std::get<std::string app::AppState::*>(option.field) == option.other_choice
+                 ? std::int16_t{-1}
+                 : std::int16_t{0};
+    case app::OptionType::kSmallInteger:
+    case app::OptionType::kPosition:
+    case app::OptionType::kText:
+      break;  // shown by no check box
+  }
+  return 0;
+}
+
+}  // namespace
+
 OptionsDialog::OptionsDialog(app::Session& session, Options& owner)
     : session_(session),
       owner_(owner),
@@ -22,39 +48,26 @@ OptionsDialog::OptionsDialog(app::Session& session, Options& owner)
 
 OptionsDialog::Controls OptionsDialog::Controls::Of(platform::Window& window) {
   Controls controls{{}, {}, window.GetButton("cmdClose"), window.GetButton("cndHelp")};
-  for (std::size_t index = 0; index < kCheckBoxes.size(); ++index)
-    controls.boxes[index] = &window.GetCheckBox(kCheckBoxes[index]);
-  for (std::size_t index = 0; index < kButtonSizeOptions.size(); ++index)
-    controls.optButtonSize[index] = &window.GetOptionButton(kButtonSizeOptions[index]);
+  for (std::size_t index = 0; index < app::kCheckBoxOptions.size(); ++index)
+    controls.boxes[index] =
+        &window.GetCheckBox(std::string(app::Option(app::kCheckBoxOptions[index]).box));
+  for (std::size_t index = 0; index < kButtonSizeCount; ++index)
+    controls.optButtonSize[index] =
+        &window.GetOptionButton(OptionButtonName(kButtonSize, static_cast<int>(index)));
   return controls;
 }
 
 platform::CheckBox& OptionsDialog::Box(std::string_view name) {
-  for (std::size_t index = 0; index < kCheckBoxes.size(); ++index)
-    if (kCheckBoxes[index] == name) return *controls_.boxes[index];
+  for (std::size_t index = 0; index < app::kCheckBoxOptions.size(); ++index)
+    if (app::Option(app::kCheckBoxOptions[index]).box == name) return *controls_.boxes[index];
   throw std::logic_error("the options dialog has no check box " + std::string(name));
 }
 
 void OptionsDialog::WireHandlers() {
-  using Handler = void (OptionsDialog::*)(std::int16_t);
-  const std::pair<std::string_view, Handler> boxes[] = {
-      {app::kStatusBarOn.check_box, &OptionsDialog::chkStatusbar_Click},
-      {app::kMenuOn.check_box, &OptionsDialog::chkMenuBar_Click},
-      {app::kMenuFull.check_box, &OptionsDialog::chkMenuFull_Click},
-      {app::kFullScreenOn.check_box, &OptionsDialog::chkFullScreen_Click},
-      {app::kBrowser.check_box, &OptionsDialog::chkChromium_Click},
-      {app::kToolTips.check_box, &OptionsDialog::chkToolTips_Click},
-      {app::kShowSplash.check_box, &OptionsDialog::chkShowSplash_Click},
-      {app::kMinBoth.check_box, &OptionsDialog::chkMinBoth_Click},
-      {app::kExitBoth.check_box, &OptionsDialog::chkExitBoth_Click},
-      {app::kDefaultLaunch.check_box, &OptionsDialog::chkLaunch_Click},
-      {app::kUseBarsShown.check_box, &OptionsDialog::chkUseBarsShown_Click},
-  };
-  for (const auto& [name, handler] : boxes)
-    Box(name).on_change = [this, handler = handler](std::int16_t value) {
-      (this->*handler)(value);
-    };
-  for (int index = 0; index < static_cast<int>(kButtonSizeOptions.size()); ++index)
+  for (std::size_t index = 0; index < app::kCheckBoxOptions.size(); ++index)
+    controls_.boxes[index]->on_change = [this, handler = HandlerOf(app::kCheckBoxOptions[index])](
+                                            std::int16_t value) { (this->*handler)(value); };
+  for (int index = 0; index < static_cast<int>(kButtonSizeCount); ++index)
     optButtonSize(index).on_select = [this, index] { optButtonSize_Click(index); };
   controls_.cmdClose.on_click = [this] { cmdClose_Click(); };
   controls_.cndHelp.on_click = [this] { cndHelp_Click(); };
@@ -82,59 +95,46 @@ void OptionsDialog::Load() {
 
 void OptionsDialog::SetInitCheckBoxes() {
   // Setting a box may run its handler, which does nothing while OptionsReady is off.
-  const auto tick = [this](const app::OptionKey& option, const app::OptionValue& value) {
-    Box(option.check_box).SetValue(value.AsInteger());
-  };
-  tick(app::kToolTips, state_.ToolTips);
-  tick(app::kFullScreenOn, app::OptionValue::FromInteger(state_.FullScreenOn));
-  tick(app::kMenuOn, state_.MenuOn);
-  tick(app::kStatusBarOn, state_.StatusBarOn);
-  tick(app::kDefaultLaunch, state_.DefaultLaunch);
-  tick(app::kExitBoth, state_.ExitBoth);
-  tick(app::kMinBoth, state_.MinBoth);
-  tick(app::kMenuFull, state_.MenuFull);
-  tick(app::kShowSplash, state_.ShowSplash);
-  tick(app::kUseBarsShown, state_.UseBarsShown);
-  Box(app::kBrowser.check_box)
-      .SetValue(state_.BrowserChoice == app::kBrowserChromium ? std::int16_t{-1} : std::int16_t{0});
-  // A size outside 1..3 selects no button.
-  const int chosen = state_.ButtonSize - 1;
-  for (int index = 0; index < static_cast<int>(kButtonSizeOptions.size()); ++index)
+  for (std::size_t index = 0; index < app::kCheckBoxOptions.size(); ++index)
+    controls_.boxes[index]->SetValue(BoxValue(state_, app::Option(app::kCheckBoxOptions[index])));
+  // A size outside the option's bounds selects no button.
+  const int chosen = state_.ButtonSize - static_cast<int>(kButtonSize.bounds.lowest);
+  const int count = static_cast<int>(kButtonSizeCount);
+  for (int index = 0; index < count; ++index)
     if (index != chosen) optButtonSize(index).SetSelected(false);
-  if (chosen >= 0 && chosen < static_cast<int>(kButtonSizeOptions.size()))
-    optButtonSize(chosen).SetSelected(true);
+  if (chosen >= 0 && chosen < count) optButtonSize(chosen).SetSelected(true);
 }
 
-void OptionsDialog::Save(const app::OptionKey& option, std::int16_t value) {
+void OptionsDialog::Save(app::OptionId option, std::int16_t value) {
   // The change is applied whether or not the store takes it.
   app::Absorb(session_.platform.diagnostics, "OptionsDialog::Save",
-              SaveRemembering(session_.platform.settings, owner_.unsaved_options, option.key,
-                              std::to_string(value)));
+              SaveRemembering(session_.platform.settings, owner_.unsaved_options,
+                              app::Option(option).key, std::to_string(value)));
 }
 
 void OptionsDialog::chkChromium_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
   state_.BrowserChoice = value != 0 ? app::kBrowserChromium : app::kBrowserWebshell;
   app::Absorb(session_.platform.diagnostics, "OptionsDialog::chkChromium_Click",
-              SaveRemembering(session_.platform.settings, owner_.unsaved_options, app::kBrowser.key,
-                              state_.BrowserChoice));
+              SaveRemembering(session_.platform.settings, owner_.unsaved_options,
+                              app::Option(app::OptionId::kBrowser).key, state_.BrowserChoice));
 }
 
 void OptionsDialog::chkStatusbar_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
-  Save(app::kStatusBarOn, value);
+  Save(app::OptionId::kStatusBarOn, value);
   state_.StatusBarOn = app::OptionValue::FromInteger(value);
   // A browser that has gone unnoticed fails the call; that is ignored.
   if (state_.Launched)
     app::Absorb(session_.platform.diagnostics, "OptionsDialog::chkStatusbar_Click",
-                state_.Browser.SetStatusBar(value));
+                state_.Browser.Set<platform::BrowserMemberId::kStatusBar>(value));
 }
 
 void OptionsDialog::chkMenuBar_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
   // While the menu bar is re-applied from inside the program, apply but do not save.
   if (state_.Interactive) {
-    Save(app::kMenuOn, value);
+    Save(app::OptionId::kMenuOn, value);
     state_.MenuOn = app::OptionValue::FromInteger(value);
   }
   owner_.palette().ApplyMenuOn(value);
@@ -143,7 +143,7 @@ void OptionsDialog::chkMenuBar_Click(std::int16_t value) {
 void OptionsDialog::chkMenuFull_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
   if (state_.Interactive) {
-    Save(app::kMenuFull, value);
+    Save(app::OptionId::kMenuFull, value);
     state_.MenuFull = app::OptionValue::FromInteger(value);
   }
   owner_.palette().ApplyMenuFull(value);
@@ -151,11 +151,11 @@ void OptionsDialog::chkMenuFull_Click(std::int16_t value) {
 
 void OptionsDialog::chkFullScreen_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
-  Save(app::kFullScreenOn, value);
+  Save(app::OptionId::kFullScreenOn, value);
   state_.FullScreenOn = value != 0 ? std::int16_t{-1} : std::int16_t{0};
   if (state_.Launched)
     app::Absorb(session_.platform.diagnostics, "OptionsDialog::chkFullScreen_Click",
-                state_.Browser.SetFullScreen(value));
+                state_.Browser.Set<platform::BrowserMemberId::kFullScreen>(value));
   // The caption follows the box; FullScreenState keeps the mode as it was.
   owner_.palette().SetMaxCaption(value == -1 ? "v" : "^");
 }
@@ -163,38 +163,38 @@ void OptionsDialog::chkFullScreen_Click(std::int16_t value) {
 void OptionsDialog::chkToolTips_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
   if (value == 0 || value == -1) {
-    Save(app::kToolTips, value);
+    Save(app::OptionId::kToolTips, value);
     owner_.palette().SetHoverTips(value);
   }
 }
 
 void OptionsDialog::chkShowSplash_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
-  Save(app::kShowSplash, value);
+  Save(app::OptionId::kShowSplash, value);
   state_.ShowSplash = app::OptionValue::FromInteger(value);
 }
 
 void OptionsDialog::chkMinBoth_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
-  Save(app::kMinBoth, value);
+  Save(app::OptionId::kMinBoth, value);
   state_.MinBoth = app::OptionValue::FromInteger(value);
 }
 
 void OptionsDialog::chkExitBoth_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
-  Save(app::kExitBoth, value);
+  Save(app::OptionId::kExitBoth, value);
   state_.ExitBoth = app::OptionValue::FromInteger(value);
 }
 
 void OptionsDialog::chkLaunch_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
   // Only the store: the palette reads it at its next load.
-  Save(app::kDefaultLaunch, value);
+  Save(app::OptionId::kDefaultLaunch, value);
 }
 
 void OptionsDialog::chkUseBarsShown_Click(std::int16_t value) {
   if (!state_.OptionsReady) return;
-  Save(app::kUseBarsShown, value);
+  Save(app::OptionId::kUseBarsShown, value);
   state_.UseBarsShown = app::OptionValue::FromInteger(value);
   // Back to the full stage; the palette keeps its present layout until the next one.
   state_.BarsShown = 4;
@@ -204,7 +204,7 @@ void OptionsDialog::optButtonSize_Click(int index) {
   if (!state_.OptionsReady) return;
   app::BusyPointer busy(session_.desktop);
   state_.ButtonSize = static_cast<std::int16_t>(index + 1);
-  Save(app::kButtonSize, state_.ButtonSize);
+  Save(app::OptionId::kButtonSize, state_.ButtonSize);
   owner_.palette().SetButtonSize(state_.ButtonSize);
   app::Absorb(session_.platform.diagnostics, "OptionsDialog::optButtonSize_Click",
               owner_.palette().RestoreToolbar());

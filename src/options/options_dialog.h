@@ -52,12 +52,16 @@ class OptionsDialog {
   void SetInitCheckBoxes();
 
   platform::Window& window() { return *window_; }
-  // A check box by its name in the form, one of kCheckBoxes.
+  // A check box by its name in the form: the box of an option in app::kCheckBoxOptions.
   platform::CheckBox& Box(std::string_view name);
   // The button-size group's option button, index 0..2 for sizes 1..3.
   platform::OptionButton& optButtonSize(int index);
 
-  // Handlers; each does nothing while OptionsReady is off.
+  // Handlers; each does nothing while OptionsReady is off. A check box's handler takes
+  // the value the box reports.
+  using BoxHandler = void (OptionsDialog::*)(std::int16_t);
+  // The handler of the option's check box; nullptr for an option without one.
+  static constexpr BoxHandler HandlerOf(app::OptionId id);
   void chkStatusbar_Click(std::int16_t value);
   void chkMenuBar_Click(std::int16_t value);
   void chkMenuFull_Click(std::int16_t value);
@@ -77,14 +81,15 @@ class OptionsDialog {
 
  private:
   // Writes the option; a write the store refuses is kept for this run (see options.cpp).
-  void Save(const app::OptionKey& option, std::int16_t value);
+  void Save(app::OptionId option, std::int16_t value);
   void WireHandlers();
 
   // The controls the dialog's code uses, found once when the window is built: a name the
   // form lacks fails there, not on the path that first uses it. The arrays hold no null.
   struct Controls {
-    std::array<platform::CheckBox*, kCheckBoxes.size()> boxes;  // in kCheckBoxes' order
-    std::array<platform::OptionButton*, kButtonSizeOptions.size()> optButtonSize;
+    // In app::kCheckBoxOptions' order.
+    std::array<platform::CheckBox*, app::kCheckBoxOptions.size()> boxes;
+    std::array<platform::OptionButton*, kButtonSizeCount> optButtonSize;
     platform::PushButton& cmdClose;
     platform::PushButton& cndHelp;
     static Controls Of(platform::Window& window);
@@ -125,6 +130,49 @@ class Options {
   PaletteLink& palette_;
   help::HelpWindows& help_;
 };
+
+constexpr OptionsDialog::BoxHandler OptionsDialog::HandlerOf(app::OptionId id) {
+  switch (id) {
+    case app::OptionId::kDefaultLaunch:
+      return &OptionsDialog::chkLaunch_Click;
+    case app::OptionId::kFullScreenOn:
+      return &OptionsDialog::chkFullScreen_Click;
+    case app::OptionId::kStatusBarOn:
+      return &OptionsDialog::chkStatusbar_Click;
+    case app::OptionId::kMenuOn:
+      return &OptionsDialog::chkMenuBar_Click;
+    case app::OptionId::kToolTips:
+      return &OptionsDialog::chkToolTips_Click;
+    case app::OptionId::kExitBoth:
+      return &OptionsDialog::chkExitBoth_Click;
+    case app::OptionId::kMinBoth:
+      return &OptionsDialog::chkMinBoth_Click;
+    case app::OptionId::kUseBarsShown:
+      return &OptionsDialog::chkUseBarsShown_Click;
+    case app::OptionId::kMenuFull:
+      return &OptionsDialog::chkMenuFull_Click;
+    case app::OptionId::kBrowser:
+      return &OptionsDialog::chkChromium_Click;
+    case app::OptionId::kShowSplash:
+      return &OptionsDialog::chkShowSplash_Click;
+    case app::OptionId::kButtonSize:  // the option buttons: optButtonSize_Click
+    case app::OptionId::kLastX:
+    case app::OptionId::kLastY:
+    case app::OptionId::kBarsShown:
+    case app::OptionId::kChromiumProgram:
+    case app::OptionId::kChromiumProfile:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+// Every check box of the table has its handler.
+consteval bool EveryBoxHasItsHandler() {
+  for (app::OptionId id : app::kCheckBoxOptions)
+    if (OptionsDialog::HandlerOf(id) == nullptr) return false;
+  return true;
+}
+static_assert(EveryBoxHasItsHandler(), "a check box in app::kOptionTable has no handler");
 // NOLINTEND(readability-identifier-naming)
 
 }  // namespace jorv::options

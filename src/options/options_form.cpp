@@ -3,8 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "app/option_keys.h"
-
 namespace jorv::options {
 
 namespace {
@@ -24,21 +22,25 @@ ControlForm Make(const std::string& name, ControlKind kind, const std::string& c
   return control;
 }
 
-// The check box that shows an option, named as the option says.
-ControlForm Check(const app::OptionKey& option, const std::string& container, Rect place,
+// The check box that shows an option, named as the option's record says.
+ControlForm Check(app::OptionId id, const std::string& container, Rect place,
                   const std::string& caption) {
-  return Make(std::string(option.check_box), ControlKind::kCheckBox, container, place, caption,
+  return Make(std::string(app::Option(id).box), ControlKind::kCheckBox, container, place, caption,
               Arial(9));
 }
 
 ControlForm SizeOption(int index, Rect place, const std::string& caption, float points) {
-  ControlForm option = Make("optButtonSize(" + std::to_string(index) + ")",
-                            ControlKind::kOptionButton, "SSFrame1", place, caption, Arial(points));
-  option.group = "optButtonSize";
+  ControlForm option = Make(OptionButtonName(kButtonSize, index), ControlKind::kOptionButton,
+                            "SSFrame1", place, caption, Arial(points));
+  option.group = std::string(kButtonSize.box);
   return option;
 }
 
 }  // namespace
+
+std::string OptionButtonName(const app::OptionRecord& option, int index) {
+  return std::string(option.box) + "(" + std::to_string(index) + ")";
+}
 
 platform::WindowForm OptionsForm() {
   platform::WindowForm w;
@@ -57,31 +59,32 @@ platform::WindowForm OptionsForm() {
   // Browser options.
   c.push_back(Make("Frame1", ControlKind::kFrame, "", Rect{60, 870, 4005, 1875}, "Browser options",
                    SansSerif(8.25f)));
-  c.push_back(
-      Check(app::kStatusBarOn, "Frame1", Rect{180, 195, 3135, 300}, "Show &Status bar on browser"));
+  c.push_back(Check(app::OptionId::kStatusBarOn, "Frame1", Rect{180, 195, 3135, 300},
+                    "Show &Status bar on browser"));
   c.push_back(Make("Label1", ControlKind::kLabel, "Frame1", Rect{195, 450, 3360, 240},
                    "(avaliable only in regular browser window)", Arial(8.25f)));
-  c.push_back(Check(app::kMenuOn, "Frame1", Rect{180, 630, 3705, 300},
+  c.push_back(Check(app::OptionId::kMenuOn, "Frame1", Rect{180, 630, 3705, 300},
                     "&Menubar in regular browser window"));
-  c.push_back(
-      Check(app::kMenuFull, "Frame1", Rect{180, 930, 3135, 300}, "Me&nubar in SUPER MAX window"));
-  c.push_back(Check(app::kFullScreenOn, "Frame1", Rect{180, 1200, 3135, 300},
+  c.push_back(Check(app::OptionId::kMenuFull, "Frame1", Rect{180, 930, 3135, 300},
+                    "Me&nubar in SUPER MAX window"));
+  c.push_back(Check(app::OptionId::kFullScreenOn, "Frame1", Rect{180, 1200, 3135, 300},
                     "Show &Fullscreen by default"));
-  c.push_back(Check(app::kBrowser, "Frame1", Rect{180, 1500, 3630, 300},
+  c.push_back(Check(app::OptionId::kBrowser, "Frame1", Rect{180, 1500, 3630, 300},
                     "Steer my own Ch&romium (see help)"));
   // The program's own options.
   c.push_back(Make("SSFrame2", ControlKind::kFrame, "", Rect{60, 2790, 4005, 3390}, "JORV Options",
                    SansSerif(8.25f)));
-  c.push_back(Check(app::kToolTips, "SSFrame2", Rect{180, 285, 3135, 300}, "Show &ToolTips"));
-  c.push_back(Check(app::kShowSplash, "SSFrame2", Rect{180, 630, 3630, 300},
+  c.push_back(
+      Check(app::OptionId::kToolTips, "SSFrame2", Rect{180, 285, 3135, 300}, "Show &ToolTips"));
+  c.push_back(Check(app::OptionId::kShowSplash, "SSFrame2", Rect{180, 630, 3630, 300},
                     "Sh&ow splash screen on startup"));
-  c.push_back(Check(app::kMinBoth, "SSFrame2", Rect{180, 990, 3630, 300},
+  c.push_back(Check(app::OptionId::kMinBoth, "SSFrame2", Rect{180, 990, 3630, 300},
                     "M&inimize both MSIE and JORV together"));
-  c.push_back(Check(app::kExitBoth, "SSFrame2", Rect{180, 1320, 3330, 300},
+  c.push_back(Check(app::OptionId::kExitBoth, "SSFrame2", Rect{180, 1320, 3330, 300},
                     "E&xit both MSIE && JORV when closing"));
-  c.push_back(Check(app::kDefaultLaunch, "SSFrame2", Rect{180, 1665, 3135, 300},
+  c.push_back(Check(app::OptionId::kDefaultLaunch, "SSFrame2", Rect{180, 1665, 3135, 300},
                     "&Launch browser on startup"));
-  c.push_back(Check(app::kUseBarsShown, "SSFrame2", Rect{180, 1995, 3630, 300},
+  c.push_back(Check(app::OptionId::kUseBarsShown, "SSFrame2", Rect{180, 1995, 3630, 300},
                     "Use &Progressive shrink (see help)"));
   // Button size: the fonts grow with the size each names.
   c.push_back(Make("SSFrame1", ControlKind::kFrame, "SSFrame2", Rect{120, 2310, 3750, 1065},

@@ -18,23 +18,23 @@ using platform::Status;
 // Browser commands shared by the toolbar and the popup menu; the first failing call
 // ends each.
 Status Back(app::BrowserObject& browser) {
-  JORV_TRY(browser.Stop());
-  return browser.GoBack();
+  JORV_TRY(browser.Call<platform::BrowserMemberId::kStop>());
+  return browser.Call<platform::BrowserMemberId::kGoBack>();
 }
 Status Forward(app::BrowserObject& browser) {
-  JORV_TRY(browser.Stop());
-  return browser.GoForward();
+  JORV_TRY(browser.Call<platform::BrowserMemberId::kStop>());
+  return browser.Call<platform::BrowserMemberId::kGoForward>();
 }
 Status StopLoading(app::BrowserObject& browser) {
-  return browser.Stop();
+  return browser.Call<platform::BrowserMemberId::kStop>();
 }
 Status Home(app::BrowserObject& browser) {
-  JORV_TRY(browser.Stop());
-  return browser.GoHome();
+  JORV_TRY(browser.Call<platform::BrowserMemberId::kStop>());
+  return browser.Call<platform::BrowserMemberId::kGoHome>();
 }
 Status Reload(app::BrowserObject& browser) {
-  JORV_TRY(browser.Stop());
-  return browser.Refresh2(0);
+  JORV_TRY(browser.Call<platform::BrowserMemberId::kStop>());
+  return browser.Call<platform::BrowserMemberId::kRefresh2>(0);
 }
 // Opens the browser's favourites menu: Alt+A typed into the browser's window.
 Status Bookmarks(app::Session& program) {
@@ -48,13 +48,13 @@ Status Bookmarks(app::Session& program) {
 // Closes the browser with the program, or leaves the user a visible one.
 Status CloseOrShowBrowser(app::AppState& state) {
   if (state.ExitBoth.IsOn()) {
-    JORV_TRY(state.Browser.Quit());
+    JORV_TRY(state.Browser.Call<platform::BrowserMemberId::kQuit>());
     state.Browser.Release();
     return {};
   }
   bool visible = true;
-  JORV_TRY_ASSIGN(visible, state.Browser.Visible());
-  if (!visible) JORV_TRY(state.Browser.SetVisible(true));
+  JORV_TRY_ASSIGN(visible, state.Browser.Get<platform::BrowserMemberId::kVisible>());
+  if (!visible) JORV_TRY(state.Browser.Set<platform::BrowserMemberId::kVisible>(true));
   return {};
 }
 
@@ -219,7 +219,8 @@ Status PaletteWindow::NavigateToLocation() {
   auto& state = program_.state;
   // The text without surrounding spaces (the poll shows locations with one leading
   // space).
-  JORV_TRY(state.Browser.Navigate(TrimSpaces(txtLocation().Text())));
+  JORV_TRY(
+      state.Browser.Call<platform::BrowserMemberId::kNavigate>(TrimSpaces(txtLocation().Text())));
   // The focus off the box; no longer editing.
   JORV_TRY(cmdHelp().SetFocus());
   state.EditingLocation = false;
@@ -239,16 +240,14 @@ void PaletteWindow::cmdExit_Click() {
       // The place and the shrink stage reach the store together: an exit cut short
       // between them would leave the new place with the old stage.
       platform::SettingsBatch batch(store);
-      // The palette's place, as the decimal text of a single.
+      // The palette's place, as the decimal text of a single, then the shrink stage,
+      // whatever the layout.
       state.LastX = window().Left();
       state.LastY = window().Top();
-      app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click",
-                  app::SaveOption(store, app::kLastX.key, app::SingleToText(state.LastX)));
-      app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click",
-                  app::SaveOption(store, app::kLastY.key, app::SingleToText(state.LastY)));
-      // The shrink stage, whatever the layout.
-      app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click",
-                  app::SaveOption(store, app::kBarsShown, state.BarsShown));
+      for (const app::OptionRecord& option : app::kOptionTable)
+        if (option.saved_at_exit)
+          app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click",
+                      app::SaveOption(store, option.key, app::StoredText(state, option)));
       app::Absorb(program_.platform.diagnostics, "PaletteWindow::cmdExit_Click", batch.End());
     }
     tray_->RemoveTrayIcon();

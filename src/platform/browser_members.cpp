@@ -81,6 +81,12 @@ Result<const BrowserMember*> CheckBrowserRequest(MemberAccess access, std::strin
   return member;
 }
 
+Error NoPageThatWay(BrowserMemberId step) {
+  return Fail(std::string(Member(step).name) + (step == BrowserMemberId::kGoBack
+                                                    ? ": no page before this one"
+                                                    : ": no page after this one"));
+}
+
 std::optional<bool> ReadBoolean(const Value& value) {
   if (const bool* b = std::get_if<bool>(&value)) return *b;
   if (const auto* i = std::get_if<std::int16_t>(&value)) {

@@ -1,8 +1,10 @@
-// The browser's automation members, listed once. The program's typed wrapper
-// (BrowserObject), the simulated browser and webshell's server all take the names,
-// kinds and value types from this table, and each dispatches with a switch over
-// BrowserMemberId, so a member added here and not handled at one end fails that end's
-// build, and a member retyped here is checked the same way at every end.
+// The browser's automation members, listed once. The program's typed object
+// (BrowserObject), the simulated browser, webshell's server and the Chromium object all
+// take the names, kinds and value types from this table. Each browser dispatches with a
+// switch over BrowserMemberId that names every member (no default), so a member added
+// here and not handled by one browser fails that browser's build; BrowserObject's typed
+// Set, Get and Call read the access and the type from the table at compile time, so a
+// member retyped here is checked the same way at every call.
 #pragma once
 
 #include <cstddef>
@@ -100,6 +102,10 @@ const BrowserMember* FindBrowserMember(std::string_view name);
 // names the member and what it expects ("Navigate: type mismatch, expects a text").
 Result<const BrowserMember*> CheckBrowserRequest(MemberAccess access, std::string_view name,
                                                  std::span<const Value> values);
+
+// The failure of a history step (kGoBack or kGoForward) with no page that way:
+// "GoBack: no page before this one", "GoForward: no page after this one".
+Error NoPageThatWay(BrowserMemberId step);
 
 // A boolean property's value in any of the forms it is given in; nullopt for others.
 std::optional<bool> ReadBoolean(const Value& value);

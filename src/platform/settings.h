@@ -9,6 +9,13 @@
 
 namespace jorv::platform {
 
+// Where a text lives in a store.
+struct SettingsKey {
+  std::string application;
+  std::string section;
+  std::string key;
+};
+
 class SettingsStore {
  public:
   virtual ~SettingsStore() = default;

@@ -10,14 +10,14 @@ bool Main(Program& program) {
   // Another instance runs: end at once, nothing shown, nothing written.
   if (!program.platform.instance.Acquire()) return false;
   // A browser launched at start-up begins its own start now, while the palette loads.
-  if (app::ReadBooleanOption(program.platform.settings, app::kDefaultLaunch).IsOn())
+  const platform::SettingsStore& settings = program.platform.settings;
+  if (app::ReadBooleanOption(settings, app::Option(app::OptionId::kDefaultLaunch)).IsOn())
     program.platform.automation.Prepare(
-        app::BrowserClassOf(app::ReadBrowserChoice(program.platform.settings)));
+        app::BrowserClassOf(app::ReadChoice(settings, app::Option(app::OptionId::kBrowser))));
   // The hourglass from here until the palette has loaded.
   program.desktop.SetBusyPointer(true);
-  // Written as "ShowSplash", read as "Showsplash": the store ignores letter case.
-  program.state.ShowSplash =
-      app::ReadBooleanOption(program.platform.settings, app::kShowSplash, "Showsplash");
+  // Whether to show the splash.
+  app::LoadStartupOptions(program.state, settings);
   // The splash window is visible while the palette loads.
   if (program.state.ShowSplash.IsOn()) {
     program.frmSplash = std::make_unique<app::SplashWindow>(program);

@@ -56,7 +56,7 @@ Status Tray::HideWithPalette() {
   tips_.DestroyTipWindow();
   // The browser hides with the palette by option.
   if (session_.state.MinBoth.IsOff()) return {};
-  return session_.state.Browser.SetVisible(false);
+  return session_.state.Browser.Set<platform::BrowserMemberId::kVisible>(false);
 }
 
 void Tray::pichook_MouseMove(int /*button*/, int /*shift*/, float x, float /*y*/) {

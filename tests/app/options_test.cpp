@@ -71,7 +71,7 @@ TEST_F(OptionStoreTest, EmptyStoreGivesTheDefaults) {
 TEST_F(OptionStoreTest, KeysAreMatchedWithoutRegardToCase) {
   Store("ShowSplash", "0");
   EXPECT_EQ(ReadOption(sim_.settings(), "Showsplash", "True"), "0");
-  EXPECT_FALSE(ReadBooleanOption(sim_.settings(), kShowSplash, "Showsplash").IsOn());
+  EXPECT_FALSE(ReadBooleanOption(sim_.settings(), Option(OptionId::kShowSplash)).IsOn());
 }
 
 // Positions past the screen's far edge less 200 twips become 0; negatives are kept.
@@ -171,43 +171,39 @@ TEST_F(OptionStoreTest, ValuesTheProgramNeverWrites) {
 // Every option of the table, given each bad text its type can meet, loads exactly as if
 // the key were absent: a bad value falls back for its own key only.
 TEST_F(OptionStoreTest, EveryOptionOutsideItsBoundsLoadsAsItsDefault) {
-  const AppState defaults = Load();
-  for (const OptionKey* option : kOptionTable) {
+  const auto load = [](sim::SimPlatform& platform) {
+    AppState state;
+    LoadOptions(state, platform.settings(), platform.desktop());
+    LoadStartupOptions(state, platform.settings());
+    return state;
+  };
+  const AppState defaults = load(sim_);
+  for (const OptionRecord& option : kOptionTable) {
     std::vector<std::string> bad = {"", "yes", "nan", "1e40", "-1e40", "2 3"};
-    if (option->type == OptionType::kSmallInteger || option->type == OptionType::kPosition) {
-      bad.push_back(std::to_string(option->bounds.highest + 1));
-      bad.push_back(std::to_string(option->bounds.lowest - 1));
+    if (option.type == OptionType::kSmallInteger || option.type == OptionType::kPosition) {
+      bad.push_back(std::to_string(option.bounds.highest + 1));
+      bad.push_back(std::to_string(option.bounds.lowest - 1));
     }
+    if (option.type == OptionType::kText) continue;  // any text is its value
     for (const std::string& text : bad) {
-      SCOPED_TRACE(std::string(option->key) + "=" + text);
+      SCOPED_TRACE(std::string(option.key) + "=" + text);
       sim::SimPlatform fresh;
-      ASSERT_TRUE(fresh.settings().Write("JORV", "Options", std::string(option->key), text));
-      AppState s;
-      LoadOptions(s, fresh.settings(), fresh.desktop());
-      EXPECT_EQ(s.BarsShown, defaults.BarsShown);
-      EXPECT_EQ(s.ButtonSize, defaults.ButtonSize);
+      ASSERT_TRUE(fresh.settings().Write("JORV", "Options", std::string(option.key), text));
+      const AppState s = load(fresh);
       EXPECT_EQ(s.NarrowLayout, defaults.NarrowLayout);
-      EXPECT_EQ(s.LastX, defaults.LastX);
-      EXPECT_EQ(s.LastY, defaults.LastY);
-      EXPECT_EQ(s.FullScreenOn, defaults.FullScreenOn);
-      EXPECT_EQ(s.BrowserChoice, defaults.BrowserChoice);
-      for (auto field : {&AppState::DefaultLaunch, &AppState::StatusBarOn, &AppState::MenuOn,
-                         &AppState::ToolTips, &AppState::ExitBoth, &AppState::MinBoth,
-                         &AppState::UseBarsShown, &AppState::MenuFull})
-        EXPECT_EQ((s.*field).IsOn(), (defaults.*field).IsOn());
-      EXPECT_EQ(ReadBooleanOption(fresh.settings(), kShowSplash, "Showsplash").IsOn(),
-                kShowSplash.default_text == "True");
+      for (const OptionRecord& each : kOptionTable)
+        EXPECT_EQ(StoredText(s, each), StoredText(defaults, each)) << each.key;
     }
   }
 }
 
 TEST_F(OptionStoreTest, SaveOptionWritesTheTextForm) {
-  ASSERT_TRUE(SaveOption(sim_.settings(), kMenuOn, std::int16_t{-1}));
-  ASSERT_TRUE(SaveOption(sim_.settings(), kButtonSize, std::int16_t{3}));
+  ASSERT_TRUE(SaveOption(sim_.settings(), Option(OptionId::kMenuOn), std::int16_t{-1}));
+  ASSERT_TRUE(SaveOption(sim_.settings(), Option(OptionId::kButtonSize), std::int16_t{3}));
   EXPECT_EQ(sim_.settings().Section("JORV", "Options"),
             (std::map<std::string, std::string>{{"ButtonSize", "3"}, {"MenuOn", "-1"}}));
   sim_.settings().SetWritable(false);
-  EXPECT_FALSE(SaveOption(sim_.settings(), kMenuOn, std::int16_t{0}).ok());
+  EXPECT_FALSE(SaveOption(sim_.settings(), Option(OptionId::kMenuOn), std::int16_t{0}).ok());
   EXPECT_EQ(ReadOption(sim_.settings(), "MenuOn", "True"), "-1");
 }
 

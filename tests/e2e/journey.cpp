@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/options.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_toolbar.h"
@@ -68,7 +69,10 @@ bool Journey::Start(StoredOptions stored, const std::function<void()>& before_ma
   qt::QtPlatformPaths paths;
   paths.settings = settings_path_;
   paths.instance_lock = home_.filePath("jorv.lock").toStdString();
-  platform_ = std::make_unique<qt::QtPlatform>(paths);
+  platform_ = std::make_unique<qt::QtPlatform>(
+      paths,
+      qt::ChromiumSettingKeys{app::StoreKeyOf(app::Option(app::OptionId::kChromiumProgram)),
+                              app::StoreKeyOf(app::Option(app::OptionId::kChromiumProfile))});
   program_ = std::make_unique<startup::Program>(platform_->platform());
   if (before_main) before_main();
   if (!startup::Main(*program_)) return false;

@@ -147,7 +147,7 @@ class Journeys : public Journey {
            x().HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ") && !FullScreen(window);
   }
   std::string BrowserAt() {
-    auto url = state().Browser.LocationURL();
+    auto url = state().Browser.Get<platform::BrowserMemberId::kLocationURL>();
     return url ? *url : "<failed>";
   }
   bool HasFocus(platform::Control& control) {
@@ -304,10 +304,10 @@ TEST_F(Journeys, BackForwardStopHomeAndReloadDoWhatTheySay) {
   ASSERT_TRUE(Wait([&] { return BrowserAt() == kHome; }));
   const std::string one = pages().Url("one.html"), two = pages().Url("two.html");
   // Each page loaded before the next, so that each is a step of the history.
-  ASSERT_TRUE(state().Browser.Navigate(one).ok());
+  ASSERT_TRUE(state().Browser.Call<platform::BrowserMemberId::kNavigate>(one).ok());
   ASSERT_TRUE(Wait([&] { return Location() == " " + one && Status() == " Done"; }))
       << Location() << " / " << Status() << " / " << BrowserAt();
-  ASSERT_TRUE(state().Browser.Navigate(two).ok());
+  ASSERT_TRUE(state().Browser.Call<platform::BrowserMemberId::kNavigate>(two).ok());
   ASSERT_TRUE(Wait([&] { return Location() == " " + two && Status() == " Done"; }))
       << Location() << " / " << Status() << " / " << BrowserAt();
 
@@ -326,7 +326,8 @@ TEST_F(Journeys, BackForwardStopHomeAndReloadDoWhatTheySay) {
   // the status line names the page being opened, not the one being left, also when a
   // link on the page opens it.
   const std::string slow = pages().Url("slow.html");
-  ASSERT_TRUE(state().Browser.Navigate(pages().Url("to-slow.html")).ok());
+  ASSERT_TRUE(
+      state().Browser.Call<platform::BrowserMemberId::kNavigate>(pages().Url("to-slow.html")).ok());
   ASSERT_TRUE(Wait([&] { return Status() == " Done"; })) << Status();
   ClickAt(QPoint(kScreenWidth / 2, kScreenHeight / 8));  // the page's link, above the palette
   ASSERT_TRUE(Wait([&] { return Status().find("Opening") != std::string::npos; }, 3000))
@@ -338,7 +339,8 @@ TEST_F(Journeys, BackForwardStopHomeAndReloadDoWhatTheySay) {
   EXPECT_TRUE(Wait([&] { return Status() == " Stopped"; }, kWithinAPoll)) << Status();
 
   // What the page writes to window.status reaches the status line.
-  ASSERT_TRUE(state().Browser.Navigate(pages().Url("status.html")).ok());
+  ASSERT_TRUE(
+      state().Browser.Call<platform::BrowserMemberId::kNavigate>(pages().Url("status.html")).ok());
   EXPECT_TRUE(Wait([&] { return Status() == " Read me first"; })) << Status();
 }
 
@@ -705,7 +707,7 @@ TEST_F(Journeys, TheBookmarksButtonOpensTheFavouritesAndAnAddedOneStays) {
   const std::uint32_t browser = LaunchByButton();
   ASSERT_NE(browser, 0u);
   const std::string one = pages().Url("one.html");
-  ASSERT_TRUE(state().Browser.Navigate(one).ok());
+  ASSERT_TRUE(state().Browser.Call<platform::BrowserMemberId::kNavigate>(one).ok());
   ASSERT_TRUE(Wait([&] { return Location() == " " + one && Status() == " Done"; }))
       << Location() << " / " << Status() << " / " << BrowserAt();
   Click(palette().cmdMax());  // the normal window, where the menu bar shows
@@ -968,7 +970,8 @@ TEST_F(ChromiumJourneys, ChromiumOpensARealHomePageAndHomeGoesBackToIt) {
                                     at.find("home.html") != std::string::npos;
     };
     ASSERT_TRUE(Wait(at_home, 15000)) << "Chromium shows " << Location();
-    ASSERT_TRUE(state().Browser.Navigate(pages().Url("one.html")).ok());
+    ASSERT_TRUE(
+        state().Browser.Call<platform::BrowserMemberId::kNavigate>(pages().Url("one.html")).ok());
     ASSERT_TRUE(Wait([&] { return Location() == " " + pages().Url("one.html"); })) << Location();
     ClickToolbarButton("Home");
     EXPECT_TRUE(Wait(at_home)) << "Home went to " << Location();
@@ -996,7 +999,7 @@ TEST_F(ChromiumJourneys, ATypedAddressAndBackForwardHomeAndReloadDoWhatTheySay) 
   ASSERT_GE(history.ListCount(), 2);
   EXPECT_EQ(history.ListItem(0), " " + one);
   EXPECT_EQ(history.ListItem(1), " " + home_page_);
-  ASSERT_TRUE(state().Browser.Navigate(two).ok());
+  ASSERT_TRUE(state().Browser.Call<platform::BrowserMemberId::kNavigate>(two).ok());
   ASSERT_TRUE(Wait([&] { return Location() == " " + two && Status() == " Done"; }))
       << Location() << " / " << Status();
 

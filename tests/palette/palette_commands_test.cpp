@@ -75,7 +75,7 @@ TEST_F(CommandsTest, BrowserCommandsFromToolbarAndPopup) {
   Launch();
   // Three pages, the third shown: back twice, then forward twice, is possible.
   for (const char* page : {"http://a/", "http://b/", "http://c/"})
-    ASSERT_TRUE(state().Browser.Navigate(page).ok());
+    ASSERT_TRUE(state().Browser.Call<platform::BrowserMemberId::kNavigate>(page).ok());
   const struct {
     const char* key;
     const char* item;
@@ -382,7 +382,8 @@ TEST_P(ExitBrowserTest, LeavesTheBrowserAsTheOptionSays) {
   state().ExitBoth = app::OptionValue::FromText(c.exit_both);
   Launch();
   if (c.hidden) {
-    ASSERT_TRUE(state().Browser.SetVisible(false).ok());  // as the tray minimise leaves it
+    // as the tray minimise leaves it
+    ASSERT_TRUE(state().Browser.Set<platform::BrowserMemberId::kVisible>(false).ok());
   }
   browser()->ClearLog();
   palette().cmdExit_Click();

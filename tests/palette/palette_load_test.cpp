@@ -216,7 +216,9 @@ TEST_F(PaletteTest, ASettingsProblemIsToldOnceInTheStatusDisplay) {
   // A save refused later in the run is told when it happens, and once.
   sim_.settings().SetWritable(false);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    EXPECT_FALSE(app::SaveOption(sim_.settings(), app::kMenuOn, std::int16_t{-1}).ok());
+    EXPECT_FALSE(
+        app::SaveOption(sim_.settings(), app::Option(app::OptionId::kMenuOn), std::int16_t{-1})
+            .ok());
     desktop().AdvanceMs(200);
     EXPECT_EQ(palette().lblStatus().Text(),
               attempt == 0 ? std::string(" ") + sim::SimSettings::kRefusedNotice : "")

@@ -53,7 +53,8 @@ class LookTest : public ::testing::Test {
     ASSERT_TRUE(home_.isValid());
     platform_ =
         std::make_unique<QtPlatform>(QtPlatformPaths{(home_.path() + "/settings.ini").toStdString(),
-                                                     (home_.path() + "/jorv.lock").toStdString()});
+                                                     (home_.path() + "/jorv.lock").toStdString()},
+                                     ChromiumSettingKeys{});  // no Chromium here
     // No browser: the windows are the program's own.
     ASSERT_TRUE(platform_->settings().Write("JORV", "Options", "DefaultLaunch", "False").ok());
     ASSERT_TRUE(platform_->settings().Write("JORV", "Options", "ShowSplash", "False").ok());

@@ -22,8 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "platform/qt/ini_settings.h"
 #include "platform/qt/qt_instance.h"
+#include "platform/sim/sim_platform.h"
 
 namespace jorv::qt {
 namespace {
@@ -109,6 +111,56 @@ TEST_F(StoreTest, ValuesRoundTripWithKeysMatchedWithoutRegardToCase) {
   const std::string text = Contents(path);
   EXPECT_EQ(text.find("2000"), text.rfind("2000"));
   EXPECT_EQ(text.find("1635"), std::string::npos);
+}
+
+// Every key the program reads, each with a text other than its default, as the file holds
+// them: the option table loads each into its place and saves it back to the same line.
+TEST_F(StoreTest, EveryOptionLoadsAndSavesThroughTheFile) {
+  const std::string file =
+      "[JORV/Options]\n"
+      "DefaultLaunch=-1\n"
+      "FullScreenOn=0\n"
+      "StatusBarOn=0\n"
+      "MenuOn=False\n"
+      "ToolTips=0\n"
+      "ExitBoth=False\n"
+      "MinBoth=0\n"
+      "UseBarsShown=True\n"
+      "ButtonSize=3\n"
+      "MenuFull=-1\n"
+      "Browser=Chromium\n"
+      "LastX=1635.5\n"
+      "LastY=-45.5\n"
+      "BarsShown=2\n"
+      "ShowSplash=0\n"
+      "ChromiumProgram=/opt/chromium/chrome\n"
+      "ChromiumProfile=/home/me/the profile\n";
+  const std::string path = Path("settings.ini");
+  Put(path, file);
+  IniSettings store(path);
+  sim::SimPlatform sim;  // a 1280 x 1024 desktop: the positions are on it
+  app::AppState state;
+  app::LoadOptions(state, store, sim.desktop());
+  app::LoadStartupOptions(state, store);
+
+  const std::string saved = Path("saved.ini");
+  IniSettings again(saved);
+  for (const app::OptionRecord& option : app::kOptionTable) {
+    const std::string line = "\n" + std::string(option.key) + "=";
+    const auto at = file.find(line);
+    ASSERT_NE(at, std::string::npos) << option.key << " has no line in this test";
+    const std::string text =
+        file.substr(at + line.size(), file.find('\n', at + 1) - at - line.size());
+    std::string held = app::StoredText(state, option);
+    if (option.read_at == app::OptionReadAt::kBrowserStart) {
+      // Not held: the Chromium class reads it where StoreKeyOf says, at each start.
+      const platform::SettingsKey key = app::StoreKeyOf(option);
+      held = store.Read(key.application, key.section, key.key).value_or("");
+    }
+    EXPECT_EQ(held, text) << option.key;
+    ASSERT_TRUE(app::SaveOption(again, option.key, held));
+  }
+  EXPECT_EQ(Contents(saved), file);
 }
 
 TEST_F(StoreTest, DamagedLinesArePassedOverAndTheRestStillReads) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/browser_members.h"
 #include "platform/text.h"
 
 namespace jorv::channel {
@@ -199,7 +200,8 @@ Status ChannelObject::Set(std::string_view member, const Value& value) {
 Result<Value> ChannelObject::Call(std::string_view member, std::span<const Value> args) {
   if (!control_.open()) return control_.RefuseCall(member);
   auto result = Exchange(Request{0, Op::kCall, std::string(member), {args.begin(), args.end()}});
-  if (platform::EqualsIgnoringCase(member, "Quit")) {
+  if (platform::EqualsIgnoringCase(member,
+                                   platform::Member(platform::BrowserMemberId::kQuit).name)) {
     if (!result) return control_.QuitFailed(result.error());
     control_.Quit();
   }

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/browser_members.h"
+
 extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace jorv::process {
@@ -174,8 +176,10 @@ platform::Error Control::Refused() const {
 platform::Error Control::RefuseCall(std::string_view member) const {
   // A browser that no longer answers cannot be asked to close: it is ended. The call
   // still fails, as every call on it does.
-  if (state_ != State::kQuit && platform::EqualsIgnoringCase(member, "Quit") && process_ &&
-      !process_->Exited())
+  if (state_ != State::kQuit &&
+      platform::EqualsIgnoringCase(member,
+                                   platform::Member(platform::BrowserMemberId::kQuit).name) &&
+      process_ && !process_->Exited())
     process_->End(2 * kEndGrace);
   return Refused();
 }

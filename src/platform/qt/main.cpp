@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "platform/qt/command_line.h"
 #include "platform/qt/diagnostics.h"
 #include "platform/qt/display_check.h"
@@ -65,7 +66,11 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(jorv::qt::ProgramIcon());
 
-  jorv::qt::QtPlatform platform;
+  // The Chromium class reads its own options under the keys the option table gives.
+  using jorv::app::Option;
+  using jorv::app::OptionId;
+  jorv::qt::QtPlatform platform({}, {jorv::app::StoreKeyOf(Option(OptionId::kChromiumProgram)),
+                                     jorv::app::StoreKeyOf(Option(OptionId::kChromiumProfile))});
   StartTrace::Mark("jorv.platform");
   int status = 0;
   {

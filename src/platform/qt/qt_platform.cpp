@@ -21,15 +21,6 @@ namespace jorv::qt {
 
 namespace {
 
-// Where the program keeps the user's options.
-constexpr const char* kApplication = "JORV";
-constexpr const char* kSection = "Options";
-// Options of the Chromium class, set by hand in the settings file: the program to start
-// (a path; by default chromium or chromium-browser on PATH) and the profile folder (by
-// default the user's own).
-constexpr const char* kChromiumProgramKey = "ChromiumProgram";
-constexpr const char* kChromiumProfileKey = "ChromiumProfile";
-
 // The home page webshell keeps in its settings (HomePage= in JORV/webshell/webshell.conf
 // under the user's config folder), when it is one Chromium can show: webshell's own
 // built-in pages are not.
@@ -90,8 +81,16 @@ Options StartOptions(QtDesktop& desktop) {
 }  // namespace
 
 BrowserClasses::BrowserClasses(channel::ChannelOptions webshell, chromium::ChromiumOptions chromium,
-                               const platform::SettingsStore& settings)
-    : settings_(settings), webshell_(std::move(webshell)), chromium_(std::move(chromium)) {}
+                               const platform::SettingsStore& settings, ChromiumSettingKeys keys)
+    : settings_(settings),
+      keys_(std::move(keys)),
+      webshell_(std::move(webshell)),
+      chromium_(std::move(chromium)) {}
+
+std::string BrowserClasses::Setting(const platform::SettingsKey& key) const {
+  if (key.key.empty()) return {};
+  return settings_.Read(key.application, key.section, key.key).value_or("");
+}
 
 platform::Result<std::unique_ptr<platform::AutomationObject>> BrowserClasses::CreateObject(
     std::string_view class_name) {
@@ -99,8 +98,8 @@ platform::Result<std::unique_ptr<platform::AutomationObject>> BrowserClasses::Cr
     return webshell_.CreateObject(class_name);
   // The settings may have changed since the last start.
   auto& options = chromium_.options();
-  options.program = settings_.Read(kApplication, kSection, kChromiumProgramKey).value_or("");
-  options.user_data_dir = settings_.Read(kApplication, kSection, kChromiumProfileKey).value_or("");
+  options.program = Setting(keys_.program);
+  options.user_data_dir = Setting(keys_.profile);
   // Home: the user's own Chromium home page, else the page webshell would show.
   options.home_page =
       chromium::ChooseHomePage(options.user_data_dir, WebshellHomePage(), StartPageFile());
@@ -113,11 +112,12 @@ void BrowserClasses::Prepare(std::string_view class_name) {
     webshell_.Prepare(class_name);
 }
 
-QtPlatform::QtPlatform(const QtPlatformPaths& paths)
+QtPlatform::QtPlatform(const QtPlatformPaths& paths, ChromiumSettingKeys chromium_keys)
     : settings_(paths.settings.empty() ? IniSettings::DefaultPath() : paths.settings),
       tray_(desktop_, ProgramIcon()),
       automation_(StartOptions<channel::ChannelOptions>(desktop_),
-                  StartOptions<chromium::ChromiumOptions>(desktop_), settings_),
+                  StartOptions<chromium::ChromiumOptions>(desktop_), settings_,
+                  std::move(chromium_keys)),
       instance_(paths.instance_lock),
       platform_{desktop_, tray_, automation_, settings_, instance_, diagnostics_} {
   desktop_.SetSettings(&settings_);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/channel/channel_automation.h"
 #include "platform/chromium/chromium_automation.h"
@@ -15,18 +16,30 @@
 
 namespace jorv::qt {
 
+// Where the Chromium class finds its own options in the settings store, read each time it
+// starts a browser: the program to start (a path; by default chromium or chromium-browser
+// on PATH) and the profile folder (by default the user's own). The program's option
+// table names them; an empty key is never read, and its option takes the default.
+struct ChromiumSettingKeys {
+  platform::SettingsKey program;
+  platform::SettingsKey profile;
+};
+
 // The browser classes: webshell over the private channel, and the user's Chromium over
 // its DevTools pipe, each created by its class name.
 class BrowserClasses final : public platform::Automation {
  public:
   BrowserClasses(channel::ChannelOptions webshell, chromium::ChromiumOptions chromium,
-                 const platform::SettingsStore& settings);
+                 const platform::SettingsStore& settings, ChromiumSettingKeys keys);
   platform::Result<std::unique_ptr<platform::AutomationObject>> CreateObject(
       std::string_view class_name) override;
   void Prepare(std::string_view class_name) override;
 
  private:
+  std::string Setting(const platform::SettingsKey& key) const;
+
   const platform::SettingsStore& settings_;
+  ChromiumSettingKeys keys_;
   channel::ChannelAutomation webshell_;
   chromium::ChromiumAutomation chromium_;
 };
@@ -38,7 +51,7 @@ struct QtPlatformPaths {
 
 class QtPlatform {
  public:
-  explicit QtPlatform(const QtPlatformPaths& paths = {});
+  QtPlatform(const QtPlatformPaths& paths, ChromiumSettingKeys chromium_keys);
   ~QtPlatform();
   QtPlatform(const QtPlatform&) = delete;
   QtPlatform& operator=(const QtPlatform&) = delete;

@@ -167,13 +167,13 @@ Result<Value> SimBrowser::Serve(const BrowserMember& member, MemberAccess access
     case BrowserMemberId::kStop:
       return Value{};
     case BrowserMemberId::kGoBack:
-      if (history_index_ <= 0) return platform::Fail("GoBack: no page before this one");
+      if (history_index_ <= 0) return platform::NoPageThatWay(member.id);
       location_ = history_[static_cast<std::size_t>(--history_index_)];
       Loaded();
       return Value{};
     case BrowserMemberId::kGoForward:
       if (history_index_ + 1 >= static_cast<int>(history_.size()))
-        return platform::Fail("GoForward: no page after this one");
+        return platform::NoPageThatWay(member.id);
       location_ = history_[static_cast<std::size_t>(++history_index_)];
       Loaded();
       return Value{};
