@@ -480,6 +480,32 @@ TEST_P(DesktopConformance, RefreshGrowsToolbarButtonsToTheirPictures) {
   EXPECT_FALSE(bar.Button(4));
 }
 
+// The palette's toolbar arrangement, saved at exit and restored by the next palette: a
+// restore that changes which buttons show raises one change, one that changes nothing
+// none, and with nothing saved it fails.
+TEST_P(DesktopConformance, AToolbarArrangementIsSavedAndRestored) {
+  h().FreshToolbarStore();
+  platform::Window& window = Make(WindowKind::kToolWindow);
+  auto& bar = window.GetToolbar("Toolbar1");
+  int changes = 0;
+  bar.on_change = [&] { ++changes; };
+  EXPECT_FALSE(bar.RestoreToolbar("1", "JORVToolBar", "Settings")) << "nothing saved";
+  (*bar.Button(2))->SetVisible(false);
+  ASSERT_TRUE(bar.SaveToolbar("1", "JORVToolBar", "Settings"));
+  EXPECT_EQ(changes, 0);
+
+  platform::Window& again = Make(WindowKind::kToolWindow);
+  auto& bar2 = again.GetToolbar("Toolbar1");
+  bar2.on_change = [&] { ++changes; };
+  ASSERT_TRUE(bar2.RestoreToolbar("1", "JORVToolBar", "Settings"));
+  EXPECT_TRUE((*bar2.Button(1))->Visible());
+  EXPECT_FALSE((*bar2.Button(2))->Visible());
+  EXPECT_TRUE((*bar2.Button(3))->Visible());
+  EXPECT_EQ(changes, 1) << "the restore changed which buttons show";
+  ASSERT_TRUE(bar2.RestoreToolbar("1", "JORVToolBar", "Settings"));
+  EXPECT_EQ(changes, 1) << "nothing changed";
+}
+
 TEST_P(DesktopConformance, ToolbarRightButtonRaisesOneEventPerClick) {
   platform::Window& window = Make(WindowKind::kToolWindow);
   auto& bar = window.GetToolbar("Toolbar1");
