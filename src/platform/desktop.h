@@ -52,8 +52,8 @@ class Desktop {
   virtual void Quit() = 0;
 
   // --- window calls, on any top-level window, the program's or a foreign one (the
-  // browser's). Each leaves the window's place as it is and is false when the window does
-  // not exist. ---
+  // browser's). Each is false when the window does not exist; only ShowMaximized changes
+  // the window's place. ---
 
   // Shows the window without taking the keyboard from whichever window has it, kept
   // above every ordinary window when above is true, back among them when false.
