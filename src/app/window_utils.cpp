@@ -25,10 +25,7 @@ void CenterForm(platform::Desktop& desktop, platform::Window& window) {
 }
 
 void SetTopmost(platform::Desktop& desktop, platform::Window& window, bool on) {
-  static_cast<void>(desktop.SetWindowPos(
-      window.Handle(), on ? platform::kHwndTopmost : platform::kHwndNoTopmost, 0, 0, 0, 0,
-      platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpShowWindow |
-          platform::kSwpNoActivate));
+  static_cast<void>(desktop.ShowKeptAbove(window.Handle(), on));
 }
 
 }  // namespace jorv::app

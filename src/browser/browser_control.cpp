@@ -68,11 +68,10 @@ Status BrowserControl::LaunchSteps() {
 }
 
 Status BrowserControl::ShowBrowserMaximized() {
-  // The handle is read again before each use. ShowWindow's answer is the window's earlier
-  // visibility, not a failure.
+  // The handle is read again before each use.
   JORV_TRY_ASSIGN(state_.BrowserHwnd, state_.Browser.Hwnd());
   app::Absorb(session_.platform.diagnostics, "BrowserControl::ShowBrowserMaximized",
-              session_.desktop.ShowWindow(state_.BrowserHwnd, platform::kSwShowMaximized));
+              session_.desktop.ShowMaximized(state_.BrowserHwnd));
   return {};
 }
 

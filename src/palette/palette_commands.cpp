@@ -41,7 +41,7 @@ Status Bookmarks(app::Session& program) {
   auto& state = program.state;
   JORV_TRY_ASSIGN(state.BrowserHwnd, state.Browser.Hwnd());
   app::Absorb(program.platform.diagnostics, "Bookmarks",
-              program.desktop.SetForegroundWindow(state.BrowserHwnd));
+              program.desktop.BringToFront(state.BrowserHwnd));
   return program.desktop.SendKeys("%a");
 }
 
@@ -181,7 +181,7 @@ Status PaletteWindow::MsieBringToFront() {
   if (!state.Launched) return {};
   JORV_TRY_ASSIGN(state.BrowserHwnd, state.Browser.Hwnd());
   app::Absorb(program_.platform.diagnostics, "PaletteWindow::MsieBringToFront",
-              program_.desktop.SetForegroundWindow(state.BrowserHwnd));
+              program_.desktop.BringToFront(state.BrowserHwnd));
   msieButton().SetValue(1);
   return {};
 }

@@ -39,10 +39,6 @@ PaletteWindow::PaletteWindow(app::Session& session)
   tray_ = std::make_unique<tray::Tray>(
       program_, tray::PaletteSurface{window_.get(), &pichook(), &cmdHelp()}, *tips_);
 
-  pichook().on_mouse_move = [this](int button, int shift, float x, float y) {
-    pichook_MouseMove(button, shift, x, y);
-  };
-
   auto& location = txtLocation();
   location.on_got_focus = [this] { txtLocation_GotFocus(); };
   location.on_lost_focus = [this] { txtLocation_LostFocus(); };

@@ -81,9 +81,6 @@ class PaletteWindow {
 
   // Handlers whose work belongs to a room.
   void cmdMin_Click() { tray_->cmdMin_Click(); }
-  void pichook_MouseMove(int button, int shift, float x, float y) {
-    tray_->pichook_MouseMove(button, shift, x, y);
-  }
   void Timer2_Timer() { tips_->Timer2_Timer(); }
   void cmdSetup_Click() { options_->cmdSetup_Click(); }
   void cmdHelp_Click();  // palette_window.cpp

@@ -15,18 +15,6 @@
 
 namespace jorv::platform {
 
-// SetWindowPos arguments as the program uses them.
-constexpr WindowHandle kHwndTopmost = static_cast<WindowHandle>(-1);
-constexpr WindowHandle kHwndNoTopmost = static_cast<WindowHandle>(-2);
-constexpr unsigned kSwpNoSize = 1;
-constexpr unsigned kSwpNoMove = 2;
-constexpr unsigned kSwpNoActivate = 16;
-constexpr unsigned kSwpShowWindow = 64;
-
-// ShowWindow commands.
-constexpr int kSwShowMaximized = 3;
-constexpr int kSwShowNoActivate = 4;
-
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -63,14 +51,22 @@ class Desktop {
   // Leaves the event loop; the program ends once the current handler returns.
   virtual void Quit() = 0;
 
-  // --- window calls, on any top-level window, the program's or a foreign one ---
+  // --- window calls, on any top-level window, the program's or a foreign one (the
+  // browser's). Each is false when the window does not exist; only ShowMaximized changes
+  // the window's place. ---
 
-  // As the Windows call: z-order band, position and show/activate flags. False when
-  // the window does not exist.
-  virtual bool SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y, int cx,
-                            int cy, unsigned flags) = 0;
-  virtual bool ShowWindow(WindowHandle window, int command) = 0;
-  virtual bool SetForegroundWindow(WindowHandle window) = 0;
+  // Shows the window without taking the keyboard from whichever window has it, kept
+  // above every ordinary window when above is true, back among them when false.
+  virtual bool ShowKeptAbove(WindowHandle window, bool above) = 0;
+  // To the front of the windows it is stacked with, neither shown nor activated.
+  virtual bool RaiseWithoutActivating(WindowHandle window) = 0;
+  // Shows the window; whichever window has the keyboard keeps it.
+  virtual bool ShowWithoutActivating(WindowHandle window) = 0;
+  // Shows the window maximised on its monitor and makes it the active window. A window
+  // in full-screen mode is only shown and activated: it stays full screen.
+  virtual bool ShowMaximized(WindowHandle window) = 0;
+  // To the front, and the active window: keys typed next reach it.
+  virtual bool BringToFront(WindowHandle window) = 0;
   // Types keys into the foreground window and returns once they have been processed.
   // "%a" is Alt+A ("%" Alt, "^" Ctrl, "+" Shift before a key).
   virtual Status SendKeys(const std::string& keys) = 0;

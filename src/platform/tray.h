@@ -1,54 +1,47 @@
-// The shell's notification area, reached with the NOTIFYICONDATA record.
+// The notification area of the task bar: the program's icon there, its tip, and the
+// clicks on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/geometry.h"
 
 namespace jorv::platform {
 
-constexpr std::uint32_t kNimAdd = 0;
-constexpr std::uint32_t kNimModify = 1;
-constexpr std::uint32_t kNimDelete = 2;
-constexpr std::uint32_t kNifMessage = 1;
-constexpr std::uint32_t kNifIcon = 2;
-constexpr std::uint32_t kNifTip = 4;
-
-// Mouse messages as the tray reports them.
-constexpr std::int32_t kWmMouseMove = 512;
-constexpr std::int32_t kWmLButtonDown = 513;
-constexpr std::int32_t kWmLButtonUp = 514;
-constexpr std::int32_t kWmLButtonDblClk = 515;
-constexpr std::int32_t kWmRButtonDown = 516;
-constexpr std::int32_t kWmRButtonUp = 517;
-constexpr std::int32_t kWmRButtonDblClk = 518;
-
-// The 8-bit-character NOTIFYICONDATA, 88 bytes when passed: cbSize, hWnd, uID, uFlags,
-// uCallbackMessage, hIcon (32 bits each) and a 64-character tip.
-// NOLINTBEGIN(readability-identifier-naming): the structure's own field names.
-struct NotifyIconData {
-  std::uint32_t cbSize = 0;
-  WindowHandle hWnd = 0;
-  std::uint32_t uID = 0;
-  std::uint32_t uFlags = 0;
-  std::uint32_t uCallbackMessage = 0;
-  std::uint32_t hIcon = 0;
-  std::string szTip;  // kept as text; converted to 64 8-bit characters for each call
+// What the user did to a tray icon.
+enum class TrayClick : std::uint8_t {
+  kPress,        // the left button went down on it
+  kDoubleClick,  // a double click with the left button
+  kMenu,         // the right button, or the keyboard's menu key
 };
-// NOLINTEND(readability-identifier-naming)
 
-constexpr std::uint32_t kNotifyIconDataSize = 88;
-constexpr std::size_t kTipChars = 64;
+// An icon in the notification area. An icon is known by its owner and id: the owner is
+// a control of one of the program's windows, and the icon's clicks are handed on only
+// while that control is there.
+struct TrayIconForm {
+  WindowHandle owner = 0;
+  std::uint32_t id = 0;
+  // The handle of the picture shown (a window's IconHandle()).
+  std::uint32_t picture = 0;
+  // Shown when the pointer rests on the icon: 64 8-bit characters at most.
+  std::string tip;
+  // Runs as an event of the user-interface thread; it may remove the icon.
+  std::function<void(TrayClick)> on_click;
+};
 
-// The shell. A mouse event on an added icon reaches the record's window hWnd as a
-// mouse move (uCallbackMessage 512) whose x position, in pixels, is the mouse message
-// number (513 for a left-button press).
+inline constexpr std::size_t kTrayTipChars = 64;
+
 class Tray {
  public:
   virtual ~Tray() = default;
-  // NIM_ADD or NIM_DELETE; true when the shell accepted the call.
-  virtual bool ShellNotifyIcon(std::uint32_t message, const NotifyIconData& data) = 0;
+  // Shows the icon. False when the tray refuses it, or when an icon with that owner and
+  // id is already there.
+  virtual bool AddIcon(const TrayIconForm& icon) = 0;
+  // Takes the icon away. False when there is none with that owner and id.
+  virtual bool RemoveIcon(WindowHandle owner, std::uint32_t id) = 0;
 };
 
 }  // namespace jorv::platform

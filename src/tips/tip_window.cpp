@@ -7,8 +7,6 @@ namespace jorv::tips {
 
 namespace {
 constexpr platform::Colour kWhite = 0x00FFFFFF;
-// SetWindowPos: the front of the window's band.
-constexpr platform::WindowHandle kHwndTop = 0;
 }  // namespace
 
 platform::WindowForm TipForm() {
@@ -56,12 +54,10 @@ void TipWindow::ShowTip(const std::string& text) {
   const float height = label.Height() + static_cast<float>(kTipExtraHeightPixels) * tppy;
   window_->Move(left, top, width, height);
   // Never activated: the palette stays the active window.
-  app::Absorb(
-      session_.platform.diagnostics, "TipWindow::ShowTip",
-      desktop.SetWindowPos(Handle(), kHwndTop, 0, 0, 0, 0,
-                           platform::kSwpNoMove | platform::kSwpNoSize | platform::kSwpNoActivate));
   app::Absorb(session_.platform.diagnostics, "TipWindow::ShowTip",
-              desktop.ShowWindow(Handle(), platform::kSwShowNoActivate));
+              desktop.RaiseWithoutActivating(Handle()));
+  app::Absorb(session_.platform.diagnostics, "TipWindow::ShowTip",
+              desktop.ShowWithoutActivating(Handle()));
   app::SetTopmost(desktop, *window_, true);
 }
 

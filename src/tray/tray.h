@@ -1,9 +1,9 @@
-// Minimising the palette (and by option the browser) to one tray icon, and the tray
-// icon's callback that brings the palette back.
+// Minimising the palette (and by option the browser) to one tray icon, and the icon's
+// click that brings the palette back.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
 
 #include "app/session.h"
 #include "platform/controls.h"
@@ -16,11 +16,8 @@ namespace jorv::tray {
 inline constexpr std::uint32_t kTrayIconId = 1;
 inline constexpr const char* kTrayTip = "Vantorel";
 
-// The tip field as handed to the shell: the tip, one NUL, then spaces up to 64 characters.
-std::string TrayTipField();
-
 // What the tray needs of the palette window: the window it hides and shows, the hidden
-// picture box that receives the icon's callbacks, and the button that takes the focus.
+// picture box that owns the icon, and the button that takes the focus.
 // NOLINTBEGIN(readability-identifier-naming): named as the palette's controls.
 struct PaletteSurface {
   platform::Window* window = nullptr;
@@ -38,14 +35,15 @@ class Tray {
   // cmdMin and the popup item "Minimize": the palette (and by option the browser) to
   // the tray.
   void cmdMin_Click();
-  // The tray icon's callbacks, as mouse moves over pichook.
-  void pichook_MouseMove(int button, int shift, float x, float y);
+  // A click on the tray icon.
+  void TrayIcon_Click(platform::TrayClick click);
   // Deletes the icon; deleting one that is not there does no harm.
   void RemoveTrayIcon();
 
-  platform::NotifyIconData TrayIcon;
+  platform::TrayIconForm TrayIcon;
   std::int16_t InTrayEvent = 0;
-  std::int32_t TrayMessage = 0;
+  // The last click on the icon (none before the first).
+  std::optional<platform::TrayClick> TrayMessage;
 
  private:
   // After the palette has gone to the tray: the tip window goes, and the browser hides

@@ -62,7 +62,7 @@ TEST_F(FullScreenTest, ClickBeforeLaunchMakesTheNextClickLeave) {
   sim::SimBrowser* browser = Launch();
   EXPECT_EQ(state().FullScreenState, -1);
   browser->ClearLog();
-  ASSERT_TRUE(sim_.desktop().ShowWindow(browser->Hwnd(), 1));  // no longer maximised
+  sim_.desktop().RestoreWindow(browser->Hwnd());  // no longer maximised
 
   Click();
   EXPECT_EQ(Sent("FullScreen"), Strings{"False"});

@@ -171,7 +171,7 @@ TEST_P(ReshowTest, HiddenBrowserComesBackOnlyOutOfTheTrayWithMinBoth) {
   EXPECT_EQ(browser->WindowVisible(), c.reshown);
   EXPECT_EQ(browser->CountOf("hwnd") == 1, c.reshown);
   if (c.reshown) {
-    // Launched full screen: ShowWindow maximised shows it and it stays full screen.
+    // Launched full screen: showing it maximised shows it and it stays full screen.
     EXPECT_TRUE(sim_.desktop().IsFullScreen(browser->Hwnd()));
     EXPECT_FALSE(sim_.desktop().IsMaximized(browser->Hwnd()));
     EXPECT_TRUE(HelpHasFocus());

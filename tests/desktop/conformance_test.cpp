@@ -3,7 +3,10 @@
 // after that desktop, which is where the two disagree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,10 +21,6 @@ using platform::ControlKind;
 using platform::Rect;
 using platform::WindowHandle;
 using platform::WindowKind;
-
-constexpr unsigned kShowTopmostQuietly = platform::kSwpNoMove | platform::kSwpNoSize |
-                                         platform::kSwpShowWindow | platform::kSwpNoActivate;
-static_assert(kShowTopmostQuietly == 83);
 
 struct KindCase {
   WindowKind kind;
@@ -58,11 +57,13 @@ platform::WindowForm TestForm(WindowKind kind) {
       platform::MakeControl("pichook", ControlKind::kPictureBox, {3000, 2250, 600, 450}));
   form.controls.back().visible = false;
   form.image_lists.push_back(platform::ImageListForm{"Images", 16, {"back", "forward", "stop"}});
+  form.image_lists.push_back(platform::ImageListForm{"Images32", 32, {"back", "forward", "stop"}});
+  form.image_lists.push_back(platform::ImageListForm{"Images48", 48, {"back", "forward", "stop"}});
   form.toolbars.push_back(platform::ToolbarForm{"Toolbar1",
                                                 "Images",
                                                 {{"Back", false, "back", "Back", {}, {}},
                                                  {"Forward", false, "forward", "Forward", {}, {}},
-                                                 {"Stop", false, "stop", "Stop", {}, {}}}});
+                                                 {"Stop", true, "stop", "Stop", {}, {}}}});
   return form;
 }
 
@@ -87,8 +88,7 @@ class DesktopConformance : public ::testing::TestWithParam<DesktopEntry> {
   }
   // SetTopmost as the core does it: topmost, shown, not activated, place kept.
   bool ShowTopmost(platform::Window& window) {
-    return d().SetWindowPos(window.Handle(), platform::kHwndTopmost, 0, 0, 0, 0,
-                            kShowTopmostQuietly) &&
+    return d().ShowKeptAbove(window.Handle(), true) &&
            h().RunUntil([&] { return window.Visible() && h().Shown(window.Handle()); });
   }
   bool ShowActive(platform::Window& window) {
@@ -99,18 +99,16 @@ class DesktopConformance : public ::testing::TestWithParam<DesktopEntry> {
   // Minimise to the tray and back, as the palette does: icon, hide; on the icon's press,
   // icon gone, an ordinary show.
   bool TrayRoundTrip(platform::Window& window) {
-    platform::NotifyIconData icon;
-    icon.cbSize = platform::kNotifyIconDataSize;
-    icon.hWnd = window.GetPictureBox("pichook").Handle();
-    icon.uID = 1;
-    icon.uFlags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
-    icon.uCallbackMessage = platform::kWmMouseMove;
-    icon.szTip = "Vantorel";
-    static_cast<void>(h().tray().ShellNotifyIcon(platform::kNimAdd, icon));
+    platform::TrayIconForm icon;
+    icon.owner = window.GetPictureBox("pichook").Handle();
+    icon.id = 1;
+    icon.picture = window.IconHandle();
+    icon.tip = "Vantorel";
+    static_cast<void>(h().tray().AddIcon(icon));
     window.Hide();
     if (!h().RunUntil([&] { return !h().Shown(window.Handle()); })) return false;
     h().Settle();
-    static_cast<void>(h().tray().ShellNotifyIcon(platform::kNimDelete, icon));
+    static_cast<void>(h().tray().RemoveIcon(icon.owner, icon.id));
     return ShowActive(window);
   }
 
@@ -124,7 +122,7 @@ class DesktopConformance : public ::testing::TestWithParam<DesktopEntry> {
 TEST_P(DesktopConformance, GeometryPerKindReadsBackThroughHideShowAndTheTray) {
   // The browser the program steers, as the topmost windows are kept above it.
   const WindowHandle browser = h().AddForeignWindow({700, 600, 300, 200}, false);
-  ASSERT_TRUE(d().ShowWindow(browser, platform::kSwShowNoActivate));
+  ASSERT_TRUE(d().ShowWithoutActivating(browser));
   for (const KindCase& kind : kKinds) {
     SCOPED_TRACE(kind.name);
     const sim::metrics::Frame frame = sim::metrics::FrameOf(kind.kind);
@@ -183,16 +181,31 @@ TEST_P(DesktopConformance, GeometryPerKindReadsBackThroughHideShowAndTheTray) {
   }
 }
 
+// Kept above, as the palette and the tips are: shown in the topmost band where it was,
+// whichever window has the keyboard keeps it, and ordinary windows shown later stay below.
 TEST_P(DesktopConformance, TopmostShowTakesNoActivationFromOwnOrForeignWindows) {
   platform::Window& first = Make(WindowKind::kFixedDialog);
   ASSERT_TRUE(ShowActive(first));
   platform::Window& palette = Make(WindowKind::kToolWindow);
   palette.Move(9000, 1500, palette.Width(), palette.Height());
+  const Rect place = palette.Place();
   ASSERT_TRUE(ShowTopmost(palette));
   EXPECT_TRUE(h().RunUntil([&] { return h().Topmost(palette.Handle()); }));
+  EXPECT_TRUE(h().RunUntil([&] { return h().Above(palette.Handle(), first.Handle()); }));
   h().Settle();
   EXPECT_EQ(d().GetActiveWindow(), first.Handle());
   EXPECT_EQ(h().ActiveWindow(), first.Handle());
+  EXPECT_EQ(palette.Left(), place.left);
+  EXPECT_EQ(palette.Top(), place.top);
+  EXPECT_EQ(palette.Width(), place.width);
+
+  // An ordinary window shown and activated afterwards: the palette stays above it.
+  platform::WindowForm dialog_form = TestForm(WindowKind::kFixedDialog);
+  dialog_form.name = "frmHelpTxt";
+  platform::Window& dialog = Make(dialog_form);
+  ASSERT_TRUE(ShowActive(dialog));
+  h().Settle();
+  EXPECT_TRUE(h().Above(palette.Handle(), dialog.Handle()));
 
   // Another program's window has the activation: it keeps it.
   const WindowHandle foreign = h().AddForeignWindow({600, 500, 300, 200}, false);
@@ -204,48 +217,69 @@ TEST_P(DesktopConformance, TopmostShowTakesNoActivationFromOwnOrForeignWindows) 
   EXPECT_EQ(h().ActiveWindow(), foreign);
   EXPECT_TRUE(h().Topmost(palette.Handle()));
 
+  EXPECT_TRUE(h().RunUntil([&] { return h().Above(palette.Handle(), foreign); }));
+
   // On the foreign window itself.
-  ASSERT_TRUE(d().SetWindowPos(foreign, platform::kHwndTopmost, 0, 0, 0, 0, kShowTopmostQuietly));
+  ASSERT_TRUE(d().ShowKeptAbove(foreign, true));
   EXPECT_TRUE(h().RunUntil([&] { return h().Topmost(foreign); }));
   EXPECT_TRUE(h().Shown(foreign));
 
   // And out of the band again.
-  ASSERT_TRUE(d().SetWindowPos(palette.Handle(), platform::kHwndNoTopmost, 0, 0, 0, 0,
-                               kShowTopmostQuietly));
+  ASSERT_TRUE(d().ShowKeptAbove(palette.Handle(), false));
   EXPECT_TRUE(h().RunUntil([&] { return !h().Topmost(palette.Handle()); }));
 }
 
-TEST_P(DesktopConformance, ShowWindowMaximisesOrShowsQuietlyOwnAndForeignWindows) {
+// A tip's steps: to the front, shown and kept above, all without activation: it ends
+// above the topmost palette, and another program keeps the keyboard.
+TEST_P(DesktopConformance, ATipIsRaisedAboveThePaletteWithoutActivation) {
+  platform::Window& palette = Make(WindowKind::kToolWindow);
+  ASSERT_TRUE(ShowTopmost(palette));
   const WindowHandle foreign = h().AddForeignWindow({600, 500, 300, 200}, false);
-  // 4 on the program's hidden window: shown, the other program keeps the activation.
+  ASSERT_EQ(h().ActiveWindow(), foreign);
   platform::Window& tip = Make(WindowKind::kBorderless);
-  ASSERT_TRUE(d().ShowWindow(tip.Handle(), platform::kSwShowNoActivate));
+  tip.Move(1800, 1800, 1215, 255);
+  EXPECT_TRUE(d().RaiseWithoutActivating(tip.Handle()));
+  EXPECT_FALSE(tip.Visible()) << "raising shows nothing";
+  ASSERT_TRUE(d().ShowWithoutActivating(tip.Handle()));
+  ASSERT_TRUE(ShowTopmost(tip));
+  EXPECT_TRUE(h().RunUntil([&] { return h().Above(tip.Handle(), palette.Handle()); }));
+  h().Settle();
+  EXPECT_EQ(h().ActiveWindow(), foreign);
+  EXPECT_EQ(d().GetActiveWindow(), 0u);
+}
+
+TEST_P(DesktopConformance, ShowMaximisedOrWithoutActivatingOwnAndForeignWindows) {
+  const WindowHandle foreign = h().AddForeignWindow({600, 500, 300, 200}, false);
+  // Without activating, the program's hidden window: shown, the other program keeps the activation.
+  platform::Window& tip = Make(WindowKind::kBorderless);
+  ASSERT_TRUE(d().ShowWithoutActivating(tip.Handle()));
   EXPECT_TRUE(h().RunUntil([&] { return h().Shown(tip.Handle()); }));
   EXPECT_TRUE(tip.Visible());
   h().Settle();
   EXPECT_EQ(h().ActiveWindow(), foreign);
   EXPECT_TRUE(h().RunUntil([&] { return d().GetActiveWindow() == 0; }));
 
-  // 4 on the foreign window while the program's window is active: it stays active.
+  // Without activating, the foreign window while the program's window is active: it stays active.
   platform::Window& own = Make(WindowKind::kFixedDialog);
   ASSERT_TRUE(ShowActive(own));
-  ASSERT_TRUE(d().ShowWindow(foreign, platform::kSwShowNoActivate));
+  ASSERT_TRUE(d().ShowWithoutActivating(foreign));
   h().Settle();
   EXPECT_TRUE(h().Shown(foreign));
   EXPECT_EQ(d().GetActiveWindow(), own.Handle());
 
-  // 3 on the foreign window: maximised and active.
-  ASSERT_TRUE(d().ShowWindow(foreign, platform::kSwShowMaximized));
+  // Maximised, the foreign window: maximised and active.
+  ASSERT_TRUE(d().ShowMaximized(foreign));
   EXPECT_TRUE(h().RunUntil([&] { return h().Maximised(foreign); }));
   EXPECT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == foreign; }));
   EXPECT_TRUE(h().RunUntil([&] { return d().GetActiveWindow() == 0; }));
 
   // No such window.
   constexpr WindowHandle kNoSuchWindow = 0x7ffffff0;
-  EXPECT_FALSE(d().ShowWindow(kNoSuchWindow, platform::kSwShowMaximized));
-  EXPECT_FALSE(d().ShowWindow(kNoSuchWindow, platform::kSwShowNoActivate));
-  EXPECT_FALSE(d().SetWindowPos(kNoSuchWindow, platform::kHwndTopmost, 0, 0, 0, 0, 83));
-  EXPECT_FALSE(d().SetForegroundWindow(kNoSuchWindow));
+  EXPECT_FALSE(d().ShowMaximized(kNoSuchWindow));
+  EXPECT_FALSE(d().ShowWithoutActivating(kNoSuchWindow));
+  EXPECT_FALSE(d().ShowKeptAbove(kNoSuchWindow, true));
+  EXPECT_FALSE(d().RaiseWithoutActivating(kNoSuchWindow));
+  EXPECT_FALSE(d().BringToFront(kNoSuchWindow));
 }
 
 // The browser in full-screen mode, steered from the palette: showing it maximised keeps
@@ -256,13 +290,12 @@ TEST_P(DesktopConformance, AForeignFullScreenWindowStaysFullScreenUnderTheTopmos
   const WindowHandle browser = h().AddForeignWindow({200, 150, 400, 300}, true);
   ASSERT_TRUE(h().RunUntil([&] { return h().FullScreen(browser); }));
 
-  ASSERT_TRUE(d().ShowWindow(browser, platform::kSwShowMaximized));
+  ASSERT_TRUE(d().ShowMaximized(browser));
   EXPECT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == browser; }));
   h().Settle();
   EXPECT_TRUE(h().Shown(browser));
   EXPECT_TRUE(h().FullScreen(browser));
-  ASSERT_TRUE(
-      d().SetWindowPos(palette.Handle(), platform::kHwndTopmost, 0, 0, 0, 0, kShowTopmostQuietly));
+  ASSERT_TRUE(d().ShowKeptAbove(palette.Handle(), true));
   EXPECT_TRUE(h().RunUntil([&] { return h().Above(palette.Handle(), browser); }));
   h().Settle();
   EXPECT_TRUE(h().Above(palette.Handle(), browser));
@@ -296,9 +329,9 @@ TEST_P(DesktopConformance, ActivationAndFocus) {
 
   // Another program's window in the foreground, and back.
   const WindowHandle foreign = h().AddForeignWindow({600, 500, 300, 200}, false);
-  ASSERT_TRUE(d().SetForegroundWindow(window.Handle()));
+  ASSERT_TRUE(d().BringToFront(window.Handle()));
   EXPECT_TRUE(h().RunUntil([&] { return d().GetActiveWindow() == window.Handle(); }));
-  ASSERT_TRUE(d().SetForegroundWindow(foreign));
+  ASSERT_TRUE(d().BringToFront(foreign));
   EXPECT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == foreign; }));
   EXPECT_TRUE(h().RunUntil([&] { return d().GetActiveWindow() == 0; }));
 }
@@ -320,7 +353,7 @@ TEST_P(DesktopConformance, AnOwnedWindowStaysAboveItsOwner) {
   EXPECT_TRUE(h().RunUntil([&] { return h().Above(dialog.Handle(), palette.Handle()); }));
 
   // The browser changes its window state, and the palette is made topmost again.
-  ASSERT_TRUE(d().ShowWindow(browser, platform::kSwShowMaximized));
+  ASSERT_TRUE(d().ShowMaximized(browser));
   EXPECT_TRUE(h().RunUntil([&] { return h().Maximised(browser); }));
   ASSERT_TRUE(ShowTopmost(palette));
   h().Settle();
@@ -335,11 +368,11 @@ TEST_P(DesktopConformance, AForeignWindowBroughtToTheFrontHoldsTheKeyboard) {
   const WindowHandle browser = h().AddForeignWindow({600, 500, 300, 200}, false);
   platform::Window& palette = Make(WindowKind::kToolWindow);
   auto& ok = palette.GetButton("cmdOk");
-  ASSERT_TRUE(d().SetForegroundWindow(palette.Handle()));
+  ASSERT_TRUE(d().BringToFront(palette.Handle()));
   ASSERT_TRUE(ShowActive(palette));
   ASSERT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == palette.Handle(); }));
 
-  ASSERT_TRUE(d().ShowWindow(browser, platform::kSwShowMaximized));
+  ASSERT_TRUE(d().ShowMaximized(browser));
   EXPECT_TRUE(ok.SetFocus());
   EXPECT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == browser; }));
   for (const char* when : {"at once", "a tick later"}) {
@@ -409,6 +442,70 @@ TEST_P(DesktopConformance, AToolbarIsOneRowOfButtonsAndItsEdgesHigh) {
   EXPECT_EQ(bar.Height(), bar.ButtonHeight() + edges);
 }
 
+// The palette's button sizes: a refresh grows the buttons to their pictures (and back),
+// never below 24 x 22 pixels; the toolbar stays at least one row of them high.
+TEST_P(DesktopConformance, RefreshGrowsToolbarButtonsToTheirPictures) {
+  namespace metrics = sim::metrics;
+  platform::Window& window = Make(WindowKind::kToolWindow);
+  auto& bar = window.GetToolbar("Toolbar1");
+  EXPECT_EQ(bar.ButtonWidth(), 360.0f);  // 24 x 22 pixels before any change
+  EXPECT_EQ(bar.ButtonHeight(), 330.0f);
+  const struct {
+    const char* list;
+    int pixels;
+  } cases[] = {{"Images", 16}, {"Images32", 32}, {"Images48", 48}, {"Images", 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    ASSERT_TRUE(bar.SetImageList(c.list));
+    bar.SetButtonWidth(360);
+    bar.SetButtonHeight(330);
+    bar.Refresh();
+    const int width = std::max(24, c.pixels + metrics::kToolButtonExtraWidthPixels);
+    const int height = std::max(22, c.pixels + metrics::kToolButtonExtraHeightPixels);
+    EXPECT_EQ(bar.ButtonWidth(), 15.0f * static_cast<float>(width));
+    EXPECT_EQ(bar.ButtonHeight(), 15.0f * static_cast<float>(height));
+    bar.SetHeight(100);
+    EXPECT_GE(bar.Height(), bar.ButtonHeight());
+  }
+  // A larger width asked for is kept.
+  bar.SetButtonWidth(900);
+  bar.Refresh();
+  EXPECT_EQ(bar.ButtonWidth(), 900.0f);
+  // Lists and pictures that are not there are refused.
+  EXPECT_FALSE(bar.SetImageList("Images(9)"));
+  EXPECT_EQ(bar.ImageList(), "Images");
+  auto button = bar.Button(1);
+  ASSERT_TRUE(button);
+  EXPECT_FALSE((*button)->SetImage("no such picture"));
+  EXPECT_FALSE(bar.Button(4));
+}
+
+// The palette's toolbar arrangement, saved at exit and restored by the next palette: a
+// restore that changes which buttons show raises one change, one that changes nothing
+// none, and with nothing saved it fails.
+TEST_P(DesktopConformance, AToolbarArrangementIsSavedAndRestored) {
+  h().FreshToolbarStore();
+  platform::Window& window = Make(WindowKind::kToolWindow);
+  auto& bar = window.GetToolbar("Toolbar1");
+  int changes = 0;
+  bar.on_change = [&] { ++changes; };
+  EXPECT_FALSE(bar.RestoreToolbar("1", "JORVToolBar", "Settings")) << "nothing saved";
+  (*bar.Button(2))->SetVisible(false);
+  ASSERT_TRUE(bar.SaveToolbar("1", "JORVToolBar", "Settings"));
+  EXPECT_EQ(changes, 0);
+
+  platform::Window& again = Make(WindowKind::kToolWindow);
+  auto& bar2 = again.GetToolbar("Toolbar1");
+  bar2.on_change = [&] { ++changes; };
+  ASSERT_TRUE(bar2.RestoreToolbar("1", "JORVToolBar", "Settings"));
+  EXPECT_TRUE((*bar2.Button(1))->Visible());
+  EXPECT_FALSE((*bar2.Button(2))->Visible());
+  EXPECT_TRUE((*bar2.Button(3))->Visible());
+  EXPECT_EQ(changes, 1) << "the restore changed which buttons show";
+  ASSERT_TRUE(bar2.RestoreToolbar("1", "JORVToolBar", "Settings"));
+  EXPECT_EQ(changes, 1) << "nothing changed";
+}
+
 TEST_P(DesktopConformance, ToolbarRightButtonRaisesOneEventPerClick) {
   platform::Window& window = Make(WindowKind::kToolWindow);
   auto& bar = window.GetToolbar("Toolbar1");
@@ -425,7 +522,8 @@ TEST_P(DesktopConformance, ToolbarRightButtonRaisesOneEventPerClick) {
 
 // A plain button the program presses (the launch button while a browser runs) shows
 // pressed and reads back so; the user's click raises the click and leaves the value to
-// the program.
+// the program. A check button (the palette's shrink button) follows the clicks, its new
+// value already set when the click is raised.
 TEST_P(DesktopConformance, APlainToolbarButtonStaysAsTheProgramSetsIt) {
   platform::Window& window = Make(WindowKind::kToolWindow);
   auto& bar = window.GetToolbar("Toolbar1");
@@ -442,6 +540,20 @@ TEST_P(DesktopConformance, APlainToolbarButtonStaysAsTheProgramSetsIt) {
     EXPECT_TRUE(h().RunUntil([&] { return clicked.size() == 1; }));
     EXPECT_EQ((*forward)->Value(), value) << "the click changed a plain button";
     clicked.clear();
+    h().Settle();
+  }
+
+  std::vector<std::int16_t> seen;
+  bar.on_button_click = [&](platform::ToolbarButton& button) { seen.push_back(button.Value()); };
+  auto stop = bar.Button(3);
+  ASSERT_TRUE(stop);
+  for (const std::int16_t value : {std::int16_t{1}, std::int16_t{0}}) {
+    SCOPED_TRACE(value);
+    h().ClickButton(bar, 3);
+    EXPECT_TRUE(h().RunUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ((*stop)->Value(), value);
+    EXPECT_EQ(seen, std::vector<std::int16_t>{value}) << "the value the click handler read";
+    seen.clear();
     h().Settle();
   }
 }
@@ -471,22 +583,101 @@ TEST_P(DesktopConformance, ResizeHandlingRunsForTheSizeAWindowIsFirstShownAt) {
   EXPECT_EQ(seen.back().first, window.ClientWidth());
 }
 
+// What the hover tips ask: the window or control under the pointer.
 TEST_P(DesktopConformance, WindowUnderAPoint) {
-  platform::Window& window = Make(WindowKind::kFixedDialog);
+  platform::WindowForm form = TestForm(WindowKind::kFixedDialog);
+  // A frame with a check box near its bottom: its centre is on the frame alone.
+  form.controls.push_back(
+      platform::MakeControl("fraBox", ControlKind::kFrame, {3150, 150, 1200, 1200}, "Box"));
+  form.controls.push_back(
+      platform::MakeControl("chkBoxed", ControlKind::kCheckBox, {150, 900, 900, 240}, "In"));
+  form.controls.back().container = "fraBox";
+  platform::Window& window = Make(form);
   ASSERT_TRUE(ShowTopmost(window));
   h().Settle();
   auto under = [&](WindowHandle handle) { return d().WindowFromPoint(h().CentreOf(handle)); };
+  const struct {
+    const char* control;
+    bool own;  // found itself, else its window
+  } cases[] = {
+      {"cmdOk", true},    {"txtWhere", true},
+      {"fraBox", true},   {"chkBoxed", true},  // inside the frame
+      {"lblNote", false},                      // a label is drawn on its window
+      {"pichook", false},                      // hidden
+  };
+  for (const auto& c : cases) {
+    const WindowHandle control = window.GetControl(c.control).Handle();
+    EXPECT_EQ(under(control), c.own ? control : window.Handle()) << c.control;
+  }
+  // A disabled control is passed over.
   auto& ok = window.GetButton("cmdOk");
-  EXPECT_EQ(under(ok.Handle()), ok.Handle());
-  EXPECT_EQ(under(window.GetComboBox("txtWhere").Handle()),
-            window.GetComboBox("txtWhere").Handle());
-  // A label is drawn on its window; a disabled control is passed over.
-  EXPECT_EQ(under(window.GetLabel("lblNote").Handle()), window.Handle());
   ok.SetEnabled(false);
   EXPECT_EQ(under(ok.Handle()), window.Handle());
-  // Another program's window.
+  // Another program's window, and a point away from every window of the program.
   const WindowHandle foreign = h().AddForeignWindow({700, 600, 200, 150}, false);
   EXPECT_EQ(d().WindowFromPoint(h().CentreOf(foreign)), foreign);
+  const WindowHandle elsewhere = d().WindowFromPoint({5, 1000});
+  EXPECT_NE(elsewhere, window.Handle());
+  for (const char* name : {"cmdOk", "txtWhere", "fraBox", "chkBoxed", "chkIn", "Toolbar1"})
+    EXPECT_NE(elsewhere, window.GetControl(name).Handle()) << name;
+}
+
+// Timers, as the poll and the hover tips use them. A timer starts disabled, ticks while
+// enabled, never at interval 0, ticks again while its own tick lets events run, and may
+// destroy its window from its tick; another window's timer ticks on.
+TEST_P(DesktopConformance, TimersTickWhileEnabledNestedAndStopWithTheirWindow) {
+  // Waits, letting events run, until done() holds (the simulated clock moves as it waits).
+  auto wait_for = [&](const std::function<bool()>& done) {
+    for (int waited = 0; waited < 10000 && !done(); waited += 10)
+      d().WaitProcessingEvents(10);
+    return done();
+  };
+  platform::Window& window = Make(WindowKind::kToolWindow);
+  auto& timer = window.AddTimer("Timer1", 10);
+  EXPECT_THROW(window.AddTimer("Timer1", 5), std::logic_error);
+  int ticks = 0;
+  int nested = 0;
+  int depth = 0;
+  timer.on_tick = [&] {
+    ++ticks;
+    if (depth > 0) ++nested;
+    if (ticks != 3) return;
+    ++depth;
+    d().WaitProcessingEvents(200);
+    --depth;
+  };
+  d().WaitProcessingEvents(50);
+  EXPECT_EQ(ticks, 0) << "starts disabled";
+  timer.SetEnabled(true);
+  EXPECT_TRUE(wait_for([&] { return ticks >= 3 && depth == 0; }));
+  EXPECT_GE(nested, 5) << "ticks while the third one waited 200 ms at 10 ms";
+  const int after = ticks;
+  EXPECT_TRUE(wait_for([&] { return ticks >= after + 3; })) << "ticking on after the wait";
+
+  timer.SetInterval(0);
+  const int before = ticks;
+  d().WaitProcessingEvents(100);
+  EXPECT_EQ(ticks, before) << "interval 0";
+  timer.SetInterval(10);
+  timer.SetEnabled(false);
+  d().WaitProcessingEvents(100);
+  EXPECT_EQ(ticks, before) << "disabled";
+
+  // A tick that destroys its window; the other window's timer goes on.
+  platform::Window& other = Make(WindowKind::kFixedDialog);
+  int other_ticks = 0;
+  auto& kept = other.AddTimer("Timer1", 10);
+  kept.on_tick = [&] { ++other_ticks; };
+  kept.SetEnabled(true);
+  bool gone = false;
+  timer.on_tick = [&] {
+    windows_.front().reset();
+    gone = true;
+  };
+  timer.SetEnabled(true);
+  EXPECT_TRUE(wait_for([&] { return gone; }));
+  const int other_before = other_ticks;
+  EXPECT_TRUE(wait_for([&] { return other_ticks >= other_before + 3; }));
 }
 
 // No window of the program has a control box or a minimise or maximise box. Closed

@@ -69,6 +69,10 @@ class DesktopHarness {
   // none), or nothing when this desktop draws no frames to ask about.
   virtual std::optional<int> CaptionBar(platform::WindowHandle window) = 0;
 
+  // Toolbars keep their arrangements in a fresh, empty store from now on (the settings
+  // file, on a real desktop).
+  virtual void FreshToolbarStore() = 0;
+
   // The monitors as the window system reports them, the primary first.
   virtual std::vector<MonitorPixels> Monitors() = 0;
 

@@ -7,8 +7,14 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "desktop/desktop_harness.h"
+#include "platform/qt/ini_settings.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_images.h"
@@ -29,7 +35,10 @@ class QtHarness final : public DesktopHarness {
  public:
   explicit QtHarness(std::unique_ptr<XView> x)
       : x_(std::move(x)), tray_(desktop_, qt::ProgramIcon()) {}
-  ~QtHarness() override { qt::QtPlatform::FlushDeletions(); }
+  ~QtHarness() override {
+    desktop_.SetSettings(nullptr);
+    qt::QtPlatform::FlushDeletions();
+  }
 
   platform::Desktop& desktop() override { return desktop_; }
   platform::Tray& tray() override { return tray_; }
@@ -153,6 +162,14 @@ class QtHarness final : public DesktopHarness {
     if (boxes && boxes->minimise) x_->RequestIconify(window);
   }
 
+  void FreshToolbarStore() override {
+    static int stores = 0;
+    const std::string folder = ::testing::TempDir() + "/desktop-toolbar-" +
+                               std::to_string(::getpid()) + "-" + std::to_string(++stores);
+    store_ = std::make_unique<qt::IniSettings>(folder + "/settings.ini");
+    desktop_.SetSettings(store_.get());
+  }
+
  private:
   // Clicks meant one by one are not taken for the two halves of a double click.
   void ApartFromTheLastClick() {
@@ -167,6 +184,7 @@ class QtHarness final : public DesktopHarness {
   std::unique_ptr<XView> x_;
   qt::QtDesktop desktop_;
   qt::QtTray tray_;
+  std::unique_ptr<qt::IniSettings> store_;
 };
 
 }  // namespace

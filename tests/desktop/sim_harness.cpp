@@ -112,6 +112,7 @@ class SimHarness final : public DesktopHarness {
     if (record && record->program_window) record->program_window->CloseByUser();
   }
   void MinimiseByUser(platform::WindowHandle) override {}
+  void FreshToolbarStore() override { desktop_.ToolbarStore().clear(); }
 
  private:
   sim::SimDesktop desktop_;

@@ -587,7 +587,8 @@ TEST_F(Journeys, ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) {
   }));
   Click(palette().cmdMin());
   ASSERT_TRUE(Wait([&] { return !Place(PaletteWindow()); }));
-  ASSERT_TRUE(platform().tray().Deliver(513));  // the icon's press; the journey above clicks it
+  ASSERT_TRUE(platform().tray().Deliver(
+      platform::TrayClick::kPress));  // the icon's press; the journey above clicks it
   ASSERT_TRUE(Wait([&] { return Place(PaletteWindow()).has_value(); }));
   const auto before = Place(PaletteWindow());
 
@@ -1024,7 +1025,8 @@ TEST_F(ChromiumJourneys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThe
   EXPECT_TRUE(Wait([&] { return !Place(PaletteWindow()) && !Place(browser); }))
       << "palette and Chromium are not both hidden";
   EXPECT_EQ(platform().tray().IconCount(), 1u);
-  ASSERT_TRUE(platform().tray().Deliver(513));  // the icon's press, as the journey above clicks it
+  ASSERT_TRUE(platform().tray().Deliver(
+      platform::TrayClick::kPress));  // the icon's press, as the journey above clicks it
   EXPECT_TRUE(Wait([&] { return Place(PaletteWindow()).has_value(); }));
   EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000))
       << "Chromium did not come back full screen";

@@ -66,7 +66,7 @@ TEST_F(CommandsTest, WithoutBrowserTheCommandsDoNothingAndRestoreThePointer) {
   }
   // Nothing was started, nothing brought forward, no keystroke typed.
   EXPECT_TRUE(sim_.browsers().empty());
-  EXPECT_EQ(WindowCallsNamed("SetForegroundWindow"), 0);
+  EXPECT_EQ(WindowCallsNamed("BringToFront"), 0);
   EXPECT_EQ(WindowCallsNamed("SendKeys"), 0);
   EXPECT_FALSE(state().Launched);
 }
@@ -157,7 +157,7 @@ TEST_F(CommandsTest, MsieButtonLaunchesOnceThenBringsTheBrowserForward) {
   desktop().ClearWindowCalls();
   ASSERT_TRUE(bar().ClickButton("MSIE"));
   EXPECT_EQ(sim_.browsers().size(), 1u);
-  EXPECT_EQ(WindowCallsNamed("SetForegroundWindow"), 1);
+  EXPECT_EQ(WindowCallsNamed("BringToFront"), 1);
   EXPECT_EQ(desktop().ActiveWindow(), browser()->Hwnd());
   EXPECT_EQ(ButtonValue(8), 1);
 }
@@ -193,7 +193,7 @@ TEST_F(CommandsTest, MsieMenuItemLaunchesWithoutBringingForward) {
   EXPECT_EQ(ButtonValue(8), 1);
   EXPECT_FALSE(palette().mnuMSIE().Enabled());
   EXPECT_FALSE(Choose("mnuMSIE"));
-  EXPECT_EQ(WindowCallsNamed("SetForegroundWindow"), 0);
+  EXPECT_EQ(WindowCallsNamed("BringToFront"), 0);
 
   // "Popup MSIE" is what brings a running browser forward from the menu.
   const auto other = desktop().CreateForeignWindow("editor", {0, 0, 3000, 3000});
@@ -301,7 +301,7 @@ class ExitTest : public CommandsTest {
     EXPECT_FALSE(palette().window().Visible());
     EXPECT_FALSE(palette().Timer3().Enabled());
     ASSERT_FALSE(sim_.tray().Calls().empty());
-    EXPECT_EQ(sim_.tray().Calls().back().message, platform::kNimDelete);
+    EXPECT_EQ(sim_.tray().Calls().back().call, "RemoveIcon");
   }
 };
 

@@ -195,10 +195,9 @@ TEST_F(PaletteTest, UnloadWithoutTrayIconDoesNoHarm) {
   const auto pichook = palette().pichook().Handle();
   program_.frmMain.reset();  // as when the session ends
   ASSERT_FALSE(sim_.tray().Calls().empty());
-  EXPECT_EQ(sim_.tray().Calls().back().message, platform::kNimDelete);
-  EXPECT_EQ(sim_.tray().Calls().back().data.hWnd, pichook);
-  EXPECT_EQ(sim_.tray().Calls().back().data.uID, 1u);
-  EXPECT_EQ(sim_.tray().Calls().back().data.cbSize, 88u);
+  EXPECT_EQ(sim_.tray().Calls().back().call, "RemoveIcon");
+  EXPECT_EQ(sim_.tray().Calls().back().icon.owner, pichook);
+  EXPECT_EQ(sim_.tray().Calls().back().icon.id, 1u);
 }
 
 // Settings that could not be read, or will not be saved, are told in the status display

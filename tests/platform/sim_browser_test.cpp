@@ -126,13 +126,13 @@ TEST_F(BrowserTest, ItsWindowLivesOnTheDesktop) {
   const auto handle = static_cast<platform::WindowHandle>(std::get<std::int32_t>(*hwnd));
   EXPECT_FALSE(desktop.IsVisible(handle)) << "starts hidden";
   EXPECT_FALSE(std::get<bool>(*object->Get("Visible")));
-  ASSERT_TRUE(desktop.ShowWindow(handle, platform::kSwShowMaximized));
+  ASSERT_TRUE(desktop.ShowMaximized(handle));
   EXPECT_TRUE(std::get<bool>(*object->Get("Visible")));
   EXPECT_EQ(desktop.ActiveWindow(), handle);
   ASSERT_TRUE(object->Set("Visible", false));
   EXPECT_FALSE(desktop.IsVisible(handle));
 
-  ASSERT_TRUE(desktop.ShowWindow(handle, kSwShowNormal));
+  desktop.RestoreWindow(handle);
   const platform::Rect normal = desktop.Find(handle)->place;
   ASSERT_LT(normal.width, desktop.ScreenWidth());
   ASSERT_TRUE(object->Set("FullScreen", true));
@@ -145,7 +145,7 @@ TEST_F(BrowserTest, AltAOpensFavouritesOnlyWithTheMenuBarShown) {
   SimDesktop& desktop = sim.desktop();
   const auto handle = browser().Hwnd();
   ASSERT_TRUE(object->Set("Visible", true));
-  ASSERT_TRUE(desktop.SetForegroundWindow(handle));
+  ASSERT_TRUE(desktop.BringToFront(handle));
   ASSERT_TRUE(desktop.SendKeys("%a"));
   ASSERT_TRUE(object->Set("MenuBar", std::int16_t{0}));
   ASSERT_TRUE(desktop.SendKeys("%a"));

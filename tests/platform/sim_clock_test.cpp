@@ -105,20 +105,6 @@ TEST_F(ClockTest, ATimerTicksNestedInsideItsOwnHandlerWhileItWaits) {
   EXPECT_EQ(desktop.NowMs(), 5000);
 }
 
-TEST_F(ClockTest, DestroyingTheWindowStopsItsTimersEvenFromInsideATick) {
-  platform::Timer& timer = Timer("t", 100);
-  timer.on_tick = [&] { window.reset(); };
-  timer.SetEnabled(true);
-  auto other = desktop.CreateWindow(testing::Window("frmOther"));
-  int other_ticks = 0;
-  platform::Timer& kept = other->AddTimer("k", 100);
-  kept.on_tick = [&] { ++other_ticks; };
-  kept.SetEnabled(true);
-  desktop.AdvanceMs(1000);
-  EXPECT_EQ(window, nullptr);
-  EXPECT_EQ(other_ticks, 10);
-}
-
 TEST_F(ClockTest, BusyPointerKeepsEveryChangeAndQuitIsAFlag) {
   desktop.SetBusyPointer(true);
   desktop.SetBusyPointer(false);

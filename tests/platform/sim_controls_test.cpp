@@ -78,16 +78,13 @@ TEST_F(ControlsTest, MovingTheFocusRaisesLostThenGot) {
   ASSERT_TRUE(window->GetControl("txtLocation").SetFocus());  // already there: no events
   ASSERT_TRUE(sim_window->Sim("cmdHelp").Click());            // a click takes the focus
   window->Hide();                                             // hiding takes it too
-  window->Show();
-  ASSERT_TRUE(sim_window->Sim("chkTips").Focus());
-  EXPECT_TRUE(desktop.ShowWindow(window->Handle(), kSwHide));  // and so does SW_HIDE
   EXPECT_EQ(events, (std::vector<std::string>{"got txtLocation", "lost txtLocation", "got cmdHelp",
-                                              "lost cmdHelp", "got chkTips", "lost chkTips"}));
+                                              "lost cmdHelp"}));
   EXPECT_EQ(desktop.FocusedControl(), nullptr);
 }
 
 TEST_F(ControlsTest, SetFocusActivatesItsWindowUnlessAnotherProgramIsActive) {
-  EXPECT_TRUE(desktop.SetWindowPos(window->Handle(), platform::kHwndTopmost, 0, 0, 0, 0, 83));
+  EXPECT_TRUE(desktop.ShowKeptAbove(window->Handle(), true));
   EXPECT_EQ(desktop.GetActiveWindow(), 0u);
   const auto browser = desktop.CreateForeignWindow("browser", {0, 0, 1500, 1500});
   desktop.ActivateWindow(browser);

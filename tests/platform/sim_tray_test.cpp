@@ -19,64 +19,48 @@ class TrayTest : public ::testing::Test {
     form.controls[0].visible = false;
     form.has_icon = true;
     window = sim.desktop().CreateWindow(form);
-    record.cbSize = platform::kNotifyIconDataSize;
-    record.hWnd = window->GetControl("pichook").Handle();
-    record.uID = 1;
-    record.uFlags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
-    record.uCallbackMessage = platform::kWmMouseMove;
-    record.hIcon = window->IconHandle();
-    record.szTip = std::string("Vantorel") + '\0' + std::string(55, ' ');
+    record.owner = window->GetControl("pichook").Handle();
+    record.id = 1;
+    record.picture = window->IconHandle();
+    record.tip = "Vantorel";
   }
 
   SimPlatform sim;
   SimTray& tray = sim.tray();
   std::unique_ptr<platform::Window> window;
-  platform::NotifyIconData record;
+  platform::TrayIconForm record;
 };
 
 TEST_F(TrayTest, KeepsIconsAndRecordsEveryCall) {
-  EXPECT_TRUE(tray.ShellNotifyIcon(platform::kNimAdd, record));
-  EXPECT_FALSE(tray.ShellNotifyIcon(platform::kNimAdd, record)) << "already there";
+  EXPECT_TRUE(tray.AddIcon(record));
+  EXPECT_FALSE(tray.AddIcon(record)) << "already there";
   ASSERT_EQ(tray.Icons().size(), 1u);
   EXPECT_EQ(SimTray::ShownTip(tray.Icons()[0]), "Vantorel");
-  EXPECT_NE(tray.Icons()[0].hIcon, 0u);
-  EXPECT_TRUE(tray.ShellNotifyIcon(platform::kNimDelete, record));
-  EXPECT_FALSE(tray.ShellNotifyIcon(platform::kNimDelete, record)) << "nothing to delete";
-  record.cbSize = 0;
-  EXPECT_FALSE(tray.ShellNotifyIcon(platform::kNimAdd, record)) << "wrong size";
-  record.cbSize = platform::kNotifyIconDataSize;
+  EXPECT_NE(tray.Icons()[0].picture, 0u);
+  EXPECT_TRUE(tray.RemoveIcon(record.owner, record.id));
+  EXPECT_FALSE(tray.RemoveIcon(record.owner, record.id)) << "nothing to remove";
   tray.SetRefuse(true);
-  EXPECT_FALSE(tray.ShellNotifyIcon(platform::kNimAdd, record)) << "refused";
+  EXPECT_FALSE(tray.AddIcon(record)) << "refused";
   EXPECT_TRUE(tray.Icons().empty());
-  ASSERT_EQ(tray.Calls().size(), 6u);
-  EXPECT_EQ(tray.Calls()[2].message, platform::kNimDelete);
-  EXPECT_EQ(tray.Calls()[4].data.cbSize, 0u);
+  ASSERT_EQ(tray.Calls().size(), 5u);
+  EXPECT_EQ(tray.Calls()[2].call, "RemoveIcon");
+  EXPECT_EQ(tray.Calls()[2].icon.owner, record.owner);
+  EXPECT_TRUE(tray.Calls()[2].result);
+  EXPECT_FALSE(tray.Calls()[4].result);
 }
 
-TEST_F(TrayTest, APressReachesTheHiddenPictureBoxAsAMouseMove) {
-  std::vector<float> xs;
-  window->GetControl("pichook").on_mouse_move = [&](int button, int shift, float x, float y) {
-    EXPECT_EQ(button, 0);
-    EXPECT_EQ(shift, 0);
-    EXPECT_EQ(y, 0);
-    xs.push_back(x);
-  };
-  EXPECT_FALSE(tray.Press(platform::kWmLButtonDown)) << "no icon";
-  ASSERT_TRUE(tray.ShellNotifyIcon(platform::kNimAdd, record));
-  EXPECT_TRUE(tray.Press(platform::kWmLButtonDown));
-  EXPECT_TRUE(tray.Press(platform::kWmRButtonUp));
-  EXPECT_EQ(xs, (std::vector<float>{513 * 15, 517 * 15}));
-}
-
-TEST(InstanceTest, TwoLocksOnOneRegistryConflictUntilTheFirstGoes) {
-  auto first = std::make_unique<SimPlatform>();
-  EXPECT_TRUE(first->instance().Acquire());
-  SimPlatform second(first->instance_registry());
-  EXPECT_FALSE(second.instance().Acquire());
-  SimPlatform elsewhere;  // another machine
-  EXPECT_TRUE(elsewhere.instance().Acquire());
-  first.reset();  // the first program ended
-  EXPECT_TRUE(second.instance().Acquire());
+TEST_F(TrayTest, AClickReachesTheIconsHandlerWhileItsOwnerIsThere) {
+  std::vector<platform::TrayClick> clicks;
+  record.on_click = [&](platform::TrayClick click) { clicks.push_back(click); };
+  EXPECT_FALSE(tray.Press(platform::TrayClick::kPress)) << "no icon";
+  ASSERT_TRUE(tray.AddIcon(record));
+  EXPECT_TRUE(tray.Press(platform::TrayClick::kPress));
+  EXPECT_TRUE(tray.Press(platform::TrayClick::kMenu));
+  EXPECT_EQ(clicks, (std::vector<platform::TrayClick>{platform::TrayClick::kPress,
+                                                      platform::TrayClick::kMenu}));
+  window.reset();
+  EXPECT_FALSE(tray.Press(platform::TrayClick::kPress)) << "its owner is gone";
+  EXPECT_EQ(clicks.size(), 2u);
 }
 
 }  // namespace

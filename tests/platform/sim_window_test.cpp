@@ -10,8 +10,6 @@ namespace {
 using platform::ControlKind;
 using platform::WindowKind;
 
-constexpr unsigned kTopmostShowNoActivate = 83;  // NOMOVE | NOSIZE | SHOWWINDOW | NOACTIVATE
-
 class WindowTest : public ::testing::Test {
  protected:
   SimPlatform sim;
@@ -47,56 +45,17 @@ TEST_F(WindowTest, OuterSizeIsClientPlusTheFrameOfItsKind) {
   }
 }
 
-TEST_F(WindowTest, TopmostShowWithoutActivationKeepsTheActiveWindow) {
-  auto palette = desktop.CreateWindow(testing::Window("frmMain", WindowKind::kToolWindow));
-  auto other = desktop.CreateWindow(testing::Window("frmOther"));
-  const auto browser = desktop.CreateForeignWindow("browser", {0, 0, 15000, 12000});
-
-  for (platform::WindowHandle active : {other->Handle(), browser}) {
-    SCOPED_TRACE(active);
-    palette->Hide();
-    desktop.ActivateWindow(active == browser ? browser : other->Handle());
-    if (active == other->Handle()) other->Show();
-    ASSERT_EQ(desktop.ActiveWindow(), active);
-
-    EXPECT_TRUE(desktop.SetWindowPos(palette->Handle(), platform::kHwndTopmost, 0, 0, 0, 0,
-                                     kTopmostShowNoActivate));
-    EXPECT_TRUE(palette->Visible());
-    EXPECT_TRUE(desktop.IsTopmost(palette->Handle()));
-    EXPECT_EQ(desktop.ActiveWindow(), active);
-    EXPECT_TRUE(desktop.IsAbove(palette->Handle(), active));
-    EXPECT_EQ(palette->Left(), 1500);  // NOMOVE, NOSIZE
-    EXPECT_EQ(palette->ClientWidth(), 3000);
-  }
-  // A foreign window active: the program has no active window.
-  EXPECT_EQ(desktop.GetActiveWindow(), 0u);
-  EXPECT_FALSE(desktop.SetWindowPos(0xdead, platform::kHwndTopmost, 0, 0, 0, 0, 83));
-}
-
-TEST_F(WindowTest, OrdinaryWindowsStayBelowTheTopmostBand) {
-  auto palette = desktop.CreateWindow(testing::Window("frmMain"));
-  auto dialog = desktop.CreateWindow(testing::Window("frmHelpTxt"));
-  EXPECT_TRUE(desktop.SetWindowPos(palette->Handle(), platform::kHwndTopmost, 0, 0, 0, 0, 83));
-  dialog->Show();  // ordinary show: activates, front of the ordinary band only
-  EXPECT_EQ(desktop.GetActiveWindow(), dialog->Handle());
-  EXPECT_TRUE(desktop.IsAbove(palette->Handle(), dialog->Handle()));
-  EXPECT_TRUE(desktop.SetWindowPos(palette->Handle(), platform::kHwndNoTopmost, 0, 0, 0, 0,
-                                   platform::kSwpNoMove | platform::kSwpNoSize));
-  EXPECT_FALSE(desktop.IsTopmost(palette->Handle()));
-  EXPECT_EQ(desktop.GetActiveWindow(), palette->Handle());  // no NOACTIVATE
-}
-
-TEST_F(WindowTest, ShowWindowMaximisesOrShowsWithoutActivating) {
+TEST_F(WindowTest, ShowMaximisedFillsTheMonitorAndEveryCallIsLogged) {
   auto palette = desktop.CreateWindow(testing::Window("frmMain"));
   palette->Show();
   const auto browser = desktop.CreateForeignWindow("browser", {0, 0, 1500, 1500}, false);
   auto tip = desktop.CreateWindow(testing::Window("frmHelp", WindowKind::kBorderless));
 
-  EXPECT_TRUE(desktop.ShowWindow(tip->Handle(), platform::kSwShowNoActivate));
+  EXPECT_TRUE(desktop.ShowWithoutActivating(tip->Handle()));
   EXPECT_TRUE(tip->Visible());
   EXPECT_EQ(desktop.GetActiveWindow(), palette->Handle());
 
-  EXPECT_TRUE(desktop.ShowWindow(browser, platform::kSwShowMaximized));
+  EXPECT_TRUE(desktop.ShowMaximized(browser));
   EXPECT_TRUE(desktop.IsVisible(browser));
   EXPECT_TRUE(desktop.IsMaximized(browser));
   EXPECT_EQ(desktop.Find(browser)->place.width, desktop.ScreenWidth());
@@ -104,13 +63,13 @@ TEST_F(WindowTest, ShowWindowMaximisesOrShowsWithoutActivating) {
   EXPECT_EQ(desktop.ActiveWindow(), browser);
   EXPECT_EQ(desktop.GetActiveWindow(), 0u);
 
-  EXPECT_TRUE(desktop.SetForegroundWindow(palette->Handle()));
+  EXPECT_TRUE(desktop.BringToFront(palette->Handle()));
   EXPECT_EQ(desktop.GetActiveWindow(), palette->Handle());
-  EXPECT_FALSE(desktop.ShowWindow(0xdead, platform::kSwShowMaximized));
+  EXPECT_FALSE(desktop.ShowMaximized(0xdead));
   EXPECT_EQ(desktop.WindowCalls().size(), 4u);
 }
 
-// Full-screen mode, as the browser asks the window manager for it: ShowWindow maximised
+// Full-screen mode, as the browser asks the window manager for it: showing it maximised
 // only shows such a window, and leaving the mode gives back the place it entered from,
 // maximised or not.
 TEST_F(WindowTest, AFullScreenWindowIsShownNotMaximisedAndLeavesToItsOldPlace) {
@@ -124,13 +83,13 @@ TEST_F(WindowTest, AFullScreenWindowIsShownNotMaximisedAndLeavesToItsOldPlace) {
     SCOPED_TRACE(maximized_before ? "maximised before" : "normal before");
     const auto browser = desktop.CreateForeignWindow("browser", normal, false);
     if (maximized_before) {
-      ASSERT_TRUE(desktop.ShowWindow(browser, platform::kSwShowMaximized));
+      ASSERT_TRUE(desktop.ShowMaximized(browser));
     }
     desktop.SetFullScreen(browser, true);
     EXPECT_TRUE(desktop.IsFullScreen(browser));
     EXPECT_TRUE(place_is(browser, screen));
 
-    ASSERT_TRUE(desktop.ShowWindow(browser, platform::kSwShowMaximized));
+    ASSERT_TRUE(desktop.ShowMaximized(browser));
     EXPECT_TRUE(desktop.IsVisible(browser));
     EXPECT_EQ(desktop.ActiveWindow(), browser);
     EXPECT_TRUE(desktop.IsFullScreen(browser));
@@ -139,9 +98,9 @@ TEST_F(WindowTest, AFullScreenWindowIsShownNotMaximisedAndLeavesToItsOldPlace) {
     desktop.SetFullScreen(browser, false);
     EXPECT_FALSE(desktop.IsFullScreen(browser));
     EXPECT_TRUE(place_is(browser, maximized_before ? screen : normal));
-    ASSERT_TRUE(desktop.ShowWindow(browser, platform::kSwShowMaximized));
+    ASSERT_TRUE(desktop.ShowMaximized(browser));
     EXPECT_TRUE(desktop.IsMaximized(browser));
-    ASSERT_TRUE(desktop.ShowWindow(browser, kSwRestore));
+    desktop.RestoreWindow(browser);
     EXPECT_TRUE(place_is(browser, normal));
     desktop.DestroyForeignWindow(browser);
   }
@@ -150,7 +109,7 @@ TEST_F(WindowTest, AFullScreenWindowIsShownNotMaximisedAndLeavesToItsOldPlace) {
 TEST_F(WindowTest, HidingOrDestroyingTheActiveWindowPassesActivationOn) {
   auto palette = desktop.CreateWindow(testing::Window("frmMain"));
   auto splash = desktop.CreateWindow(testing::Window("frmSplash"));
-  EXPECT_TRUE(desktop.SetWindowPos(palette->Handle(), platform::kHwndTopmost, 0, 0, 0, 0, 83));
+  EXPECT_TRUE(desktop.ShowKeptAbove(palette->Handle(), true));
   splash->Show();
   EXPECT_EQ(desktop.GetActiveWindow(), splash->Handle());
   splash.reset();
@@ -160,49 +119,29 @@ TEST_F(WindowTest, HidingOrDestroyingTheActiveWindowPassesActivationOn) {
   EXPECT_EQ(desktop.GetActiveWindow(), 0u);
 }
 
-TEST_F(WindowTest, WindowFromPointFindsTheFrontWindowAndItsControls) {
-  platform::Rect button{100, 100, 600, 300};
+// The simulated desktop's own hooks for the pointer: pointing at a control puts the
+// cursor where WindowFromPoint finds it. (The window under a point itself is a desktop
+// conformance case.)
+TEST_F(WindowTest, PointAtPutsTheCursorWhereWindowFromPointFindsIt) {
   auto form =
       testing::Window("frmMain", WindowKind::kBorderless,
-                      {testing::Control("cmdHelp", ControlKind::kPushButton, button),
+                      {testing::Control("cmdHelp", ControlKind::kPushButton, {100, 100, 600, 300}),
                        testing::Control("fraBox", ControlKind::kFrame, {900, 0, 900, 900}),
-                       testing::Control("chkIn", ControlKind::kCheckBox, {150, 150, 300, 300}),
-                       testing::Control("pichook", ControlKind::kPictureBox, {0, 900, 600, 600}),
-                       testing::Control("Label1", ControlKind::kLabel, {900, 900, 900, 600}),
-                       testing::Control("cmdOff", ControlKind::kPushButton, {0, 1500, 900, 300})});
+                       testing::Control("chkIn", ControlKind::kCheckBox, {150, 150, 300, 300})});
   form.controls[2].container = "fraBox";
-  form.controls[3].visible = false;
   auto window = desktop.CreateWindow(form);
-  auto& sim_window = AsSim(*window);
-  window->GetControl("cmdOff").SetEnabled(false);
   const auto below = desktop.CreateForeignWindow("browser", {0, 0, 15000, 15000});
-  // Before the show the browser is under every point.
-  EXPECT_EQ(desktop.WindowFromPoint({100 + 10, 100 + 10}), below);
+  // Before the show the browser is under every point of the window.
+  desktop.PointAt(window->GetControl("cmdHelp").Handle());
+  EXPECT_EQ(desktop.WindowFromPoint(desktop.GetCursorPos()), below);
   window->Show();
-  struct Case {
-    platform::Point pixels;
-    platform::WindowHandle expected;
-  } cases[] = {
-      {{100 + 7, 100 + 7}, window->GetControl("cmdHelp").Handle()},  // (1605, 1605) twips
-      {{100 + 1, 100 + 1}, window->Handle()},                        // background
-      {{100 + 71, 100 + 12}, window->GetControl("chkIn").Handle()},  // inside the frame
-      {{100 + 62, 100 + 2}, window->GetControl("fraBox").Handle()},
-      {{100 + 2, 100 + 62}, window->Handle()},   // hidden picture box
-      {{100 + 62, 100 + 62}, window->Handle()},  // a label has no window of its own
-      {{100 + 2, 100 + 102}, window->Handle()},  // disabled button
-      {{100 + 210, 100 + 10}, below},            // right of the window
-      {{2000, 2000}, 0u},                        // off every window
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(desktop.WindowFromPoint(c.pixels), c.expected) << c.pixels.x << "," << c.pixels.y;
-  }
-  EXPECT_EQ(sim_window.ControlByHandle(cases[0].expected)->Form().name, "cmdHelp");
-  // Pointing at a control puts the cursor where WindowFromPoint finds it.
   for (const char* name : {"cmdHelp", "chkIn", "fraBox"}) {
     desktop.PointAt(window->GetControl(name).Handle());
     EXPECT_EQ(desktop.WindowFromPoint(desktop.GetCursorPos()), window->GetControl(name).Handle())
         << name;
   }
+  EXPECT_EQ(AsSim(*window).ControlByHandle(window->GetControl("cmdHelp").Handle())->Form().name,
+            "cmdHelp");
   EXPECT_EQ(desktop.CenterOf(0xdead).x, -1);
 }
 
@@ -214,7 +153,7 @@ TEST_F(WindowTest, ResizeIsReportedWhenTheClientSizeChanges) {
   EXPECT_EQ(resized, 0);
   window->Move(0, 0, 6000, 4000);
   EXPECT_EQ(resized, 1);
-  EXPECT_TRUE(desktop.ShowWindow(window->Handle(), platform::kSwShowMaximized));
+  EXPECT_TRUE(desktop.ShowMaximized(window->Handle()));
   EXPECT_EQ(resized, 2);
   EXPECT_EQ(window->Width(), desktop.ScreenWidth());
 }

@@ -62,7 +62,7 @@ TEST_F(WindowCallsTest, ShowMaximizedMapsMaximisesAndActivatesAForeignWindow) {
   const platform::WindowHandle window = MakeForeign();
   XCalls& x = *desktop_->X();
   ASSERT_FALSE(x.Viewable(window));
-  ASSERT_TRUE(desktop_->ShowWindow(window, platform::kSwShowMaximized));
+  ASSERT_TRUE(desktop_->ShowMaximized(window));
   EXPECT_TRUE(RunEventsUntil([&] { return x.Viewable(window); }));
   EXPECT_TRUE(RunEventsUntil([&] {
     return x.HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
@@ -73,29 +73,18 @@ TEST_F(WindowCallsTest, ShowMaximizedMapsMaximisesAndActivatesAForeignWindow) {
   EXPECT_EQ(desktop_->GetActiveWindow(), 0u);
 }
 
-TEST_F(WindowCallsTest, TopmostAndForegroundOnAForeignWindow) {
-  const platform::WindowHandle window = MakeForeign();
-  XCalls& x = *desktop_->X();
-  ASSERT_TRUE(desktop_->ShowWindow(window, platform::kSwShowNoActivate));
-  ASSERT_TRUE(RunEventsUntil([&] { return x.Viewable(window); }));
-  ASSERT_TRUE(desktop_->SetWindowPos(window, platform::kHwndTopmost, 0, 0, 0, 0, 83));
-  EXPECT_TRUE(RunEventsUntil([&] { return x.HasState(window, "_NET_WM_STATE_ABOVE"); }));
-  ASSERT_TRUE(desktop_->SetForegroundWindow(window));
-  EXPECT_TRUE(RunEventsUntil([&] { return x.ActiveWindow() == window; }));
-}
-
 TEST_F(WindowCallsTest, TopmostWindowsStayAboveTheSteeredWindowEvenInFullScreen) {
   platform::WindowForm form;
   form.name = "frmMain";
   form.kind = platform::WindowKind::kToolWindow;
   form.place = {1500, 1500, 3000, 1500};
   auto palette = desktop_->CreateWindow(form);
-  ASSERT_TRUE(desktop_->SetWindowPos(palette->Handle(), platform::kHwndTopmost, 0, 0, 0, 0, 83));
+  ASSERT_TRUE(desktop_->ShowKeptAbove(palette->Handle(), true));
   XCalls& x = *desktop_->X();
   ASSERT_TRUE(RunEventsUntil([&] { return x.Viewable(palette->Handle()); }));
 
   const platform::WindowHandle browser = MakeForeign();
-  ASSERT_TRUE(desktop_->ShowWindow(browser, platform::kSwShowMaximized));
+  ASSERT_TRUE(desktop_->ShowMaximized(browser));
   ASSERT_TRUE(RunEventsUntil([&] { return x.ActiveWindow() == browser; }));
   x.SetState(browser, true, "_NET_WM_STATE_FULLSCREEN");
   ASSERT_TRUE(RunEventsUntil([&] { return x.HasState(browser, "_NET_WM_STATE_FULLSCREEN"); }));
@@ -114,7 +103,7 @@ TEST_F(WindowCallsTest, TopmostWindowsStayAboveTheSteeredWindowEvenInFullScreen)
 
 TEST_F(WindowCallsTest, SendKeysTypesAltAIntoTheForegroundWindow) {
   const platform::WindowHandle window = MakeForeign();
-  ASSERT_TRUE(desktop_->ShowWindow(window, platform::kSwShowMaximized));
+  ASSERT_TRUE(desktop_->ShowMaximized(window));
   ASSERT_TRUE(RunEventsUntil([&] { return foreign_->isActiveWindow(); }));
   ASSERT_TRUE(desktop_->SendKeys("%a"));
   ASSERT_TRUE(RunEventsUntil([&] {
@@ -130,7 +119,7 @@ TEST_F(WindowCallsTest, SendKeysTypesAltAIntoTheForegroundWindow) {
   EXPECT_FALSE(desktop_->SendKeys("{ENTER"));
 }
 
-TEST_F(WindowCallsTest, TrayIconDeliversMouseMessagesToTheControlOfItsRecord) {
+TEST_F(WindowCallsTest, TrayIconHandsItsClicksToItsHandlerWhileItsOwnerIsThere) {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "no tray on this desktop";
   platform::WindowForm form;
   form.name = "frmMain";
@@ -142,34 +131,32 @@ TEST_F(WindowCallsTest, TrayIconDeliversMouseMessagesToTheControlOfItsRecord) {
   hook.visible = false;
   form.controls.push_back(hook);
   auto window = desktop_->CreateWindow(form);
-  std::vector<float> xs;
-  window->GetPictureBox("pichook").on_mouse_move = [&](int, int, float x, float) {
-    xs.push_back(x);
-  };
 
   QtTray tray(*desktop_, ProgramIcon());
-  platform::NotifyIconData data;
-  data.cbSize = platform::kNotifyIconDataSize;
-  data.hWnd = window->GetPictureBox("pichook").Handle();
-  data.uID = 1;
-  data.uFlags = platform::kNifMessage | platform::kNifIcon | platform::kNifTip;
-  data.uCallbackMessage = platform::kWmMouseMove;
-  data.szTip = std::string("Vantorel") + '\0' + "rest";
-  platform::NotifyIconData wrong_size = data;
-  wrong_size.cbSize = 80;
-  EXPECT_FALSE(tray.ShellNotifyIcon(platform::kNimAdd, wrong_size));
-  ASSERT_TRUE(tray.ShellNotifyIcon(platform::kNimAdd, data));
-  EXPECT_FALSE(tray.ShellNotifyIcon(platform::kNimAdd, data));  // already there
+  std::vector<platform::TrayClick> clicks;
+  platform::TrayIconForm icon;
+  icon.owner = window->GetPictureBox("pichook").Handle();
+  icon.id = 1;
+  icon.tip = "Vantorel";
+  icon.on_click = [&](platform::TrayClick click) { clicks.push_back(click); };
+  ASSERT_TRUE(tray.AddIcon(icon));
+  EXPECT_FALSE(tray.AddIcon(icon));  // already there
   EXPECT_EQ(tray.IconCount(), 1u);
 
-  ASSERT_TRUE(tray.Deliver(platform::kWmLButtonDown));
-  ASSERT_TRUE(tray.Deliver(platform::kWmRButtonDown));
-  const float tppx = desktop_->TwipsPerPixelX();
-  EXPECT_EQ(xs, (std::vector<float>{513 * tppx, 516 * tppx}));
+  ASSERT_TRUE(tray.Deliver(platform::TrayClick::kPress));
+  ASSERT_TRUE(tray.Deliver(platform::TrayClick::kMenu));
+  EXPECT_EQ(clicks, (std::vector<platform::TrayClick>{platform::TrayClick::kPress,
+                                                      platform::TrayClick::kMenu}));
 
-  EXPECT_TRUE(tray.ShellNotifyIcon(platform::kNimDelete, data));
-  EXPECT_FALSE(tray.ShellNotifyIcon(platform::kNimDelete, data));
+  EXPECT_TRUE(tray.RemoveIcon(icon.owner, icon.id));
+  EXPECT_FALSE(tray.RemoveIcon(icon.owner, icon.id));
   EXPECT_EQ(tray.IconCount(), 0u);
+
+  // An icon whose owner has gone hands nothing on.
+  ASSERT_TRUE(tray.AddIcon(icon));
+  window.reset();
+  EXPECT_FALSE(tray.Deliver(platform::TrayClick::kPress));
+  EXPECT_EQ(clicks.size(), 2u);
 }
 
 }  // namespace

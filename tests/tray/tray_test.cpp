@@ -6,7 +6,7 @@
 namespace jorv::testing {
 namespace {
 
-using platform::kWmLButtonDown;
+using platform::TrayClick;
 
 // Started with the browser launched in its normal window; minimise-both as stored.
 struct InTray : RunningProgram {
@@ -24,15 +24,12 @@ TEST(TrayTest, MinimiseAddsTheIconAndHidesPaletteAndBrowser) {
   p.palette().cmdMin_Click();
 
   ASSERT_EQ(p.sim.tray().Icons().size(), 1u);
-  const platform::NotifyIconData& icon = p.sim.tray().Icons()[0];
-  EXPECT_EQ(icon.cbSize, 88u);
-  EXPECT_EQ(icon.hWnd, p.palette().pichook().Handle());
-  EXPECT_EQ(icon.uID, 1u);
-  EXPECT_EQ(icon.uFlags, 7u);
-  EXPECT_EQ(icon.uCallbackMessage, 512u);
-  EXPECT_EQ(icon.hIcon, p.palette().window().IconHandle());
-  EXPECT_NE(icon.hIcon, 0u);
-  EXPECT_EQ(icon.szTip, std::string("Vantorel") + '\0' + std::string(55, ' '));
+  const platform::TrayIconForm& icon = p.sim.tray().Icons()[0];
+  EXPECT_EQ(icon.owner, p.palette().pichook().Handle());
+  EXPECT_EQ(icon.id, 1u);
+  EXPECT_EQ(icon.picture, p.palette().window().IconHandle());
+  EXPECT_NE(icon.picture, 0u);
+  EXPECT_EQ(icon.tip, "Vantorel");
   EXPECT_EQ(sim::SimTray::ShownTip(icon), "Vantorel");
 
   EXPECT_FALSE(p.PaletteShown());
@@ -49,17 +46,17 @@ TEST(TrayTest, MinimiseAddsTheIconAndHidesPaletteAndBrowser) {
 TEST(TrayTest, OnlyThePressOfTheLeftButtonRestores) {
   InTray p;
   p.palette().cmdMin_Click();
-  // Moving over the icon, the release, a double-click and the right button do nothing.
-  for (std::int32_t message : {512, 514, 515, 516, 517, 518}) {
-    SCOPED_TRACE(message);
-    ASSERT_TRUE(p.sim.tray().Press(message));
-    EXPECT_EQ(p.palette().tray().TrayMessage, message);
+  // A double click and the right button do nothing.
+  for (TrayClick click : {TrayClick::kDoubleClick, TrayClick::kMenu}) {
+    SCOPED_TRACE(static_cast<int>(click));
+    ASSERT_TRUE(p.sim.tray().Press(click));
+    EXPECT_EQ(p.palette().tray().TrayMessage, click);
     EXPECT_FALSE(p.PaletteShown());
     EXPECT_TRUE(p.state().InTray);
     EXPECT_EQ(p.sim.tray().Icons().size(), 1u);
   }
 
-  ASSERT_TRUE(p.sim.tray().Press(kWmLButtonDown));
+  ASSERT_TRUE(p.sim.tray().Press(TrayClick::kPress));
   EXPECT_TRUE(p.PaletteShown());
   EXPECT_TRUE(p.desktop().IsTopmost(p.palette().window().Handle()));
   EXPECT_FALSE(p.state().InTray);
@@ -87,7 +84,7 @@ TEST(TrayTest, MinimiseBothSwitchedOffInTheTrayLeavesTheBrowserHiddenAfterTheRes
   ASSERT_FALSE(p.browser().WindowVisible());
   p.state().MinBoth = app::OptionValue::FromInteger(0);  // as the options dialog sets it
 
-  ASSERT_TRUE(p.sim.tray().Press(kWmLButtonDown));
+  ASSERT_TRUE(p.sim.tray().Press(TrayClick::kPress));
   p.Poll();
   EXPECT_TRUE(p.PaletteShown());
   EXPECT_FALSE(p.browser().WindowVisible());
@@ -131,30 +128,12 @@ TEST(TrayTest, ACallbackWhileAnotherIsHandledDoesNothing) {
   InTray p;
   p.palette().cmdMin_Click();
   p.palette().tray().InTrayEvent = -1;  // an earlier callback is still being handled
-  ASSERT_TRUE(p.sim.tray().Press(kWmLButtonDown));
+  ASSERT_TRUE(p.sim.tray().Press(TrayClick::kPress));
   EXPECT_FALSE(p.PaletteShown());
   EXPECT_EQ(p.palette().tray().InTrayEvent, 0);  // cleared on the way out
 
-  ASSERT_TRUE(p.sim.tray().Press(kWmLButtonDown));
+  ASSERT_TRUE(p.sim.tray().Press(TrayClick::kPress));
   EXPECT_TRUE(p.PaletteShown());
-}
-
-TEST(TrayTest, TheMessageNumberIsXInPixelsRounded) {
-  RunningProgram p;
-  const float tppx = p.desktop().TwipsPerPixelX();
-  const struct {
-    float x;
-    std::int32_t message;
-  } cases[] = {{513 * tppx, 513},
-               {513 * tppx + 0.4f * tppx, 513},
-               {512.6f * tppx, 513},
-               {514.5f * tppx, 514},
-               {0, 0},
-               {-3 * tppx, -3}};
-  for (const auto& c : cases) {
-    p.palette().pichook_MouseMove(0, 0, c.x, 0);
-    EXPECT_EQ(p.palette().tray().TrayMessage, c.message) << c.x;
-  }
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ class BrowserHarness {
   // shows), or the window is in full-screen mode (property: "Visible", "MenuBar",
   // "Toolbar", "StatusBar", "FullScreen"). Nothing if it cannot tell.
   virtual std::optional<bool> Shown(std::string_view property) = 0;
-  // Runs the program's own ShowWindow(hwnd, command) on the browser's window, as the
-  // palette does after reading hwnd; false if this browser has no desktop to do it on.
-  virtual bool ShowWindow(int command) = 0;
+  // Shows the browser's window maximised as the program's desktop does, as the palette
+  // does after reading hwnd; false if this browser has no desktop to do it on.
+  virtual bool ShowMaximized() = 0;
   // The shown window as the desktop holds it, once the window manager has settled;
   // nothing if this browser has no desktop to look at or its window is not shown.
   virtual std::optional<OnScreen> WindowOnScreen() = 0;

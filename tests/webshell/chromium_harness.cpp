@@ -114,10 +114,10 @@ std::optional<bool> ChromiumHarness::Shown(std::string_view property) {
   return last;
 }
 
-bool ChromiumHarness::ShowWindow(int command) {
+bool ChromiumHarness::ShowMaximized() {
   const auto window = Hwnd();
   if (!window) return false;
-  calls_->ShowWindow(*window, command);
+  calls_->Show(*window, true, true);
   return true;
 }
 

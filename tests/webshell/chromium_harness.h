@@ -30,7 +30,7 @@ class ChromiumHarness final : public BrowserHarness {
   }
   bool RunUntil(const std::function<bool()>& done) override;
   std::optional<bool> Shown(std::string_view property) override;
-  bool ShowWindow(int command) override;
+  bool ShowMaximized() override;
   std::optional<OnScreen> WindowOnScreen() override;
   bool LeaveFullScreenByWindowManager() override;
   bool HoverFirstLink() override;

@@ -203,10 +203,10 @@ void SendEnter(platform::AutomationObject& b, bool menu_full) {
 
 class ConformanceLaunch : public Conformance {
  protected:
-  // The palette's last steps: Visible True, then ShowWindow(hwnd, SW_SHOWMAXIMIZED).
+  // The palette's last steps: Visible True, then the window shown maximised.
   void ShowMaximized() {
     ASSERT_TRUE(b().Set("Visible", true).ok());
-    if (!browser_->ShowWindow(platform::kSwShowMaximized))
+    if (!browser_->ShowMaximized())
       std::cout << "  (" << GetParam().name << ": no desktop to maximise on)\n";
   }
   // Full-screen mode with only the bars named shown, on the whole screen.
@@ -284,13 +284,13 @@ TEST_P(ConformanceLaunch, TheToggleLeavesAndEntersFullScreen) {
   }
 }
 
-// ShowWindow maximised on a full-screen window shows it; nothing more: not when the
+// Showing a full-screen window maximised shows it; nothing more: not when the
 // launch shows it, nor when the poll shows it again after the tray.
 TEST_P(ConformanceLaunch, MaximisingAFullScreenWindowOnlyShowsIt) {
   ASSERT_TRUE(b().Set("FullScreen", true).ok());
   for (const char* when : {"shown", "shown again"}) {
     ASSERT_TRUE(b().Set("Visible", true).ok());
-    if (!browser_->ShowWindow(platform::kSwShowMaximized))
+    if (!browser_->ShowMaximized())
       GTEST_SKIP() << GetParam().name << " has no desktop to maximise on";
     ExpectFullScreen(false, when);
     auto on_screen = browser_->WindowOnScreen();

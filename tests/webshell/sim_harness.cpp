@@ -34,7 +34,7 @@ class SimHarness final : public BrowserHarness {
     return std::nullopt;
   }
 
-  bool ShowWindow(int command) override { return desktop_.ShowWindow(browser_->Hwnd(), command); }
+  bool ShowMaximized() override { return desktop_.ShowMaximized(browser_->Hwnd()); }
 
   std::optional<OnScreen> WindowOnScreen() override {
     const sim::TopLevel* window = desktop_.Find(browser_->Hwnd());
@@ -62,7 +62,7 @@ class SimHarness final : public BrowserHarness {
   std::optional<bool> AltAOpensFavorites() override {
     if (!object_->Set("Visible", true)) return false;
     const int before = browser_->FavouritesOpened();
-    desktop_.SetForegroundWindow(browser_->Hwnd());
+    desktop_.BringToFront(browser_->Hwnd());
     if (!desktop_.SendKeys("%a")) return false;
     return browser_->FavouritesOpened() > before;
   }

@@ -90,12 +90,12 @@ std::optional<std::uint32_t> WebshellHarness::Hwnd() {
   return static_cast<std::uint32_t>(std::get<std::int32_t>(*hwnd));
 }
 
-bool WebshellHarness::ShowWindow(int command) {
+bool WebshellHarness::ShowMaximized() {
   const auto window = Hwnd();
   if (!calls_ || !window) return false;
-  // What QtDesktop::ShowWindow does on a window not its own, the keeping of its own
+  // What QtDesktop::ShowMaximized does on a window not its own, the keeping of its own
   // windows above it aside.
-  calls_->ShowWindow(*window, command);
+  calls_->Show(*window, true, true);
   return true;
 }
 

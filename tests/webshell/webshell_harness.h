@@ -31,7 +31,7 @@ class WebshellHarness final : public BrowserHarness {
   std::string DoneText() const override { return "Done"; }
   bool RunUntil(const std::function<bool()>& done) override;
   std::optional<bool> Shown(std::string_view property) override;
-  bool ShowWindow(int command) override;
+  bool ShowMaximized() override;
   std::optional<OnScreen> WindowOnScreen() override;
   bool LeaveFullScreenByWindowManager() override;
   bool HoverFirstLink() override;

@@ -24,6 +24,19 @@ using platform::WindowHandle;
 
 namespace {
 
+// The window calls' vocabulary, as the adapter below speaks it: z-order bands, flags
+// that leave the place, the showing and the activation alone, and show commands.
+constexpr WindowHandle kHwndTop = 0;
+constexpr WindowHandle kHwndTopmost = static_cast<WindowHandle>(-1);
+constexpr WindowHandle kHwndNoTopmost = static_cast<WindowHandle>(-2);
+constexpr unsigned kSwpNoSize = 1;
+constexpr unsigned kSwpNoMove = 2;
+constexpr unsigned kSwpNoActivate = 16;
+constexpr unsigned kSwpShowWindow = 64;
+constexpr int kSwHide = 0;
+constexpr int kSwShowMaximized = 3;
+constexpr int kSwShowNoActivate = 4;
+
 // How long keys for a foreign window wait for it to become active: the wait ends as soon
 // as it is, but a busy machine's window manager can take a second or more.
 constexpr int kActivationWaitMs = 2000;
@@ -209,6 +222,27 @@ QtWindow* QtDesktop::WindowOfWidget(const QWidget* widget) const {
 
 // --- window calls -----------------------------------------------------------------
 
+bool QtDesktop::ShowKeptAbove(WindowHandle window, bool above) {
+  return SetWindowPos(window, above ? kHwndTopmost : kHwndNoTopmost, 0, 0, 0, 0,
+                      kSwpNoMove | kSwpNoSize | kSwpShowWindow | kSwpNoActivate);
+}
+
+bool QtDesktop::RaiseWithoutActivating(WindowHandle window) {
+  return SetWindowPos(window, kHwndTop, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize | kSwpNoActivate);
+}
+
+bool QtDesktop::ShowWithoutActivating(WindowHandle window) {
+  return ShowWindow(window, kSwShowNoActivate);
+}
+
+bool QtDesktop::ShowMaximized(WindowHandle window) {
+  return ShowWindow(window, kSwShowMaximized);
+}
+
+bool QtDesktop::BringToFront(WindowHandle window) {
+  return SetForegroundWindow(window);
+}
+
 bool QtDesktop::ShowOwnWithoutActivating(QtWindow& window) {
   window.ShowWithoutActivating();
   return true;
@@ -216,32 +250,32 @@ bool QtDesktop::ShowOwnWithoutActivating(QtWindow& window) {
 
 bool QtDesktop::SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y, int cx,
                              int cy, unsigned flags) {
-  const bool topmost = insert_after == platform::kHwndTopmost;
-  const bool not_topmost = insert_after == platform::kHwndNoTopmost;
+  const bool topmost = insert_after == kHwndTopmost;
+  const bool not_topmost = insert_after == kHwndNoTopmost;
   if (QtWindow* own = WindowByHandle(window)) {
     if (topmost || not_topmost) own->SetStaysOnTop(topmost);
-    if (!(flags & platform::kSwpNoMove) || !(flags & platform::kSwpNoSize)) {
+    if (!(flags & kSwpNoMove) || !(flags & kSwpNoSize)) {
       const platform::Rect place = own->Place();
-      const Twips left = (flags & platform::kSwpNoMove) ? place.left : TwipsX(x);
-      const Twips top = (flags & platform::kSwpNoMove) ? place.top : TwipsY(y);
-      const Twips width = (flags & platform::kSwpNoSize) ? place.width : TwipsX(std::max(cx, 0));
-      const Twips height = (flags & platform::kSwpNoSize) ? place.height : TwipsY(std::max(cy, 0));
+      const Twips left = (flags & kSwpNoMove) ? place.left : TwipsX(x);
+      const Twips top = (flags & kSwpNoMove) ? place.top : TwipsY(y);
+      const Twips width = (flags & kSwpNoSize) ? place.width : TwipsX(std::max(cx, 0));
+      const Twips height = (flags & kSwpNoSize) ? place.height : TwipsY(std::max(cy, 0));
       own->Move(left, top, width, height);
     }
-    if (flags & platform::kSwpShowWindow) {
-      if (flags & platform::kSwpNoActivate)
+    if (flags & kSwpShowWindow) {
+      if (flags & kSwpNoActivate)
         ShowOwnWithoutActivating(*own);
       else
         own->Show();
-    } else if (topmost || insert_after == 0) {
+    } else if (topmost || insert_after == kHwndTop) {
       if (own->Visible()) own->Top()->raise();
     }
     return true;
   }
   if (!x_ || !x_->Exists(window)) return false;
   if (topmost || not_topmost) x_->SetState(window, topmost, "_NET_WM_STATE_ABOVE");
-  if (flags & platform::kSwpShowWindow) x_->Map(window);
-  if (!(flags & platform::kSwpNoActivate)) {
+  if (flags & kSwpShowWindow) x_->Map(window);
+  if (!(flags & kSwpNoActivate)) {
     HandActivationTo(window);
     x_->Activate(window);
   }
@@ -251,15 +285,15 @@ bool QtDesktop::SetWindowPos(WindowHandle window, WindowHandle insert_after, int
 bool QtDesktop::ShowWindow(WindowHandle window, int command) {
   if (QtWindow* own = WindowByHandle(window)) {
     switch (command) {
-      case platform::kSwShowMaximized:
+      case kSwShowMaximized:
         own->FitAll();
         own->Top()->showMaximized();
         own->Top()->activateWindow();
         break;
-      case platform::kSwShowNoActivate:
+      case kSwShowNoActivate:
         ShowOwnWithoutActivating(*own);
         break;
-      case 0:  // SW_HIDE
+      case kSwHide:
         own->Hide();
         break;
       default:
@@ -272,8 +306,8 @@ bool QtDesktop::ShowWindow(WindowHandle window, int command) {
   // Made transient once the window is mapped: openbox reads the hint when it changes,
   // and a hint naming a window it does not manage yet is lost for good (the palette then
   // fell behind the browser once it went full screen).
-  if (command != platform::kSwShowNoActivate) HandActivationTo(window);
-  x_->ShowWindow(window, command);
+  if (command != kSwShowNoActivate) HandActivationTo(window);
+  x_->Show(window, command == kSwShowMaximized, command != kSwShowNoActivate);
   KeepAbove(window);
   RaiseTopmostWithoutWindowManager();
   return true;

@@ -50,10 +50,11 @@ class QtDesktop : public platform::Desktop {
   void Quit() override;
   // True once Quit has been asked for.
   bool Quitting() const { return quitting_; }
-  bool SetWindowPos(platform::WindowHandle window, platform::WindowHandle insert_after, int x,
-                    int y, int cx, int cy, unsigned flags) override;
-  bool ShowWindow(platform::WindowHandle window, int command) override;
-  bool SetForegroundWindow(platform::WindowHandle window) override;
+  bool ShowKeptAbove(platform::WindowHandle window, bool above) override;
+  bool RaiseWithoutActivating(platform::WindowHandle window) override;
+  bool ShowWithoutActivating(platform::WindowHandle window) override;
+  bool ShowMaximized(platform::WindowHandle window) override;
+  bool BringToFront(platform::WindowHandle window) override;
   platform::Status SendKeys(const std::string& keys) override;
   platform::WindowHandle GetActiveWindow() const override;
   platform::Point GetCursorPos() const override;
@@ -102,6 +103,12 @@ class QtDesktop : public platform::Desktop {
   void DropMinimiseAndMaximise(platform::WindowHandle window) const;
 
  private:
+  // The adapter behind the window calls: each verb is one of these, with the z-order
+  // band, show and activation flags and show commands written out in qt_desktop.cpp.
+  bool SetWindowPos(platform::WindowHandle window, platform::WindowHandle insert_after, int x,
+                    int y, int cx, int cy, unsigned flags);
+  bool ShowWindow(platform::WindowHandle window, int command);
+  bool SetForegroundWindow(platform::WindowHandle window);
   bool ShowOwnWithoutActivating(QtWindow& window);
   void KeepAbove(platform::WindowHandle foreign);
   // Without a window manager, raises the program's topmost windows over the rest.

@@ -2,6 +2,7 @@
 
 #include <QSystemTrayIcon>
 #include <algorithm>
+#include <optional>
 
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_convert.h"
@@ -11,22 +12,21 @@ namespace jorv::qt {
 
 namespace {
 
-// The tip as the shell shows it: 64 8-bit characters at most, up to the first NUL.
+// The tip as the tray shows it: 64 8-bit characters at most.
 QString ShownTip(const std::string& tip) {
-  const std::string bytes = tip.substr(0, platform::kTipChars);
-  return QString::fromLatin1(bytes.substr(0, bytes.find('\0')));
+  return QString::fromLatin1(tip.substr(0, platform::kTrayTipChars));
 }
 
-std::int32_t MessageOf(QSystemTrayIcon::ActivationReason reason) {
+std::optional<platform::TrayClick> ClickOf(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
     case QSystemTrayIcon::Trigger:
-      return platform::kWmLButtonDown;
+      return platform::TrayClick::kPress;
     case QSystemTrayIcon::DoubleClick:
-      return platform::kWmLButtonDblClk;
+      return platform::TrayClick::kDoubleClick;
     case QSystemTrayIcon::Context:
-      return platform::kWmRButtonDown;
+      return platform::TrayClick::kMenu;
     default:
-      return 0;
+      return std::nullopt;
   }
 }
 
@@ -43,70 +43,60 @@ QtTray::~QtTray() {
   }
 }
 
-bool QtTray::ShellNotifyIcon(std::uint32_t message, const platform::NotifyIconData& data) {
-  if (data.cbSize != platform::kNotifyIconDataSize) return false;
+bool QtTray::AddIcon(const platform::TrayIconForm& data) {
   auto it = std::find_if(icons_.begin(), icons_.end(), [&](const auto& icon) {
-    return icon->data.hWnd == data.hWnd && icon->data.uID == data.uID;
+    return icon->data.owner == data.owner && icon->data.id == data.id;
   });
-  if (message == platform::kNimAdd) {
-    if (it != icons_.end() || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
-    auto icon = std::make_unique<Icon>();
-    icon->data = data;
-    icon->icon = new QSystemTrayIcon(program_icon_);
-    if (data.uFlags & platform::kNifTip) icon->icon->setToolTip(ShownTip(data.szTip));
-    const platform::WindowHandle window = data.hWnd;
-    const std::uint32_t id = data.uID;
-    QObject::connect(icon->icon, &QSystemTrayIcon::activated,
-                     [weak = std::weak_ptr<QtTray*>(self_), window,
-                      id](QSystemTrayIcon::ActivationReason reason) {
-                       auto self = weak.lock();
-                       if (!self || !*self) return;
-                       const std::int32_t mouse = MessageOf(reason);
-                       if (mouse == 0) return;
-                       for (const auto& shown : (*self)->icons_) {
-                         if (shown->data.hWnd != window || shown->data.uID != id) continue;
-                         const platform::NotifyIconData copy = shown->data;
-                         (*self)->Deliver(copy, mouse);  // may remove the icon
-                         return;
-                       }
-                     });
-    icon->icon->show();
-    icons_.push_back(std::move(icon));
-    return true;
-  }
-  if (it == icons_.end()) return false;
-  if (message == platform::kNimModify) {
-    (*it)->data = data;
-    if (data.uFlags & platform::kNifTip) (*it)->icon->setToolTip(ShownTip(data.szTip));
-    return true;
-  }
-  if (message == platform::kNimDelete) {
-    // It may be the icon whose click is being handled: it goes once that is over.
-    (*it)->icon->hide();
-    (*it)->icon->deleteLater();
-    icons_.erase(it);
-    return true;
-  }
-  return false;
+  if (it != icons_.end() || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
+  auto icon = std::make_unique<Icon>();
+  icon->data = data;
+  icon->icon = new QSystemTrayIcon(program_icon_);
+  icon->icon->setToolTip(ShownTip(data.tip));
+  const platform::WindowHandle window = data.owner;
+  const std::uint32_t id = data.id;
+  QObject::connect(
+      icon->icon, &QSystemTrayIcon::activated,
+      [weak = std::weak_ptr<QtTray*>(self_), window, id](QSystemTrayIcon::ActivationReason reason) {
+        auto self = weak.lock();
+        if (!self || !*self) return;
+        const std::optional<platform::TrayClick> click = ClickOf(reason);
+        if (!click) return;
+        for (const auto& shown : (*self)->icons_) {
+          if (shown->data.owner != window || shown->data.id != id) continue;
+          const platform::TrayIconForm copy = shown->data;
+          (*self)->Deliver(copy, *click);  // may remove the icon
+          return;
+        }
+      });
+  icon->icon->show();
+  icons_.push_back(std::move(icon));
+  return true;
 }
 
-bool QtTray::Deliver(std::int32_t message, std::uint32_t id) {
+bool QtTray::RemoveIcon(platform::WindowHandle owner, std::uint32_t id) {
+  auto it = std::find_if(icons_.begin(), icons_.end(), [&](const auto& icon) {
+    return icon->data.owner == owner && icon->data.id == id;
+  });
+  if (it == icons_.end()) return false;
+  // It may be the icon whose click is being handled: it goes once that is over.
+  (*it)->icon->hide();
+  (*it)->icon->deleteLater();
+  icons_.erase(it);
+  return true;
+}
+
+bool QtTray::Deliver(platform::TrayClick click, std::uint32_t id) {
   for (const auto& icon : icons_)
-    if (id == 0 || icon->data.uID == id) {
-      const platform::NotifyIconData copy = icon->data;
-      return Deliver(copy, message);
+    if (id == 0 || icon->data.id == id) {
+      const platform::TrayIconForm copy = icon->data;
+      return Deliver(copy, click);
     }
   return false;
 }
 
-bool QtTray::Deliver(const platform::NotifyIconData& data, std::int32_t message) {
-  if (!(data.uFlags & platform::kNifMessage) ||
-      data.uCallbackMessage != static_cast<std::uint32_t>(platform::kWmMouseMove))
-    return false;
-  QtControlBase* control = desktop_.ControlByHandle(data.hWnd);
-  if (!control) return false;
-  Raise(control->AsControl().on_mouse_move, 0, 0,
-        static_cast<platform::Twips>(message) * desktop_.TwipsPerPixelX(), platform::Twips{0});
+bool QtTray::Deliver(const platform::TrayIconForm& data, platform::TrayClick click) {
+  if (!desktop_.ControlByHandle(data.owner)) return false;
+  Raise(data.on_click, click);
   return true;
 }
 

@@ -1,6 +1,5 @@
-// The notification area through QSystemTrayIcon (an XEmbed tray on X11). Mouse events on
-// an icon reach the control named by the record's hWnd as the shell delivers them: a
-// mouse move whose x, in pixels, is the mouse message number.
+// The notification area through QSystemTrayIcon (an XEmbed tray on X11). A click on an
+// icon reaches its on_click while the icon's owner control is there.
 #pragma once
 
 #include <QIcon>
@@ -22,19 +21,20 @@ class QtTray : public platform::Tray {
   QtTray(const QtTray&) = delete;
   QtTray& operator=(const QtTray&) = delete;
 
-  bool ShellNotifyIcon(std::uint32_t message, const platform::NotifyIconData& data) override;
+  bool AddIcon(const platform::TrayIconForm& icon) override;
+  bool RemoveIcon(platform::WindowHandle owner, std::uint32_t id) override;
 
   // The icons shown, for tests.
   std::size_t IconCount() const { return icons_.size(); }
-  // Delivers a mouse message of the first icon as the tray would.
-  bool Deliver(std::int32_t message, std::uint32_t id = 0);
+  // Delivers a click on the first icon (or the icon with that id) as the tray would.
+  bool Deliver(platform::TrayClick click, std::uint32_t id = 0);
 
  private:
   struct Icon {
-    platform::NotifyIconData data;
+    platform::TrayIconForm data;
     QSystemTrayIcon* icon = nullptr;
   };
-  bool Deliver(const platform::NotifyIconData& data, std::int32_t message);
+  bool Deliver(const platform::TrayIconForm& data, platform::TrayClick click);
 
   QtDesktop& desktop_;
   QIcon program_icon_;

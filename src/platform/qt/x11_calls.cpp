@@ -206,13 +206,13 @@ bool XCalls::HasState(std::uint32_t window, const char* state) {
   return found;
 }
 
-void XCalls::ShowWindow(std::uint32_t window, int command) {
+void XCalls::Show(std::uint32_t window, bool maximise, bool activate) {
   Map(window);
   // A full-screen window stays so: maximising it would at best change nothing, and a
   // window manager that honours both leaves a maximised window behind the full screen.
-  if (command == platform::kSwShowMaximized && !HasState(window, "_NET_WM_STATE_FULLSCREEN"))
+  if (maximise && !HasState(window, "_NET_WM_STATE_FULLSCREEN"))
     SetState(window, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
-  if (command != platform::kSwShowNoActivate) Activate(window);
+  if (activate) Activate(window);
 }
 
 void XCalls::Activate(std::uint32_t window) {

@@ -45,10 +45,10 @@ class XCalls {
   std::string TypeKeys(const std::string& keys);
   // The top-level client window under a point of the screen (0 for none).
   std::uint32_t ClientAt(int x, int y);
-  // ShowWindow on another program's top-level window: maps it, maximises it for
-  // SW_SHOWMAXIMIZED unless it is in full-screen mode (there it is only shown, and the
-  // mode stays), and activates it unless asked for SW_SHOWNOACTIVATE.
-  void ShowWindow(std::uint32_t window, int command);
+  // Shows another program's top-level window: maps it, maximises it when asked unless it
+  // is in full-screen mode (there it is only shown, and the mode stays), and activates
+  // it when asked.
+  void Show(std::uint32_t window, bool maximise, bool activate);
   // True when a window manager has announced itself on the root window
   // (_NET_SUPPORTING_WM_CHECK naming a live window).
   bool WindowManagerRunning();

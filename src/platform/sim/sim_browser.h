@@ -20,7 +20,7 @@
 // The chrome properties keep the value last set (their gets return it); what the window
 // shows follows from them and from the mode, as in webshell:
 // - FullScreen on puts the window into the desktop's full-screen mode (the whole screen,
-//   no frame; ShowWindow maximised then only shows it) and hides the toolbar, the menu
+//   no frame; showing it maximised then only shows it) and hides the toolbar, the menu
 //   bar and the status bar; off returns the window to its place and shows each bar as
 //   its property says;
 // - in full-screen mode the status bar stays hidden, and the menu bar or the toolbar

@@ -319,7 +319,7 @@ void SimDesktop::KeepOwnedAboveOwners() {
   }
 }
 
-void SimDesktop::BringToFront(WindowHandle window) {
+void SimDesktop::ToFrontOfBand(WindowHandle window) {
   PlaceInZOrder(window, true);
 }
 
@@ -330,7 +330,7 @@ void SimDesktop::Activate(WindowHandle window) {
 void SimDesktop::ActivateWindow(WindowHandle window) {
   TopLevel* record = FindMutable(window);
   if (!record || !record->visible) return;
-  BringToFront(window);
+  ToFrontOfBand(window);
   active_ = window;
 }
 
@@ -350,7 +350,7 @@ void SimDesktop::ShowAndActivate(WindowHandle window) {
   if (!record) return;
   record->visible = true;
   record->minimized = false;
-  BringToFront(window);
+  ToFrontOfBand(window);
   active_ = window;
 }
 
@@ -423,126 +423,79 @@ void SimDesktop::ForgetControl(SimControlBase& control) {
 
 // --- window calls -----------------------------------------------------------------
 
-bool SimDesktop::SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y, int cx,
-                              int cy, unsigned flags) {
-  WindowCall call{"SetWindowPos", window, insert_after, x, y, cx, cy, flags, 0, {}, false};
-  TopLevel* record = FindMutable(window);
-  if (!record) {
-    Log(call);
-    return false;
-  }
-  Rect place = record->place;
-  if (!(flags & platform::kSwpNoMove)) {
-    place.left = static_cast<Twips>(x) * twips_per_pixel_x_;
-    place.top = static_cast<Twips>(y) * twips_per_pixel_y_;
-  }
-  if (!(flags & platform::kSwpNoSize)) {
-    place.width = static_cast<Twips>(std::max(cx, 0)) * twips_per_pixel_x_;
-    place.height = static_cast<Twips>(std::max(cy, 0)) * twips_per_pixel_y_;
-  }
-  if (record->program_window)
-    record->program_window->SetOuterPlace(place);
-  else
-    record->place = place;
-  if (!(flags & kSwpNoZOrder)) {
-    if (insert_after == platform::kHwndTopmost) {
-      record->topmost = true;
-      PlaceInZOrder(window, true);
-    } else if (insert_after == platform::kHwndNoTopmost) {
-      record->topmost = false;
-      PlaceInZOrder(window, true);
-    } else if (insert_after == kHwndTop) {
-      PlaceInZOrder(window, true);
-    } else if (insert_after == kHwndBottom) {
-      record->topmost = false;
-      z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), window), z_order_.end());
-      z_order_.push_back(window);
-    } else if (const TopLevel* after = Find(insert_after); after && insert_after != window) {
-      record->topmost = after->topmost;
-      z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), window), z_order_.end());
-      auto it = std::find(z_order_.begin(), z_order_.end(), insert_after);
-      z_order_.insert(it + 1, window);
-    }
-  }
-  if (flags & platform::kSwpShowWindow) {
-    record->visible = true;
-    record->minimized = false;
-  }
-  if (flags & kSwpHideWindow) HideAny(*record);
-  if (!(flags & platform::kSwpNoActivate) && record->visible) active_ = window;
-  call.result = true;
-  Log(call);
-  return true;
-}
-
-bool SimDesktop::ShowWindow(WindowHandle window, int command) {
-  WindowCall call{"ShowWindow", window, 0, 0, 0, 0, 0, 0, command, {}, false};
-  TopLevel* record = FindMutable(window);
-  if (!record) {
-    Log(call);
-    return false;
-  }
-  auto set_place = [&](Rect place) {
-    if (record->program_window)
-      record->program_window->SetOuterPlace(place);
-    else
-      record->place = place;
-  };
-  switch (command) {
-    case kSwHide:
-      HideAny(*record);
-      break;
-    case kSwShowNormal:
-    case kSwRestore:
-      if (record->full_screen) {
-        // Full-screen mode stays; the window will come back from it unmaximised.
-        if (record->maximized) record->windowed_place = record->restore_place;
-        record->maximized = false;
-      } else if (record->maximized) {
-        record->maximized = false;
-        set_place(record->restore_place);
-      }
-      ShowAndActivate(window);
-      break;
-    case platform::kSwShowMaximized:
-      // A full-screen window is only shown: the window manager does not maximise it.
-      if (record->full_screen) {
-        ShowAndActivate(window);
-        break;
-      }
-      if (!record->maximized) record->restore_place = record->place;
-      record->maximized = true;
-      set_place(MonitorOf(record->place));
-      ShowAndActivate(window);
-      break;
-    case kSwShowMinimized:
-    case kSwMinimize:
-    case kSwShowMinNoActive:
-      record->visible = true;
-      record->minimized = true;
-      if (active_ == window) PassActivation();
-      break;
-    case kSwShow:
-      ShowAndActivate(window);
-      break;
-    case platform::kSwShowNoActivate:
-    case kSwShowNa:
-      record->visible = true;
-      record->minimized = false;
-      break;
-    default:
-      break;
-  }
-  call.result = true;
-  Log(call);
-  return true;
-}
-
-bool SimDesktop::SetForegroundWindow(WindowHandle window) {
-  WindowCall call{"SetForegroundWindow", window, 0, 0, 0, 0, 0, 0, 0, {}, false};
+bool SimDesktop::ShowKeptAbove(WindowHandle window, bool above) {
+  WindowCall call{"ShowKeptAbove", window, above, {}, false};
   TopLevel* record = FindMutable(window);
   if (record) {
-    BringToFront(window);
+    record->topmost = above;
+    PlaceInZOrder(window, true);
+    record->visible = true;
+    record->minimized = false;
+    call.result = true;
+  }
+  Log(call);
+  return call.result;
+}
+
+bool SimDesktop::RaiseWithoutActivating(WindowHandle window) {
+  WindowCall call{"RaiseWithoutActivating", window, false, {}, false};
+  if (Exists(window)) {
+    PlaceInZOrder(window, true);
+    call.result = true;
+  }
+  Log(call);
+  return call.result;
+}
+
+bool SimDesktop::ShowWithoutActivating(WindowHandle window) {
+  WindowCall call{"ShowWithoutActivating", window, false, {}, false};
+  TopLevel* record = FindMutable(window);
+  if (record) {
+    record->visible = true;
+    record->minimized = false;
+    call.result = true;
+  }
+  Log(call);
+  return call.result;
+}
+
+bool SimDesktop::ShowMaximized(WindowHandle window) {
+  WindowCall call{"ShowMaximized", window, false, {}, false};
+  TopLevel* record = FindMutable(window);
+  if (!record) {
+    Log(call);
+    return false;
+  }
+  // A full-screen window is only shown: the window manager does not maximise it.
+  if (!record->full_screen) {
+    if (!record->maximized) record->restore_place = record->place;
+    record->maximized = true;
+    SetPlace(*record, MonitorOf(record->place));
+  }
+  ShowAndActivate(window);
+  call.result = true;
+  Log(call);
+  return true;
+}
+
+void SimDesktop::RestoreWindow(WindowHandle window) {
+  TopLevel* record = FindMutable(window);
+  if (!record) return;
+  if (record->full_screen) {
+    // Full-screen mode stays; the window will come back from it unmaximised.
+    if (record->maximized) record->windowed_place = record->restore_place;
+    record->maximized = false;
+  } else if (record->maximized) {
+    record->maximized = false;
+    SetPlace(*record, record->restore_place);
+  }
+  ShowAndActivate(window);
+}
+
+bool SimDesktop::BringToFront(WindowHandle window) {
+  WindowCall call{"BringToFront", window, false, {}, false};
+  if (Exists(window)) {
+    ToFrontOfBand(window);
     active_ = window;
     call.result = true;
   }
@@ -550,8 +503,15 @@ bool SimDesktop::SetForegroundWindow(WindowHandle window) {
   return call.result;
 }
 
+void SimDesktop::SetPlace(TopLevel& record, const Rect& place) {
+  if (record.program_window)
+    record.program_window->SetOuterPlace(place);
+  else
+    record.place = place;
+}
+
 platform::Status SimDesktop::SendKeys(const std::string& keys) {
-  WindowCall call{"SendKeys", active_, 0, 0, 0, 0, 0, 0, 0, keys, false};
+  WindowCall call{"SendKeys", active_, false, keys, false};
   if (send_keys_fails_) {
     Log(call);
     return platform::Fail("keys could not be sent");

@@ -27,21 +27,6 @@ class SimWindow;
 class SimTimer;
 class SimControlBase;
 
-// The rest of the window-call constants the simulated desktop understands, besides
-// those of desktop.h.
-inline constexpr unsigned kSwpNoZOrder = 4;
-inline constexpr unsigned kSwpHideWindow = 128;
-inline constexpr platform::WindowHandle kHwndTop = 0;
-inline constexpr platform::WindowHandle kHwndBottom = 1;
-inline constexpr int kSwHide = 0;
-inline constexpr int kSwShowNormal = 1;
-inline constexpr int kSwShowMinimized = 2;
-inline constexpr int kSwShow = 5;
-inline constexpr int kSwMinimize = 6;
-inline constexpr int kSwShowMinNoActive = 7;
-inline constexpr int kSwShowNa = 8;
-inline constexpr int kSwRestore = 9;
-
 // Runs a copy of a handler, so that the handler may destroy the object that held it.
 template <typename F, typename... Args>
 void Raise(const F& handler, Args&&... args) {
@@ -70,14 +55,13 @@ struct TopLevel {
   std::function<void(const std::string& keys)> on_keys;
 };
 
-// One call of the window-call family, as the program made it.
+// One window call, as the program made it.
 struct WindowCall {
-  std::string call;  // "SetWindowPos", "ShowWindow", "SetForegroundWindow", "SendKeys"
+  // "ShowKeptAbove" (above or not in `above`), "RaiseWithoutActivating",
+  // "ShowWithoutActivating", "ShowMaximized", "BringToFront", "SendKeys".
+  std::string call;
   platform::WindowHandle window = 0;
-  platform::WindowHandle insert_after = 0;
-  int x = 0, y = 0, cx = 0, cy = 0;
-  unsigned flags = 0;
-  int command = 0;
+  bool above = false;
   std::string keys;
   bool result = false;
 };
@@ -100,10 +84,11 @@ class SimDesktop : public platform::Desktop {
   void WaitProcessingEvents(int milliseconds) override;
   std::int64_t NowMs() const override { return now_ms_; }
   void Quit() override { quit_requested_ = true; }
-  bool SetWindowPos(platform::WindowHandle window, platform::WindowHandle insert_after, int x,
-                    int y, int cx, int cy, unsigned flags) override;
-  bool ShowWindow(platform::WindowHandle window, int command) override;
-  bool SetForegroundWindow(platform::WindowHandle window) override;
+  bool ShowKeptAbove(platform::WindowHandle window, bool above) override;
+  bool RaiseWithoutActivating(platform::WindowHandle window) override;
+  bool ShowWithoutActivating(platform::WindowHandle window) override;
+  bool ShowMaximized(platform::WindowHandle window) override;
+  bool BringToFront(platform::WindowHandle window) override;
   platform::Status SendKeys(const std::string& keys) override;
   platform::WindowHandle GetActiveWindow() const override;
   platform::Point GetCursorPos() const override { return cursor_; }
@@ -159,6 +144,9 @@ class SimDesktop : public platform::Desktop {
   bool IsFullScreen(platform::WindowHandle window) const;
   // A foreign window enters or leaves full-screen mode (its program asks for it).
   void SetFullScreen(platform::WindowHandle window, bool on);
+  // The user restores a maximised window to its place before (a window in full-screen
+  // mode stays so, and will leave it unmaximised), shown and active.
+  void RestoreWindow(platform::WindowHandle window);
   // Top-level windows, front first (hidden ones included).
   const std::vector<platform::WindowHandle>& ZOrder() const { return z_order_; }
   // True when a is above b in the z-order.
@@ -201,7 +189,7 @@ class SimDesktop : public platform::Desktop {
   void ShowAndActivate(platform::WindowHandle window);
   // Hides a window; the activation passes to the front visible window of the program.
   void HideWindow(platform::WindowHandle window);
-  void BringToFront(platform::WindowHandle window);
+  void ToFrontOfBand(platform::WindowHandle window);
   // Moves the keyboard focus (null clears it), raising lost focus, then got focus.
   void MoveFocus(SimControlBase* control);
   // A control goes away: it loses the focus without events.
@@ -217,6 +205,8 @@ class SimDesktop : public platform::Desktop {
   void KeepOwnedAboveOwners();
   void PassActivation();
   void HideAny(TopLevel& record);
+  // Moves or resizes a top-level window, the program's or a foreign one.
+  void SetPlace(TopLevel& record, const platform::Rect& place);
 
   // The monitor, in twips, that holds the centre of a place (the primary when none does):
   // where the window manager maximises it or puts it full screen.

@@ -179,7 +179,7 @@ class SimWindow : public platform::Window {
   // Labels and images count as the window (they have no window of their own); hidden or
   // disabled controls are passed over.
   platform::WindowHandle HitTest(platform::Twips x, platform::Twips y) const;
-  // The desktop moves or resizes the window (maximise, SetWindowPos).
+  // The desktop moves or resizes the window (maximise, restore).
   void SetOuterPlace(platform::Rect place);
   // The desktop is going away: from now on the window may only be destroyed, which then
   // leaves the desktop alone and raises no query-unload (the services a handler would
