@@ -21,9 +21,12 @@ cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)
 # in the issue); the cases run everywhere else.
 open_faults() {
   local faults=()
-  # The outer place read back after a show is off by the difference between this window
-  # manager's frame and the one assumed before mapping: the place saved at exit drifts.
-  [ "$1" != openbox ] && faults+=(GeometryPerKindReadsBackThroughHideShowAndTheTray)
+  case "$1" in
+    # Shown again after a hide (the tray), a window comes back a caption bar higher than
+    # it was (whether mutter or the toolkit moves it on the withdraw is not known yet):
+    # the place saved at exit drifts.
+    mutter-x11 | mutter-wayland) faults+=(GeometryPerKindReadsBackThroughHideShowAndTheTray) ;;
+  esac
   case "$1" in
     xfwm4 | mutter-x11 | kwin | mutter-wayland)
       # The tray icon never shows in trayer's panel, so it cannot be clicked back; the

@@ -278,10 +278,20 @@ void AutomationServer::Apply(ToApply apply, const std::vector<Value>& args) {
 void AutomationServer::ServeOnWindow(const Request& request) {
   Answer answer = Dispatch(request);
   answer.sequence = request.sequence;
-  Publish();  // what the request changed reaches the palette before its answer
-  if (!Send(channel::EncodeAnswer(answer))) return Detach();
-  on_window_ = false;
-  Wake();
+  const auto reply = [this, answer] {
+    if (detached_) return;
+    Publish();  // what the request changed reaches the palette before its answer
+    if (!Send(channel::EncodeAnswer(answer))) return Detach();
+    on_window_ = false;
+    Wake();
+  };
+  // A set of the mode is answered once the window manager has taken it: the palette
+  // maximises the window right after leaving full screen, and a window manager that
+  // still holds it full screen would refuse or lose that.
+  if (request.op == Op::kSet && answer.ok() && Is(request.member, "FullScreen"))
+    window_.whenModeTaken(reply);
+  else
+    reply();
 }
 
 void AutomationServer::Turn() {

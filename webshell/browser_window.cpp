@@ -26,6 +26,7 @@
 #include "platform/qt/title_width.h"
 #include "shell_page.h"
 #include "user_data.h"
+#include "window_manager_state.h"
 
 namespace webshell {
 
@@ -393,6 +394,32 @@ void BrowserWindow::setShown(bool on) {
   // The window is on the display server before the set is answered: what the palette
   // does next (raising its own windows above it) then comes after it, not before.
   QGuiApplication::sync();
+}
+
+void BrowserWindow::whenModeTaken(std::function<void()> done) {
+  const auto taken = [this] {
+    if (!isVisible()) return true;
+    const std::optional<bool> held = WindowManagerFullScreen(*this);
+    return !held || *held == full_screen_;
+  };
+  if (taken()) {
+    done();
+    return;
+  }
+  // The window manager sets the state property when it has applied the request; read
+  // it again until it does. A window manager that never takes the mode is not waited on
+  // for longer than its answer may take.
+  auto* poll = new QTimer(this);
+  poll->setInterval(kModePollMs);
+  QElapsedTimer waited;
+  waited.start();
+  connect(poll, &QTimer::timeout, this, [poll, waited, taken, done = std::move(done)] {
+    if (!taken() && waited.elapsed() < kModeWaitMs) return;
+    poll->stop();
+    poll->deleteLater();
+    done();
+  });
+  poll->start();
 }
 
 void BrowserWindow::beginNavigation(const QString& target) {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -52,6 +53,11 @@ class BrowserWindow : public QMainWindow {
   std::optional<bool> shown(const QString& what) const;
   // Shows the window (full screen if that was set while hidden) or hides it.
   void setShown(bool on);
+  // Calls done once the window manager holds the shown window in the mode last set, so
+  // that what the palette asks of it next (a maximise) comes after, not before: at once
+  // when the window is hidden or nothing answers (no window manager, not on X), and at
+  // the latest after kModeWaitMs. done is dropped should the window go first.
+  void whenModeTaken(std::function<void()> done);
 
   QString location() const { return location_; }
   QString statusText() const { return status_text_; }
@@ -114,6 +120,10 @@ class BrowserWindow : public QMainWindow {
   // How late the window manager's answer to a set can come; a change of mode after
   // that is its own.
   static constexpr int kLateAnswerMs = 1500;
+  // How often the window manager's state is read while a set waits for it, and for how
+  // long at most: well inside the palette's wait for the answer (1.5 s).
+  static constexpr int kModePollMs = 10;
+  static constexpr int kModeWaitMs = 1000;
   bool toolbar_on_ = true;
   bool status_bar_on_ = true;
   bool menu_bar_on_ = true;

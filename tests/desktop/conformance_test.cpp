@@ -125,9 +125,6 @@ TEST_P(DesktopConformance, GeometryPerKindReadsBackThroughHideShowAndTheTray) {
   ASSERT_TRUE(d().ShowWithoutActivating(browser));
   for (const KindCase& kind : kKinds) {
     SCOPED_TRACE(kind.name);
-    const sim::metrics::Frame frame = sim::metrics::FrameOf(kind.kind);
-    const float frame_width = 15.0f * static_cast<float>(frame.left + frame.right);
-    const float frame_height = 15.0f * static_cast<float>(frame.top + frame.bottom);
     platform::Window& window = Make(kind.kind);
     auto expect_place = [&](Rect want, const char* when) {
       const Rect place = window.Place();
@@ -138,18 +135,29 @@ TEST_P(DesktopConformance, GeometryPerKindReadsBackThroughHideShowAndTheTray) {
     };
     EXPECT_EQ(window.ClientWidth(), 4500.0f);
     EXPECT_EQ(window.ClientHeight(), 3000.0f);
-    const Rect built{1500, 1500, 4500 + frame_width, 3000 + frame_height};
-    expect_place(built, "built");
+    const Rect built = window.Place();
+    EXPECT_EQ(built.left, 1500);
+    EXPECT_EQ(built.top, 1500);
 
-    // Placed and sized while hidden, as the palette's load and CenterForm do.
+    // Placed and sized while hidden, as the palette's load and CenterForm do, and shown:
+    // the place is kept inside the frame this window manager draws, whatever frame was
+    // counted before it had drawn one.
     const Rect placed{3000, 2250, 6000, 4500};
     window.Move(placed.left, placed.top, placed.width, placed.height);
     expect_place(placed, "moved while hidden");
-    EXPECT_EQ(window.ClientWidth(), placed.width - frame_width);
-    EXPECT_EQ(window.ClientHeight(), placed.height - frame_height);
     ASSERT_TRUE(ShowTopmost(window));
     h().Settle();
     expect_place(placed, "shown topmost");
+    FramePixels frame = h().FrameAround(window.Handle());
+    if (frame.left + frame.top + frame.right + frame.bottom == 0) {
+      // No frame from the window manager: the border the program draws itself, if any.
+      const sim::metrics::Frame own = sim::metrics::FrameOf(kind.kind);
+      frame = {own.left, own.top, own.right, own.bottom};
+    }
+    const float frame_width = 15.0f * static_cast<float>(frame.left + frame.right);
+    const float frame_height = 15.0f * static_cast<float>(frame.top + frame.bottom);
+    EXPECT_EQ(window.ClientWidth(), placed.width - frame_width);
+    EXPECT_EQ(window.ClientHeight(), placed.height - frame_height);
 
     const Rect moved{1500, 3000, 5400, 3900};
     window.Move(moved.left, moved.top, moved.width, moved.height);

@@ -26,6 +26,10 @@ struct FrameBoxes {
   bool resize = false;  // the border's resize handles
 };
 
+struct FramePixels {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // A monitor's place on the desktop in pixels, as the window system reports it.
 struct MonitorPixels {
   int x = 0, y = 0, width = 0, height = 0;
@@ -64,6 +68,10 @@ class DesktopHarness {
   virtual bool Above(platform::WindowHandle a, platform::WindowHandle b) = 0;
   // The frame's boxes, or nothing when this desktop draws no frames to ask about.
   virtual std::optional<FrameBoxes> Boxes(platform::WindowHandle window) = 0;
+
+  // The frame the window manager drew around one of the program's shown windows, in
+  // pixels (all 0 for none).
+  virtual FramePixels FrameAround(platform::WindowHandle window) = 0;
 
   // The height in pixels of the caption bar the window manager draws over a window (0 for
   // none), or nothing when this desktop draws no frames to ask about.

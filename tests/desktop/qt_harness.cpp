@@ -129,6 +129,10 @@ class QtHarness final : public DesktopHarness {
     x_->Click(centre.x(), centre.y(), 1, 1);
   }
   void PressEnter(platform::Window&) override { x_->PressKey("Return"); }
+  FramePixels FrameAround(platform::WindowHandle window) override {
+    const auto extents = x_->FrameExtents(window);
+    return {extents[0], extents[2], extents[1], extents[3]};
+  }
   std::optional<int> CaptionBar(platform::WindowHandle window) override {
     return x_->CaptionBar(window);
   }

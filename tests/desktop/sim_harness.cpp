@@ -93,6 +93,12 @@ class SimHarness final : public DesktopHarness {
     constexpr int kEnterKey = 13;
     sim::AsSim(window).PressKey(kEnterKey, 0);
   }
+  FramePixels FrameAround(platform::WindowHandle handle) override {
+    const sim::TopLevel* record = desktop_.Find(handle);
+    if (!record || !record->program_window) return {};
+    const sim::metrics::Frame frame = sim::metrics::FrameOf(record->program_window->Kind());
+    return {frame.left, frame.top, frame.right, frame.bottom};
+  }
   std::optional<int> CaptionBar(platform::WindowHandle) override { return std::nullopt; }
   // A window with a caption moves with the pointer.
   std::string DragByCaption(platform::WindowHandle handle, int dx, int dy) override {

@@ -248,6 +248,17 @@ int XView::CaptionBar(std::uint32_t window) {
   return extents.size() == 4 ? static_cast<int>(extents[2]) : 0;
 }
 
+std::array<int, 4> XView::FrameExtents(std::uint32_t window) {
+  Display* d = D(display_);
+  XSync(d, False);
+  const auto extents = Items(d, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  std::array<int, 4> frame{};
+  if (extents.size() == 4)
+    for (std::size_t i = 0; i < 4; ++i)
+      frame[i] = static_cast<int>(extents[i]);
+  return frame;
+}
+
 void XView::SendDelete(std::uint32_t window) {
   Display* d = D(display_);
   XEvent event{};

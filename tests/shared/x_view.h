@@ -4,6 +4,7 @@
 // keys through XTest. Shared by the desktop suite, the browsers' suite and the journeys.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -61,6 +62,8 @@ class XView {
   // The height of the caption bar the window manager drew over the window: the top of
   // _NET_FRAME_EXTENTS (0 for no frame).
   int CaptionBar(std::uint32_t window);
+  // _NET_FRAME_EXTENTS: left, right, top, bottom (all 0 for no frame).
+  std::array<int, 4> FrameExtents(std::uint32_t window);
 
   // What the close box and the minimise box ask of the window manager.
   void RequestClose(std::uint32_t window);

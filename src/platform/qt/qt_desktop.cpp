@@ -365,6 +365,10 @@ void QtDesktop::DropMinimiseAndMaximise(WindowHandle window) const {
   x_->PutWindowTypeFirst(window, type);
 }
 
+bool QtDesktop::AnswersFrameRequest(bool frameless) const {
+  return x_ && FrameRequestAnswered(WindowManagerNamed(x_->WindowManagerName()), frameless);
+}
+
 void QtDesktop::RaiseTopmostWithoutWindowManager() {
   // With no window manager there is no topmost band and no transient stacking: the
   // window mapped last lies on top. The program's topmost windows are raised over it.

@@ -101,6 +101,9 @@ class QtDesktop : public platform::Desktop {
   // Asks the window manager to offer neither minimise nor maximise on one of the
   // program's top-level windows (it exists natively already).
   void DropMinimiseAndMaximise(platform::WindowHandle window) const;
+  // Whether the running window manager's answer to a request for the frame of a window
+  // not yet mapped is the frame it will draw (see window_manager.h).
+  bool AnswersFrameRequest(bool frameless) const;
 
  private:
   // The adapter behind the window calls: each verb is one of these, with the z-order

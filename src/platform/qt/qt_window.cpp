@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -29,6 +30,9 @@ using platform::Twips;
 using platform::WindowKind;
 
 namespace {
+
+// How long a window manager may take to say what frame it will draw.
+constexpr int kFrameAnswerMs = 500;
 
 Qt::WindowFlags FlagsOf(WindowKind kind) {
   switch (kind) {
@@ -291,6 +295,11 @@ QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowForm& form)
   last_client_width_ = client_->width();
   last_client_height_ = client_->height();
   desktop.DropMinimiseAndMaximise(handle_);
+  // The window manager's frame for this window, before anything is placed inside it: a
+  // place read back after the show is then the place that was set.
+  if (AskFrame())
+    PlaceClient(desktop.PixelsX(form.place.left), desktop.PixelsY(form.place.top),
+                width + 2 * inset, height + 2 * inset);
   // The focus is the window's own until the program gives it to a control: activation
   // alone does not hand it to the first control.
   top_->setFocus(Qt::OtherFocusReason);
@@ -367,15 +376,54 @@ QtWindow::~QtWindow() {
 }
 
 FrameExtents QtWindow::Frame() const {
-  if (QWindow* window = top_->windowHandle()) {
-    const QMargins margins = window->frameMargins();
-    if (!margins.isNull()) {
-      const FrameExtents frame{margins.left(), margins.top(), margins.right(), margins.bottom()};
-      desktop_.LearnFrame(form_.kind, frame);
-      return frame;
+  if (top_->isVisible()) {
+    // The window manager's own word (_NET_FRAME_EXTENTS), or else the toolkit's reading
+    // of where the frame put the window.
+    std::optional<FrameExtents> drawn;
+    if (XCalls* x = desktop_.X(); x && handle_ != 0) {
+      if (const auto extents = x->FrameExtents(handle_))
+        drawn = FrameExtents{(*extents)[0], (*extents)[2], (*extents)[1], (*extents)[3]};
+    }
+    if (!drawn) {
+      if (QWindow* window = top_->windowHandle()) {
+        const QMargins margins = window->frameMargins();
+        if (!margins.isNull())
+          drawn = FrameExtents{margins.left(), margins.top(), margins.right(), margins.bottom()};
+      }
+    }
+    if (drawn) {
+      frame_ = drawn;
+      desktop_.LearnFrame(form_.kind, *drawn);
     }
   }
-  return desktop_.FrameOf(form_.kind);
+  return frame_ ? *frame_ : desktop_.FrameOf(form_.kind);
+}
+
+bool QtWindow::AskFrame() {
+  XCalls* x = desktop_.X();
+  if (!x || handle_ == 0) return false;
+  if (!desktop_.AnswersFrameRequest(FlagsOf(form_.kind).testFlag(Qt::FramelessWindowHint)))
+    return false;
+  // The type, hints and owner the toolkit wrote must be on the server before the window
+  // manager reads them.
+  QGuiApplication::sync();
+  const auto extents = x->RequestFrameExtents(handle_, kFrameAnswerMs);
+  if (!extents) return false;
+  frame_ = FrameExtents{(*extents)[0], (*extents)[2], (*extents)[1], (*extents)[3]};
+  desktop_.LearnFrame(form_.kind, *frame_);
+  return true;
+}
+
+void QtWindow::AskFrameBeforeMapping() {
+  if (top_->isVisible()) return;
+  const FrameExtents before = Frame();
+  const Rect place = Place();
+  if (!AskFrame()) return;
+  const FrameExtents now = *frame_;
+  if (now.left == before.left && now.top == before.top && now.right == before.right &&
+      now.bottom == before.bottom)
+    return;
+  Move(place.left, place.top, place.width, place.height);
 }
 
 // The window's place is kept as where its client area is, and the frame is added by
@@ -403,6 +451,8 @@ void QtWindow::Move(Twips left, Twips top, Twips width, Twips height) {
 
 void QtWindow::PlaceClient(int left, int top, int width, int height) {
   const FrameExtents frame = Frame();
+  reckoned_ = frame;
+  placed_ = QRect(left, top, width + frame.left + frame.right, height + frame.top + frame.bottom);
   // A client geometry: the window manager puts the client there and its frame around it.
   top_->setGeometry(left + frame.left, top + frame.top, width, height);
 }
@@ -451,6 +501,7 @@ void QtWindow::FitAll() {
 
 void QtWindow::Show() {
   FitAll();
+  AskFrameBeforeMapping();
   top_->setAttribute(Qt::WA_ShowWithoutActivating, false);
   top_->windowHandle()->setProperty("_q_showWithoutActivating", false);
   top_->show();
@@ -463,6 +514,7 @@ void QtWindow::ShowWithoutActivating() {
   // The attribute reaches the native window only when it is made; the window's property
   // is what the xcb backend reads at each map (a user time of 0: the window manager
   // does not give it the focus).
+  AskFrameBeforeMapping();
   top_->setAttribute(Qt::WA_ShowWithoutActivating, true);
   top_->windowHandle()->setProperty("_q_showWithoutActivating", true);
   top_->show();
@@ -480,7 +532,24 @@ void QtWindow::SetStaysOnTop(bool on) {
   if (x->Viewable(handle_)) x->SetState(handle_, on, "_NET_WM_STATE_ABOVE");
 }
 
+void QtWindow::KeepPlaceInDrawnFrame() {
+  if (!reckoned_) return;
+  const FrameExtents was = *reckoned_;
+  const FrameExtents drawn = Frame();
+  if (drawn.left == was.left && drawn.top == was.top && drawn.right == was.right &&
+      drawn.bottom == was.bottom)
+    return;
+  // Where the window was put, not where the toolkit last heard it is: while the window
+  // manager frames it, that can be the client's place inside the new frame.
+  const QRect outer = placed_;
+  Move(desktop_.TwipsX(outer.x()), desktop_.TwipsY(outer.y()), desktop_.TwipsX(outer.width()),
+       desktop_.TwipsY(outer.height()));
+}
+
 void QtWindow::Exposed() {
+  // A window manager that said one frame before the map and drew another (mutter), or
+  // that says nothing before it (kwin): the place set is kept all the same.
+  KeepPlaceInDrawnFrame();
   // Mapping anew clears the window manager's state; the band is the program's to keep.
   // The xcb backend also writes WM_TRANSIENT_FOR of a tool window at each map.
   if (!stays_on_top_) return;

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,8 +168,9 @@ class QtWindow : public platform::Window {
   const std::vector<std::unique_ptr<QtControlBase>>& Controls() const { return controls_; }
   QButtonGroup* OptionGroup(const std::string& group);
   const platform::ImageListForm* FindImageList(const std::string& name) const;
-  // The frame around the client area, in pixels: measured once the window manager has
-  // framed the window, else what the desktop knows for the kind.
+  // The frame around the client area, in pixels: what the window manager says it drew
+  // (or, before the window is mapped, will draw), else what the desktop knows for the
+  // kind.
   FrameExtents Frame() const;
   // Shows without taking the activation, or with it.
   void ShowWithoutActivating();
@@ -198,6 +201,15 @@ class QtWindow : public platform::Window {
   void FitClient();
   // Puts the client area at a place on the screen, in pixels, the frame around it.
   void PlaceClient(int left, int top, int width, int height);
+  // Asks the window manager for the frame it will draw once the window is mapped, as it
+  // goes by the window's type and hints now; true when it answered.
+  bool AskFrame();
+  // Once mapped: should the frame the window manager drew differ from the one its place
+  // was worked out with, the window is put back at that place inside the drawn frame.
+  void KeepPlaceInDrawnFrame();
+  // Before a hidden window is mapped: the frame asked for again (its owner or its layer
+  // may have changed it), and the window put back at its place inside the new one.
+  void AskFrameBeforeMapping();
 
   QtDesktop& desktop_;
   platform::WindowForm form_;
@@ -210,6 +222,11 @@ class QtWindow : public platform::Window {
   QPointer<QObject> expose_watcher_;
   int last_client_width_ = -1;
   int last_client_height_ = -1;
+  // The frame the window manager said it draws around this window, once it has.
+  mutable std::optional<FrameExtents> frame_;
+  // The frame the client area's place was last worked out with.
+  std::optional<FrameExtents> reckoned_;
+  QRect placed_;  // the outer place then set, in pixels
   std::vector<std::unique_ptr<QtControlBase>> controls_;
   std::map<std::string, QtControlBase*> by_name_;
   std::map<std::string, QButtonGroup*> groups_;

@@ -16,4 +16,9 @@ const char* FramedWindowType(WindowManager manager) {
   return manager == WindowManager::kOpenbox ? "_NET_WM_WINDOW_TYPE_TOOLBAR" : nullptr;
 }
 
+bool FrameRequestAnswered(WindowManager manager, bool frameless) {
+  if (manager == WindowManager::kOpenbox) return false;
+  return !(frameless && manager == WindowManager::kXfwm);
+}
+
 }  // namespace jorv::qt

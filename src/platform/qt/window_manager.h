@@ -31,4 +31,13 @@ WindowManager WindowManagerNamed(const std::string& name);
 // the Motif hints.
 const char* FramedWindowType(WindowManager manager);
 
+// Whether to ask the window manager with _NET_REQUEST_FRAME_EXTENTS, before a window is
+// mapped, for the frame it will draw on it. openbox, once asked, maps the window at the
+// screen's corner, not where it was put (its frames are the ones assumed before any is
+// drawn anyway). xfwm4 answers with its full frame for a window that asks for none
+// (Motif hints without decorations) and then draws none.
+// mutter answers a little taller a caption bar than it draws, and kwin does not answer:
+// for them the window is put back at its place once the frame is drawn.
+bool FrameRequestAnswered(WindowManager manager, bool frameless);
+
 }  // namespace jorv::qt

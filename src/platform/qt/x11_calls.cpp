@@ -9,8 +9,11 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace jorv::qt {
@@ -172,6 +175,55 @@ std::string XCalls::WindowManagerName() {
     name.assign(reinterpret_cast<const char*>(data), items);
   if (data) XFree(data);
   return name;
+}
+
+std::optional<std::array<int, 4>> XCalls::FrameExtents(std::uint32_t window) {
+  Display* d = D(display_);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::array<int, 4>> extents;
+  if (XGetWindowProperty(d, window, Intern(d, "_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL,
+                         &type, &format, &items, &after, &data) == Success &&
+      data && format == 32 && items == 4) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    extents = std::array<int, 4>{};
+    for (std::size_t i = 0; i < 4; ++i)
+      (*extents)[i] = static_cast<int>(values[i]);
+  }
+  if (data) XFree(data);
+  return extents;
+}
+
+std::optional<std::array<int, 4>> XCalls::RequestFrameExtents(std::uint32_t window, int wait_ms) {
+  Display* d = D(display_);
+  if (!WindowManagerRunning()) return std::nullopt;
+  // Only a window manager that lists the request answers it.
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool answers = false;
+  const Atom request = Intern(d, "_NET_REQUEST_FRAME_EXTENTS");
+  if (XGetWindowProperty(d, DefaultRootWindow(d), Intern(d, "_NET_SUPPORTED"), 0, 4096, False,
+                         XA_ATOM, &type, &format, &items, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    answers = std::find(atoms, atoms + items, request) != atoms + items;
+  }
+  if (data) XFree(data);
+  if (!answers) return std::nullopt;
+  // What an earlier answer (or the last time the window was framed) left is no answer.
+  XDeleteProperty(d, window, Intern(d, "_NET_FRAME_EXTENTS"));
+  SendRootMessage(d, window, "_NET_REQUEST_FRAME_EXTENTS", 0, 0, 0, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    Sync();
+    if (auto extents = FrameExtents(window)) return extents;
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 void XCalls::Raise(std::uint32_t window) {

@@ -3,8 +3,10 @@
 // XTest. Kept free of Xlib's headers, whose macros clash with the rest of the program.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,14 @@ class XCalls {
   // The name the running window manager announces ("Openbox", "Mutter", "KWin"), or empty
   // when none runs.
   std::string WindowManagerName();
+  // The frame the window manager draws around the window (_NET_FRAME_EXTENTS: left,
+  // right, top, bottom), once it has said; nothing before.
+  std::optional<std::array<int, 4>> FrameExtents(std::uint32_t window);
+  // The frame the window manager will draw around a window not yet mapped, as it goes by
+  // the window's type and hints now: asked for with _NET_REQUEST_FRAME_EXTENTS and
+  // waited for until it is set, at most wait_ms. Nothing when no window manager that
+  // answers such a request runs.
+  std::optional<std::array<int, 4>> RequestFrameExtents(std::uint32_t window, int wait_ms);
   // One round trip: every request sent so far has reached the server.
   void Sync();
 
