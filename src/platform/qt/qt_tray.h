@@ -1,6 +1,7 @@
-// The notification area through QSystemTrayIcon (an XEmbed tray on X11). Mouse events on
-// an icon reach the control named by the record's hWnd as the shell delivers them: a
-// mouse move whose x, in pixels, is the mouse message number.
+// The notification area through QSystemTrayIcon (an XEmbed tray on X11), its icon drawn in
+// whole screen pixels at any pixel ratio. Mouse events on an icon reach the control named
+// by the record's hWnd as the shell delivers them: a mouse move whose x, in pixels, is the
+// mouse message number.
 #pragma once
 
 #include <QIcon>
