@@ -22,14 +22,17 @@ cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)
 open_faults() {
   local faults=()
   # The outer place read back after a show is off by the difference between this window
-  # manager's frame and the one assumed before mapping: the place saved at exit drifts.
-  [ "$1" != openbox ] && faults+=(GeometryPerKindReadsBackThroughHideShowAndTheTray)
+  # manager's frame and the one assumed before mapping: the place saved at exit drifts
+  # (by 4 and 9 pixels on xfwm4, by 1 on mutter), and on mutter under Wayland the palette
+  # brought back from the tray is off by its caption's height. The tray itself shows and
+  # answers on every desktop here.
+  [ "$1" != openbox ] && faults+=(GeometryPerKindReadsBackThroughHideShowAndTheTray
+    ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere)
   case "$1" in
-    xfwm4 | mutter-x11 | kwin | mutter-wayland)
-      # The tray icon never shows in trayer's panel, so it cannot be clicked back; the
-      # exit journey goes through the tray as well.
-      faults+=(MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack
-        ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere)
+    # The MSIE button's click that launches the browser is lost at times (below), so the
+    # tray journey has no browser to hide; under Wayland see the drift above.
+    mutter-x11 | kwin | mutter-wayland)
+      faults+=(MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack)
       ;;
   esac
   case "$1" in

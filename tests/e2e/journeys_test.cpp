@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -381,7 +382,14 @@ TEST_F(Journeys, TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) {
   }
 }
 
+// A desktop without a notification area has nowhere to put the icon.
+#define JORV_REQUIRE_TRAY()                                     \
+  if (!QSystemTrayIcon::isSystemTrayAvailable())                \
+  GTEST_SKIP() << "this desktop shows no tray (no XEmbed tray " \
+                  "owns _NET_SYSTEM_TRAY_S0)"
+
 TEST_F(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
+  JORV_REQUIRE_TRAY();
   ASSERT_TRUE(Start());
   const std::uint32_t browser = LaunchByButton();
   ASSERT_NE(browser, 0u);
@@ -573,6 +581,7 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
 }
 
 TEST_F(Journeys, ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) {
+  JORV_REQUIRE_TRAY();
   ASSERT_TRUE(Start());
   const std::uint32_t browser = LaunchByButton();
   ASSERT_NE(browser, 0u);
