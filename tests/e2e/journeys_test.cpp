@@ -183,6 +183,49 @@ class Journeys : public Journey {
     return !state().Launched && !MsiePressed() && Location().empty() && Status().empty() &&
            palette().mnuMSIE().Enabled();
   }
+  static std::string DescribePlace(const std::optional<ScreenRect>& place) {
+    if (!place) return "not on the screen";
+    return std::to_string(place->width) + "x" + std::to_string(place->height) + "+" +
+           std::to_string(place->x) + "+" + std::to_string(place->y);
+  }
+  // On two monitors the browser goes full screen on the palette's monitor: launched at
+  // start-up, on the primary one the palette starts on, and, with the palette dragged to
+  // the other monitor, on that one once the full-screen toggle has gone there and back.
+  // Left alone, the window manager puts a browser wherever the pointer happens to be.
+  void FullScreenOnThePalettesMonitor() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    QRect other;
+    for (const QScreen* screen : screens)
+      if (screen != QGuiApplication::primaryScreen()) other = screen->geometry();
+    const std::uint32_t browser = ShownBrowser();
+    ASSERT_NE(browser, 0u);
+    auto covers = [&](const QRect& monitor) {
+      const auto place = Place(browser);
+      return FullScreen(browser) && place && place->x == monitor.x() && place->y == monitor.y() &&
+             place->width == monitor.width() && place->height == monitor.height();
+    };
+    EXPECT_TRUE(Wait([&] { return covers(primary); }))
+        << "at the launch the browser is at " << DescribePlace(Place(browser))
+        << ", the palette on the primary monitor at " << DescribePlace(Place(PaletteWindow()));
+    Screenshot("full-screen-on-the-primary");
+
+    auto& window = palette().window();
+    window.Move(static_cast<float>(other.x() + 100) * 15, 150 * 15, window.Width(),
+                window.Height());
+    ASSERT_TRUE(Wait([&] {
+      const auto p = Place(PaletteWindow());
+      return p && other.contains(p->x, p->y);
+    })) << "the palette did not move to the other monitor";
+    Click(palette().cmdMax());
+    ASSERT_TRUE(Wait([&] { return !FullScreen(browser); }));
+    Click(palette().cmdMax());
+    EXPECT_TRUE(Wait([&] { return covers(other); }))
+        << "back in full screen the browser is at " << DescribePlace(Place(browser))
+        << ", the palette on the other monitor at " << DescribePlace(Place(PaletteWindow()));
+    EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
+    Screenshot("full-screen-on-the-other");
+  }
 };
 
 // Notes the program's windows as they are shown, by name.
@@ -662,6 +705,13 @@ TEST_F(Journeys, OnTwoMonitorsThePaletteStartsOnThePrimaryAndItsPlaceOnTheOtherS
   EXPECT_NEAR(after->y, before->y, kFrame) << Describe(after) << " left at " << Describe(before);
 }
 
+TEST_F(Journeys, OnTwoMonitorsTheBrowserGoesFullScreenOnThePalettesMonitor) {
+  if (QGuiApplication::screens().size() < 2)
+    GTEST_SKIP() << "needs two monitors (scripts/with-two-monitors.sh)";
+  ASSERT_TRUE(Start({{"DefaultLaunch", "-1"}, {"ShowSplash", "0"}}));
+  FullScreenOnThePalettesMonitor();
+}
+
 TEST_F(Journeys, WithExitBothOffTheBrowserStaysOnTheScreen) {
   ASSERT_TRUE(Start({{"ExitBoth", "0"}}));
   const std::uint32_t browser = LaunchByButton();
@@ -1035,6 +1085,16 @@ TEST_F(ChromiumJourneys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThe
   EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000))
       << "Chromium did not come back full screen";
   EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
+}
+
+TEST_F(ChromiumJourneys, OnTwoMonitorsChromiumGoesFullScreenOnThePalettesMonitor) {
+  if (QGuiApplication::screens().size() < 2)
+    GTEST_SKIP() << "needs two monitors (scripts/with-two-monitors.sh)";
+  ASSERT_TRUE(Start({{"Browser", "Chromium"},
+                     {"ChromiumProfile", profile_.c_str()},
+                     {"DefaultLaunch", "-1"},
+                     {"ShowSplash", "0"}}));
+  FullScreenOnThePalettesMonitor();
 }
 
 TEST_F(ChromiumJourneys, ClosingChromiumRaisesTheMsieButtonAndASecondLaunchWorks) {

@@ -20,13 +20,17 @@ namespace jorv::qt {
 class BrowserClasses final : public platform::Automation {
  public:
   BrowserClasses(channel::ChannelOptions webshell, chromium::ChromiumOptions chromium,
-                 const platform::SettingsStore& settings);
+                 const platform::SettingsStore& settings, QtDesktop& desktop);
+  // Either browser, full screen on the palette's monitor.
   platform::Result<std::unique_ptr<platform::AutomationObject>> CreateObject(
       std::string_view class_name) override;
   void Prepare(std::string_view class_name) override;
 
  private:
+  platform::Result<std::unique_ptr<platform::AutomationObject>> CreateBrowser(
+      std::string_view class_name);
   const platform::SettingsStore& settings_;
+  QtDesktop& desktop_;
   channel::ChannelAutomation webshell_;
   chromium::ChromiumAutomation chromium_;
 };
