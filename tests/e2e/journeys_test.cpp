@@ -452,7 +452,14 @@ TEST_F(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
         icon = w;
     return icon != nullptr;
   })) << "no tray icon on the screen";
-  ClickAt(icon->mapToGlobal(icon->rect().center()));
+  // Where the X server has the icon: the tray reparents its window, and the toolkit's idea
+  // of the place can lag behind the tray's layout.
+  std::optional<ScreenRect> at;
+  ASSERT_TRUE(Wait([&] {
+    at = Place(static_cast<std::uint32_t>(icon->winId()));
+    return at.has_value();
+  })) << "the tray icon is not viewable";
+  ClickAt(QPoint(at->x + at->width / 2, at->y + at->height / 2));
   EXPECT_TRUE(Wait([&] { return Place(PaletteWindow()).has_value(); }));
   EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000));
   EXPECT_EQ(platform().tray().IconCount(), 0u);
