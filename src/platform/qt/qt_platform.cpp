@@ -113,8 +113,10 @@ int PaletteMonitor(const QtDesktop& desktop) {
 // and again once it is full screen.
 class OnThePalettesMonitor final : public platform::AutomationObject {
  public:
-  OnThePalettesMonitor(std::unique_ptr<platform::AutomationObject> browser, QtDesktop& desktop)
-      : browser_(std::move(browser)), desktop_(desktop) {}
+  // The watches are children of watches, which ends them with the desktop.
+  OnThePalettesMonitor(std::unique_ptr<platform::AutomationObject> browser, QtDesktop& desktop,
+                       QObject& watches)
+      : browser_(std::move(browser)), desktop_(desktop), watches_(watches) {}
   platform::Result<platform::Value> Get(std::string_view member) override {
     return browser_->Get(member);
   }
@@ -145,7 +147,7 @@ class OnThePalettesMonitor final : public platform::AutomationObject {
     if (window == 0) return;
     // The browser answers before its window manager has acted: the window is watched for
     // a few seconds, without holding the palette up, until it is shown and full screen.
-    auto* watch = new QTimer(qApp);
+    auto* watch = new QTimer(&watches_);
     auto named_shown = std::make_shared<bool>(false);
     auto ticks = std::make_shared<int>(0);
     QObject::connect(watch, &QTimer::timeout,
@@ -168,6 +170,7 @@ class OnThePalettesMonitor final : public platform::AutomationObject {
 
   std::unique_ptr<platform::AutomationObject> browser_;
   QtDesktop& desktop_;
+  QObject& watches_;
 };
 
 }  // namespace
@@ -184,7 +187,7 @@ platform::Result<std::unique_ptr<platform::AutomationObject>> BrowserClasses::Cr
   auto created = CreateBrowser(class_name);
   if (!created) return created;
   return std::unique_ptr<platform::AutomationObject>(
-      std::make_unique<OnThePalettesMonitor>(std::move(created).value(), desktop_));
+      std::make_unique<OnThePalettesMonitor>(std::move(created).value(), desktop_, watches_));
 }
 
 platform::Result<std::unique_ptr<platform::AutomationObject>> BrowserClasses::CreateBrowser(

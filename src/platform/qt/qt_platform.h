@@ -2,6 +2,7 @@
 // Build it after the QApplication and destroy the Program before it.
 #pragma once
 
+#include <QObject>
 #include <memory>
 
 #include "platform/channel/channel_automation.h"
@@ -31,6 +32,8 @@ class BrowserClasses final : public platform::Automation {
       std::string_view class_name);
   const platform::SettingsStore& settings_;
   QtDesktop& desktop_;
+  // The browsers' windows being watched onto the palette's monitor.
+  QObject watches_;
   channel::ChannelAutomation webshell_;
   chromium::ChromiumAutomation chromium_;
 };
