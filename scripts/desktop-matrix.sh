@@ -24,13 +24,19 @@ open_faults() {
   case "$1" in
     # Shown again after a hide (the tray), a window comes back a caption bar higher than
     # it was (whether mutter or the toolkit moves it on the withdraw is not known yet):
-    # the place saved at exit drifts.
-    mutter-x11 | mutter-wayland) faults+=(GeometryPerKindReadsBackThroughHideShowAndTheTray) ;;
+    # the place saved at exit drifts. The tray itself shows and answers on every desktop.
+    mutter-x11 | mutter-wayland)
+      faults+=(GeometryPerKindReadsBackThroughHideShowAndTheTray
+        ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere)
+      ;;
   esac
   case "$1" in
-    xfwm4 | mutter-x11 | kwin | mutter-wayland)
-      # The tray icon never shows in trayer's panel, so it cannot be clicked back; the
-      # exit journey goes through the tray as well.
+    # The MSIE button's click that launches the browser is lost at times (below), so the
+    # tray journeys have no browser to hide; under Wayland see the drift above.
+    mutter-x11 | mutter-wayland)
+      faults+=(MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack)
+      ;;
+    kwin)
       faults+=(MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack
         ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere)
       ;;

@@ -30,10 +30,18 @@ wait_for_window_manager() {
   return 1
 }
 
+# Starts trayer and waits (up to 10 s) for its panel to show: it takes the tray's
+# selection before it maps the panel, and an icon added before that finds no tray. On a
+# loaded machine trayer can take seconds to come up after the window manager.
 start_tray() {
   trayer --edge top --align right --widthtype pixel --width 120 --height 24 \
     >"$1/trayer.log" 2>&1 &
   echo $!
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --class trayer >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "with-desktop: trayer's panel did not show; the tray may be missing" >&2
 }
 
 # Inside the Wayland compositor (see below): DISPLAY names its XWayland. Runs the command

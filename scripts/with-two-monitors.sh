@@ -8,6 +8,9 @@ set -uo pipefail
 source "$(dirname "$0")/private-home.sh" jorv-monitors
 trap 'rm -rf "$scratch"' EXIT
 
+# The journeys' screenshots of this desktop go to build/screenshots/two-monitors-<side>.
+export JORV_DESKTOP="two-monitors-${JORV_PRIMARY:-left}"
+
 # Inside the session: wait for XWayland's two monitors, make the chosen one primary,
 # then run the command.
 export QT_QPA_PLATFORM=xcb

@@ -4,13 +4,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/options.h"
 #include "platform/qt/qt_controls.h"
@@ -211,20 +218,53 @@ void Journey::Screenshot(const std::string& name) {
     Shell("import -window root '" + file + "' 2>/dev/null");
     return;
   }
-  // XWayland's root window holds no picture: the browser's and the palette's windows are
-  // taken one by one and laid at their places on a screen of black. The frames, drawn by
-  // the compositor, are not in the picture.
-  std::string compose = "convert -size 1280x1024 xc:black";
-  int taken = 0;
-  for (const std::uint32_t window : {BrowserWindow(), PaletteWindow()}) {
-    const auto place = window ? Place(window) : std::nullopt;
-    if (!place) continue;
-    const std::string part = file + ".part" + std::to_string(taken++) + ".png";
-    Shell("import -window " + std::to_string(window) + " '" + part + "' 2>/dev/null");
-    compose += " '" + part + "' -geometry +" + std::to_string(place->x) + "+" +
-               std::to_string(place->y) + " -composite";
+  // XWayland's root window holds no picture, but each window holds its own: every window
+  // shown (the compositor's frames, the clients in them, the tray's panel and its icons)
+  // is read and laid at its place, those below first, on a black screen as large as all
+  // the monitors together. Frames the compositor draws itself stay black.
+  struct Node {
+    std::uint32_t id;
+    QPoint at;
+    std::vector<std::size_t> children;  // the topmost first, as xwininfo lists them
+  };
+  std::vector<Node> nodes{{0, {}, {}}};
+  std::vector<std::pair<int, std::size_t>> open{{-1, 0}};  // indentation, node
+  // "     0x600003 "panel": ("panel" "trayer")  120x24+1160+0  +1160+0", indented by depth.
+  static const QRegularExpression line_of_a_window(
+      QStringLiteral(R"(^(\s+)(0x[0-9a-f]+) .*\s\d+x\d+\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)"));
+  std::istringstream tree(Shell("xwininfo -root -tree 2>/dev/null"));
+  for (std::string line; std::getline(tree, line);) {
+    const QRegularExpressionMatch m = line_of_a_window.match(QString::fromStdString(line));
+    if (!m.hasMatch()) continue;
+    const int indent = static_cast<int>(m.capturedLength(1));
+    while (open.back().first >= indent)
+      open.pop_back();
+    nodes.push_back(
+        {m.captured(2).toUInt(nullptr, 16), {m.captured(3).toInt(), m.captured(4).toInt()}, {}});
+    nodes[open.back().second].children.push_back(nodes.size() - 1);
+    open.emplace_back(indent, nodes.size() - 1);
   }
-  Shell(compose + " '" + file + "' 2>/dev/null; rm -f '" + file + ".part'*");
+  QImage screen(QGuiApplication::primaryScreen()->virtualGeometry().size(), QImage::Format_RGB32);
+  screen.fill(Qt::black);
+  QPainter painter(&screen);
+  const std::function<void(std::size_t)> draw = [&](std::size_t index) {
+    const Node& node = nodes[index];
+    if (index != 0) {
+      const auto place = Place(node.id);
+      if (!place || place->width < 2 || place->height < 2) return;
+      // ImageMagick's import reads the window itself (XGetImage on it), as Qt's grab does not.
+      const std::string part = file + ".part.png";
+      Shell("import -window " + std::to_string(node.id) + " '" + part + "' 2>/dev/null");
+      const QImage pixels(QString::fromStdString(part));
+      if (!pixels.isNull()) painter.drawImage(node.at, pixels);
+      QFile::remove(QString::fromStdString(part));
+    }
+    for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
+      draw(*it);
+  };
+  draw(0);
+  painter.end();
+  screen.save(QString::fromStdString(file));
 }
 
 }  // namespace jorv::testing

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -181,6 +182,49 @@ class Journeys : public Journey {
   bool Gone() {
     return !state().Launched && !MsiePressed() && Location().empty() && Status().empty() &&
            palette().mnuMSIE().Enabled();
+  }
+  static std::string DescribePlace(const std::optional<ScreenRect>& place) {
+    if (!place) return "not on the screen";
+    return std::to_string(place->width) + "x" + std::to_string(place->height) + "+" +
+           std::to_string(place->x) + "+" + std::to_string(place->y);
+  }
+  // On two monitors the browser goes full screen on the palette's monitor: launched at
+  // start-up, on the primary one the palette starts on, and, with the palette dragged to
+  // the other monitor, on that one once the full-screen toggle has gone there and back.
+  // Left alone, the window manager puts a browser wherever the pointer happens to be.
+  void FullScreenOnThePalettesMonitor() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    QRect other;
+    for (const QScreen* screen : screens)
+      if (screen != QGuiApplication::primaryScreen()) other = screen->geometry();
+    const std::uint32_t browser = ShownBrowser();
+    ASSERT_NE(browser, 0u);
+    auto covers = [&](const QRect& monitor) {
+      const auto place = Place(browser);
+      return FullScreen(browser) && place && place->x == monitor.x() && place->y == monitor.y() &&
+             place->width == monitor.width() && place->height == monitor.height();
+    };
+    EXPECT_TRUE(Wait([&] { return covers(primary); }))
+        << "at the launch the browser is at " << DescribePlace(Place(browser))
+        << ", the palette on the primary monitor at " << DescribePlace(Place(PaletteWindow()));
+    Screenshot("full-screen-on-the-primary");
+
+    auto& window = palette().window();
+    window.Move(static_cast<float>(other.x() + 100) * 15, 150 * 15, window.Width(),
+                window.Height());
+    ASSERT_TRUE(Wait([&] {
+      const auto p = Place(PaletteWindow());
+      return p && other.contains(p->x, p->y);
+    })) << "the palette did not move to the other monitor";
+    Click(palette().cmdMax());
+    ASSERT_TRUE(Wait([&] { return !FullScreen(browser); }));
+    Click(palette().cmdMax());
+    EXPECT_TRUE(Wait([&] { return covers(other); }))
+        << "back in full screen the browser is at " << DescribePlace(Place(browser))
+        << ", the palette on the other monitor at " << DescribePlace(Place(PaletteWindow()));
+    EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
+    Screenshot("full-screen-on-the-other");
   }
 };
 
@@ -383,7 +427,14 @@ TEST_F(Journeys, TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) {
   }
 }
 
+// A desktop without a notification area has nowhere to put the icon.
+#define JORV_REQUIRE_TRAY()                                     \
+  if (!QSystemTrayIcon::isSystemTrayAvailable())                \
+  GTEST_SKIP() << "this desktop shows no tray (no XEmbed tray " \
+                  "owns _NET_SYSTEM_TRAY_S0)"
+
 TEST_F(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
+  JORV_REQUIRE_TRAY();
   ASSERT_TRUE(Start());
   const std::uint32_t browser = LaunchByButton();
   ASSERT_NE(browser, 0u);
@@ -403,7 +454,14 @@ TEST_F(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
         icon = w;
     return icon != nullptr;
   })) << "no tray icon on the screen";
-  ClickAt(icon->mapToGlobal(icon->rect().center()));
+  // Where the X server has the icon: the tray reparents its window, and the toolkit's idea
+  // of the place can lag behind the tray's layout.
+  std::optional<ScreenRect> at;
+  ASSERT_TRUE(Wait([&] {
+    at = Place(static_cast<std::uint32_t>(icon->winId()));
+    return at.has_value();
+  })) << "the tray icon is not viewable";
+  ClickAt(QPoint(at->x + at->width / 2, at->y + at->height / 2));
   EXPECT_TRUE(Wait([&] { return Place(PaletteWindow()).has_value(); }));
   EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000));
   EXPECT_EQ(platform().tray().IconCount(), 0u);
@@ -575,6 +633,7 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
 }
 
 TEST_F(Journeys, ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) {
+  JORV_REQUIRE_TRAY();
   ASSERT_TRUE(Start());
   const std::uint32_t browser = LaunchByButton();
   ASSERT_NE(browser, 0u);
@@ -654,6 +713,13 @@ TEST_F(Journeys, OnTwoMonitorsThePaletteStartsOnThePrimaryAndItsPlaceOnTheOtherS
   constexpr int kFrame = 32;
   EXPECT_NEAR(after->x, before->x, kFrame) << Describe(after) << " left at " << Describe(before);
   EXPECT_NEAR(after->y, before->y, kFrame) << Describe(after) << " left at " << Describe(before);
+}
+
+TEST_F(Journeys, OnTwoMonitorsTheBrowserGoesFullScreenOnThePalettesMonitor) {
+  if (QGuiApplication::screens().size() < 2)
+    GTEST_SKIP() << "needs two monitors (scripts/with-two-monitors.sh)";
+  ASSERT_TRUE(Start({{"DefaultLaunch", "-1"}, {"ShowSplash", "0"}}));
+  FullScreenOnThePalettesMonitor();
 }
 
 TEST_F(Journeys, WithExitBothOffTheBrowserStaysOnTheScreen) {
@@ -1031,6 +1097,16 @@ TEST_F(ChromiumJourneys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThe
   EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000))
       << "Chromium did not come back full screen";
   EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
+}
+
+TEST_F(ChromiumJourneys, OnTwoMonitorsChromiumGoesFullScreenOnThePalettesMonitor) {
+  if (QGuiApplication::screens().size() < 2)
+    GTEST_SKIP() << "needs two monitors (scripts/with-two-monitors.sh)";
+  ASSERT_TRUE(Start({{"Browser", "Chromium"},
+                     {"ChromiumProfile", profile_.c_str()},
+                     {"DefaultLaunch", "-1"},
+                     {"ShowSplash", "0"}}));
+  FullScreenOnThePalettesMonitor();
 }
 
 TEST_F(ChromiumJourneys, ClosingChromiumRaisesTheMsieButtonAndASecondLaunchWorks) {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "palette/palette_window.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_images.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_window.h"
 #include "qt_environment.h"
@@ -250,6 +252,68 @@ TEST_F(LookTest, ToolbarPicturesDrawnAtTheDevicePixelRatio) {
                             << "\" at " << dpi_ << " dpi: an enlarged copy";
   }
   EXPECT_GT(pictures, 0);
+}
+
+// The tray icon as the tray shows it: its window's pixels on the screen are the program's
+// icon drawn in that many screen pixels, not a window pixel's worth of picture enlarged,
+// nor (at 1.25 and 1.5 screen pixels a window pixel) a picture scaled across the screen
+// pixels' edges.
+TEST_F(LookTest, TrayIconDrawnAtTheDevicePixelRatio) {
+  program_->frmMain->cmdMin_Click();
+  ASSERT_EQ(platform_->tray().IconCount(), 1u);
+  QWidget* icon = nullptr;
+  ASSERT_TRUE(RunEventsUntil([&icon] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && QString(w->metaObject()->className()).contains("SystemTrayIcon") &&
+          w->windowHandle() && w->windowHandle()->isExposed())
+        icon = w;
+    return icon != nullptr;
+  })) << "no tray icon on the screen";
+  Settle(icon);
+  const qreal ratio = icon->devicePixelRatioF();
+  // The window's own pixels, as the X server holds them.
+  const QImage shown =
+      icon->screen()->grabWindow(icon->winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+  shown.save(folder_ + "/tray-icon.png");
+  // The tray gives the window its own height: the picture is as tall as that, square, and
+  // centred where the window is wider.
+  const int pixels = std::min(shown.width(), shown.height());
+  ASSERT_GE(pixels, 16) << "tray icon window " << shown.width() << "x" << shown.height();
+  const int window_pixels = static_cast<int>(std::lround(pixels / ratio));
+  const QImage sharp = ProgramIconImage(pixels).convertToFormat(QImage::Format_ARGB32);
+  const QImage enlarged =
+      ProgramIconImage(window_pixels)
+          .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+          .convertToFormat(QImage::Format_ARGB32);
+  // How far the screen is from a picture, summed over the pixels both pictures cover
+  // (elsewhere the tray's background shows through), at the picture's best place in the
+  // window.
+  auto off = [&](const QImage& picture) {
+    long best = -1;
+    for (int dy = 0; dy + pixels <= shown.height(); ++dy)
+      for (int dx = 0; dx + pixels <= shown.width(); ++dx) {
+        long sum = 0;
+        for (int y = 0; y < pixels; ++y)
+          for (int x = 0; x < pixels; ++x) {
+            if (qAlpha(sharp.pixel(x, y)) < 255 || qAlpha(enlarged.pixel(x, y)) < 255) continue;
+            sum += std::abs(qGray(shown.pixel(x + dx, y + dy)) - qGray(picture.pixel(x, y)));
+          }
+        if (best < 0 || sum < best) best = sum;
+      }
+    return best;
+  };
+  const long off_sharp = off(sharp);
+  const long off_enlarged = off(enlarged);
+  const std::string where = "tray icon at " + std::to_string(dpi_) + " dpi, " +
+                            std::to_string(pixels) + " px, off by " + std::to_string(off_sharp) +
+                            " from the sharp picture, " + std::to_string(off_enlarged) +
+                            " from the one of " + std::to_string(window_pixels) + " px enlarged";
+  // The program's picture, drawn afresh in the screen's pixels: at most a few levels of
+  // grey off on average, where an enlarged copy is off by many more.
+  EXPECT_LT(off_sharp, 2L * pixels * pixels) << where;
+  if (ratio > 1) {
+    EXPECT_LT(off_sharp * 3, off_enlarged) << where;
+  }
 }
 
 TEST_F(LookTest, OptionsHelpAndAboutWindows) {

@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -15,6 +18,8 @@
 #include "platform/chromium/home_page.h"
 #include "platform/qt/diagnostics.h"
 #include "platform/qt/qt_images.h"
+#include "platform/qt/qt_window.h"
+#include "platform/qt/x11_calls.h"
 #include "platform/text.h"
 
 namespace jorv::qt {
@@ -78,12 +83,95 @@ Options StartOptions(QtDesktop& desktop) {
   return options;
 }
 
+// The monitor the palette is on, as its Xinerama index, or -1 on a single monitor. The
+// palette is the program's first tool window shown. RandR lists the primary monitor first
+// and then the others, and so do both the X server's Xinerama and the toolkit's screens.
+int PaletteMonitor(const QtDesktop& desktop) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.size() < 2) return -1;
+  for (const QtWindow* window : desktop.Windows()) {
+    if (window->Kind() != platform::WindowKind::kToolWindow || !window->Top() ||
+        !window->Top()->isVisible())
+      continue;
+    return static_cast<int>(screens.indexOf(window->Top()->screen()));
+  }
+  return -1;
+}
+
+// A browser of either class, set to cover the palette's monitor when it goes full screen:
+// left to itself, the window manager puts it where the pointer is, or on the first
+// monitor. The monitor is named to the window manager once the browser's window is shown,
+// and again once it is full screen.
+class OnThePalettesMonitor final : public platform::AutomationObject {
+ public:
+  // The watches are children of watches, which ends them with the desktop.
+  OnThePalettesMonitor(std::unique_ptr<platform::AutomationObject> browser, QtDesktop& desktop,
+                       QObject& watches)
+      : browser_(std::move(browser)), desktop_(desktop), watches_(watches) {}
+  platform::Result<platform::Value> Get(std::string_view member) override {
+    return browser_->Get(member);
+  }
+  platform::Status Set(std::string_view member, const platform::Value& value) override {
+    platform::Status done = browser_->Set(member, value);
+    const bool on = std::holds_alternative<bool>(value) ? std::get<bool>(value)
+                    : std::holds_alternative<std::int16_t>(value)
+                        ? std::get<std::int16_t>(value) != 0
+                        : false;
+    if (done && on &&
+        (platform::EqualsIgnoringCase(member, "FullScreen") ||
+         platform::EqualsIgnoringCase(member, "Visible")))
+      NameTheMonitor();
+    return done;
+  }
+  platform::Result<platform::Value> Call(std::string_view member,
+                                         std::span<const platform::Value> args) override {
+    return browser_->Call(member, args);
+  }
+
+ private:
+  void NameTheMonitor() {
+    const int monitor = PaletteMonitor(desktop_);
+    if (monitor < 0 || !desktop_.X()) return;
+    const auto hwnd = browser_->Get("hwnd");
+    if (!hwnd || !std::holds_alternative<std::int32_t>(*hwnd)) return;
+    const auto window = static_cast<std::uint32_t>(std::get<std::int32_t>(*hwnd));
+    if (window == 0) return;
+    // The browser answers before its window manager has acted: the window is watched for
+    // a few seconds, without holding the palette up, until it is shown and full screen.
+    auto* watch = new QTimer(&watches_);
+    auto named_shown = std::make_shared<bool>(false);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(watch, &QTimer::timeout,
+                     [watch, named_shown, ticks, window, monitor, &desktop = desktop_] {
+                       XCalls* x = desktop.X();
+                       const bool over = !x || !x->Exists(window) || ++*ticks > 100;
+                       if (!over && x->Viewable(window)) {
+                         const bool full_screen = x->HasState(window, "_NET_WM_STATE_FULLSCREEN");
+                         if (!*named_shown || full_screen) x->SetFullScreenMonitor(window, monitor);
+                         *named_shown = true;
+                         if (!full_screen) return;
+                       } else if (!over) {
+                         return;
+                       }
+                       watch->stop();
+                       watch->deleteLater();
+                     });
+    watch->start(50);
+  }
+
+  std::unique_ptr<platform::AutomationObject> browser_;
+  QtDesktop& desktop_;
+  QObject& watches_;
+};
+
 }  // namespace
 
 BrowserClasses::BrowserClasses(channel::ChannelOptions webshell, chromium::ChromiumOptions chromium,
-                               const platform::SettingsStore& settings, ChromiumSettingKeys keys)
+                               const platform::SettingsStore& settings, ChromiumSettingKeys keys,
+                               QtDesktop& desktop)
     : settings_(settings),
       keys_(std::move(keys)),
+      desktop_(desktop),
       webshell_(std::move(webshell)),
       chromium_(std::move(chromium)) {}
 
@@ -93,6 +181,14 @@ std::string BrowserClasses::Setting(const platform::SettingsKey& key) const {
 }
 
 platform::Result<std::unique_ptr<platform::AutomationObject>> BrowserClasses::CreateObject(
+    std::string_view class_name) {
+  auto created = CreateBrowser(class_name);
+  if (!created) return created;
+  return std::unique_ptr<platform::AutomationObject>(
+      std::make_unique<OnThePalettesMonitor>(std::move(created).value(), desktop_, watches_));
+}
+
+platform::Result<std::unique_ptr<platform::AutomationObject>> BrowserClasses::CreateBrowser(
     std::string_view class_name) {
   if (!platform::EqualsIgnoringCase(class_name, chromium::kChromiumClassName))
     return webshell_.CreateObject(class_name);
@@ -117,7 +213,7 @@ QtPlatform::QtPlatform(const QtPlatformPaths& paths, ChromiumSettingKeys chromiu
       tray_(desktop_, ProgramIcon()),
       automation_(StartOptions<channel::ChannelOptions>(desktop_),
                   StartOptions<chromium::ChromiumOptions>(desktop_), settings_,
-                  std::move(chromium_keys)),
+                  std::move(chromium_keys), desktop_),
       instance_(paths.instance_lock),
       platform_{desktop_, tray_, automation_, settings_, instance_, diagnostics_} {
   desktop_.SetSettings(&settings_);

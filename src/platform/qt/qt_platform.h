@@ -2,6 +2,7 @@
 // Build it after the QApplication and destroy the Program before it.
 #pragma once
 
+#include <QObject>
 #include <memory>
 #include <string>
 
@@ -30,16 +31,23 @@ struct ChromiumSettingKeys {
 class BrowserClasses final : public platform::Automation {
  public:
   BrowserClasses(channel::ChannelOptions webshell, chromium::ChromiumOptions chromium,
-                 const platform::SettingsStore& settings, ChromiumSettingKeys keys);
+                 const platform::SettingsStore& settings, ChromiumSettingKeys keys,
+                 QtDesktop& desktop);
+  // Either browser, full screen on the palette's monitor.
   platform::Result<std::unique_ptr<platform::AutomationObject>> CreateObject(
       std::string_view class_name) override;
   void Prepare(std::string_view class_name) override;
 
  private:
   std::string Setting(const platform::SettingsKey& key) const;
+  platform::Result<std::unique_ptr<platform::AutomationObject>> CreateBrowser(
+      std::string_view class_name);
 
   const platform::SettingsStore& settings_;
   ChromiumSettingKeys keys_;
+  QtDesktop& desktop_;
+  // The browsers' windows being watched onto the palette's monitor.
+  QObject watches_;
   channel::ChannelAutomation webshell_;
   chromium::ChromiumAutomation chromium_;
 };

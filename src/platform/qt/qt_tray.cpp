@@ -1,7 +1,10 @@
 #include "platform/qt/qt_tray.h"
 
+#include <QIconEngine>
+#include <QPainter>
 #include <QSystemTrayIcon>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/qt/qt_controls.h"
@@ -30,10 +33,53 @@ std::optional<platform::TrayClick> ClickOf(QSystemTrayIcon::ActivationReason rea
   }
 }
 
+// The tray asks for its icon in window pixels, which on a screen of a fractional pixel
+// ratio (1.25, 1.5) begin and end inside a screen pixel: the picture would be scaled to
+// fit, then drawn across the pixels' edges, and come out blurred. This one is drawn square
+// in whole screen pixels, centred in the place asked for, from the picture of exactly that
+// many pixels.
+class ScreenPixelIconEngine final : public QIconEngine {
+ public:
+  explicit ScreenPixelIconEngine(QIcon icon) : icon_(std::move(icon)) {}
+  QIconEngine* clone() const override { return new ScreenPixelIconEngine(icon_); }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    return {side, side};
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon_.pixmap(size, 1.0, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                       qreal scale) override {
+    return icon_.pixmap(size, scale, mode, state);
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    // The place in screen pixels, the picture's side a whole number of them.
+    const QRectF place = painter->worldTransform().mapRect(QRectF(rect));
+    const QRectF pixels(place.topLeft() * ratio, place.size() * ratio);
+    const int side = static_cast<int>(std::floor(std::min(pixels.width(), pixels.height())));
+    if (side <= 0) return;
+    const QPointF corner(std::round(pixels.center().x() - side / 2.0),
+                         std::round(pixels.center().y() - side / 2.0));
+    QPixmap picture = icon_.pixmap(QSize(side, side), 1.0, mode, state);
+    picture.setDevicePixelRatio(ratio);
+    painter->save();
+    painter->resetTransform();
+    painter->drawPixmap(corner / ratio, picture);
+    painter->restore();
+  }
+
+ private:
+  QIcon icon_;
+};
+
 }  // namespace
 
 QtTray::QtTray(QtDesktop& desktop, QIcon icon)
-    : desktop_(desktop), program_icon_(std::move(icon)), self_(std::make_shared<QtTray*>(this)) {}
+    : desktop_(desktop),
+      program_icon_(new ScreenPixelIconEngine(std::move(icon))),
+      self_(std::make_shared<QtTray*>(this)) {}
 
 QtTray::~QtTray() {
   *self_ = nullptr;

@@ -1,5 +1,6 @@
-// The notification area through QSystemTrayIcon (an XEmbed tray on X11). A click on an
-// icon reaches its on_click while the icon's owner control is there.
+// The notification area through QSystemTrayIcon (an XEmbed tray on X11), its icon drawn in
+// whole screen pixels at any pixel ratio. A click on an icon reaches its on_click while the
+// icon's owner control is there.
 #pragma once
 
 #include <QIcon>

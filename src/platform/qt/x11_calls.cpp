@@ -239,6 +239,12 @@ void XCalls::SetState(std::uint32_t window, bool add, const char* state, const c
   Sync();
 }
 
+void XCalls::SetFullScreenMonitor(std::uint32_t window, int monitor) {
+  SendRootMessage(D(display_), window, "_NET_WM_FULLSCREEN_MONITORS", monitor, monitor, monitor,
+                  monitor);
+  Sync();
+}
+
 bool XCalls::HasState(std::uint32_t window, const char* state) {
   Display* d = D(display_);
   const Atom wanted = Intern(d, state);

@@ -30,6 +30,9 @@ class XCalls {
   // _NET_WM_STATE: adds or removes one or two states ("_NET_WM_STATE_ABOVE").
   void SetState(std::uint32_t window, bool add, const char* state, const char* second = nullptr);
   bool HasState(std::uint32_t window, const char* state);
+  // _NET_WM_FULLSCREEN_MONITORS: in full-screen mode the window covers the one monitor of
+  // that Xinerama index.
+  void SetFullScreenMonitor(std::uint32_t window, int monitor);
   // _NET_ACTIVE_WINDOW with source indication 2 (a pager: the user's own request).
   void Activate(std::uint32_t window);
   // The window manager's idea of the active window (0 for none).
