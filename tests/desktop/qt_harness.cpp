@@ -16,6 +16,8 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_window.h"
+#include "platform/qt/window_manager.h"
+#include "platform/qt/x11_calls.h"
 #include "qt/qt_environment.h"
 
 namespace jorv::testing {
@@ -73,9 +75,12 @@ class QtHarness final : public DesktopHarness {
     auto has = [&](const char* name) {
       return std::find(actions.begin(), actions.end(), name) != actions.end();
     };
-    return FrameBoxes{has("_NET_WM_ACTION_MINIMIZE"),
-                      has("_NET_WM_ACTION_MAXIMIZE_HORZ") || has("_NET_WM_ACTION_MAXIMIZE_VERT"),
-                      has("_NET_WM_ACTION_CLOSE"), has("_NET_WM_ACTION_RESIZE")};
+    qt::XCalls* x = desktop_.X();
+    return FrameBoxes{
+        has("_NET_WM_ACTION_MINIMIZE"),
+        has("_NET_WM_ACTION_MAXIMIZE_HORZ") || has("_NET_WM_ACTION_MAXIMIZE_VERT"),
+        has("_NET_WM_ACTION_CLOSE"), has("_NET_WM_ACTION_RESIZE"),
+        x && qt::OffersMaximiseWithResize(qt::WindowManagerNamed(x->WindowManagerName()))};
   }
 
   std::vector<MonitorPixels> Monitors() override {

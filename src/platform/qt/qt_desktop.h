@@ -100,6 +100,12 @@ class QtDesktop : public platform::Desktop {
   // Asks the window manager to offer neither minimise nor maximise on one of the
   // program's top-level windows (it exists natively already).
   void DropMinimiseAndMaximise(platform::WindowHandle window) const;
+  // Makes one of the program's top-level windows transient for another (0: for none)
+  // in a way the window manager acts on.
+  void SetOwnTransientFor(platform::WindowHandle window, platform::WindowHandle owner) const;
+  // Once a window of the program is mapped: the WM_TRANSIENT_FOR the toolkit wrote at the
+  // map is set to what the window is to stay above, where the window manager needs it.
+  void Mapped(const QtWindow& window) const;
 
  private:
   bool ShowOwnWithoutActivating(QtWindow& window);
