@@ -103,6 +103,7 @@ class QtHarness final : public DesktopHarness {
   }
 
   void Click(platform::Control& control, int button) override {
+    UntilInPlace(control.Handle());
     const platform::Point at = CentreOf(control.Handle());
     const unsigned x_button = button == platform::kRightButton    ? 3u
                               : button == platform::kMiddleButton ? 2u
@@ -111,6 +112,7 @@ class QtHarness final : public DesktopHarness {
     x_->Click(at.x, at.y, x_button, 1);
   }
   void DoubleClick(platform::Control& control) override {
+    UntilInPlace(control.Handle());
     const platform::Point at = CentreOf(control.Handle());
     ApartFromTheLastClick();
     x_->Click(at.x, at.y, 1, 2);
@@ -120,6 +122,7 @@ class QtHarness final : public DesktopHarness {
     if (!bar) return;
     const auto buttons = bar->Widget()->findChildren<QToolButton*>();
     if (index < 1 || buttons.size() < index) return;
+    UntilInPlace(toolbar.Handle());
     const QPoint centre = buttons[index - 1]->mapToGlobal(buttons[index - 1]->rect().center());
     ApartFromTheLastClick();
     x_->Click(centre.x(), centre.y(), 1, 1);
@@ -159,6 +162,22 @@ class QtHarness final : public DesktopHarness {
   }
 
  private:
+  // The user clicks a window once the window manager has put it on the screen where the
+  // toolkit has it (the point clicked is worked out from the toolkit's place); a window
+  // shown a moment ago may not be there yet.
+  void UntilInPlace(platform::WindowHandle control) {
+    qt::QtControlBase* base = desktop_.ControlByHandle(control);
+    if (!base) return;
+    const QWidget* top = base->Widget()->window();
+    const auto window = static_cast<std::uint32_t>(top->winId());
+    RunUntil([&] {
+      const PixelRect at = x_->Geometry(window);
+      const QRect qt = top->geometry();
+      return x_->Viewable(window) && at.x == qt.x() && at.y == qt.y() && at.width == qt.width() &&
+             at.height == qt.height();
+    });
+  }
+
   // Clicks meant one by one are not taken for the two halves of a double click.
   void ApartFromTheLastClick() {
     if (last_click_.isValid()) {
