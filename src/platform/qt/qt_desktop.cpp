@@ -338,19 +338,6 @@ void QtDesktop::SetOwnTransientFor(WindowHandle window, WindowHandle owner) cons
     x_->RewriteSizeHints(window);
 }
 
-std::optional<WindowHandle> QtDesktop::TransientForAtMap(const QtWindow& window) const {
-  if (!x_ || !RewritesTransientForAfterMap(WindowManagerNamed(x_->WindowManagerName())))
-    return std::nullopt;
-  return window.StaysOnTop() ? StackedOver(window) : 0;
-}
-
-void QtDesktop::Mapping(WindowHandle window, std::optional<WindowHandle> owner) const {
-  if (!owner) return;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !x11->display()) return;
-  XCalls::SetTransientForThrough(x11->display(), window, *owner);
-}
-
 void QtDesktop::Mapped(const QtWindow& window) const {
   if (!x_) return;
   // The toolkit wrote WM_TRANSIENT_FOR before the map: the window's leader for a tool

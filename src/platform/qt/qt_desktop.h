@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -104,13 +103,8 @@ class QtDesktop : public platform::Desktop {
   // Makes one of the program's top-level windows transient for another (0: for none)
   // in a way the window manager acts on.
   void SetOwnTransientFor(platform::WindowHandle window, platform::WindowHandle owner) const;
-  // Where the window manager needs it (see window_manager.h), the WM_TRANSIENT_FOR a
-  // window of the program is to have as it is mapped: what it stays above, or 0. Worked
-  // out before the toolkit maps the window, and written by Mapping right after, through
-  // the toolkit's connection, so that the window manager finds it as it takes the window
-  // on; Mapped checks it again once the window is on the screen.
-  std::optional<platform::WindowHandle> TransientForAtMap(const QtWindow& window) const;
-  void Mapping(platform::WindowHandle window, std::optional<platform::WindowHandle> owner) const;
+  // Once a window of the program is mapped: the WM_TRANSIENT_FOR the toolkit wrote at the
+  // map is set to what the window is to stay above, where the window manager needs it.
   void Mapped(const QtWindow& window) const;
 
  private:

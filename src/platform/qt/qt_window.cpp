@@ -453,9 +453,7 @@ void QtWindow::Show() {
   FitAll();
   top_->setAttribute(Qt::WA_ShowWithoutActivating, false);
   top_->windowHandle()->setProperty("_q_showWithoutActivating", false);
-  const auto transient = desktop_.TransientForAtMap(*this);
   top_->show();
-  desktop_.Mapping(handle_, transient);
   top_->raise();
   top_->activateWindow();
 }
@@ -467,9 +465,7 @@ void QtWindow::ShowWithoutActivating() {
   // does not give it the focus).
   top_->setAttribute(Qt::WA_ShowWithoutActivating, true);
   top_->windowHandle()->setProperty("_q_showWithoutActivating", true);
-  const auto transient = desktop_.TransientForAtMap(*this);
   top_->show();
-  desktop_.Mapping(handle_, transient);
   top_->raise();
 }
 

@@ -41,13 +41,11 @@ const char* FramedWindowType(WindowManager manager);
 // resized). The sizable kind keeps its resizable border there and so a maximise box.
 bool OffersMaximiseWithResize(WindowManager manager);
 
-// True where the program, as one of its windows is mapped, is to replace the
+// True where the program, once one of its windows is mapped, is to replace the
 // WM_TRANSIENT_FOR the toolkit wrote (the leader window) by the window it is to stay
-// above, or by none, and to write the size hints again after each later change of that
-// hint. kwin works out the actions it allows a window when it takes the window on and
-// when its size hints change, not when WM_TRANSIENT_FOR does; and it minimises a window
-// it takes on as transient for windows none of which is shown (a window of the program
-// hidden a moment ago counts), with the window's leader named.
+// above, or by none, and to write the size hints again after each change of that hint.
+// kwin works out the actions it allows a window when it takes the window on and when
+// its size hints change, not when WM_TRANSIENT_FOR does.
 bool RewritesTransientForAfterMap(WindowManager manager);
 
 }  // namespace jorv::qt

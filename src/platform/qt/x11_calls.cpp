@@ -244,21 +244,6 @@ void XCalls::SetTransientFor(std::uint32_t window, std::uint32_t owner) {
   Sync();
 }
 
-void XCalls::SetTransientForThrough(void* display, std::uint32_t window, std::uint32_t owner) {
-  Display* d = D(display);
-  if (owner == 0)
-    XDeleteProperty(d, window, XA_WM_TRANSIENT_FOR);
-  else
-    XSetTransientForHint(d, window, owner);
-  XFlush(d);
-  XSizeHints* hints = XAllocSizeHints();
-  if (!hints) return;
-  long supplied = 0;
-  if (XGetWMNormalHints(d, window, hints, &supplied)) XSetWMNormalHints(d, window, hints);
-  XFree(hints);
-  XFlush(d);
-}
-
 void XCalls::RewriteSizeHints(std::uint32_t window) {
   Display* d = D(display_);
   XSizeHints* hints = XAllocSizeHints();

@@ -35,11 +35,6 @@ class XCalls {
   // WM_TRANSIENT_FOR (0 removes it).
   void SetTransientFor(std::uint32_t window, std::uint32_t owner);
   std::uint32_t TransientFor(std::uint32_t window);
-  // WM_TRANSIENT_FOR (0 removes it) through another connection to the display (the
-  // toolkit's Display*): it reaches the server after that connection's earlier requests.
-  // Then WM_NORMAL_HINTS are written again as they are, for a window manager that had
-  // read the earlier hint already.
-  static void SetTransientForThrough(void* display, std::uint32_t window, std::uint32_t owner);
   // Writes WM_NORMAL_HINTS again as they are: the window manager reads them anew.
   void RewriteSizeHints(std::uint32_t window);
   // Puts a type ("_NET_WM_WINDOW_TYPE_TOOLBAR") at the head of _NET_WM_WINDOW_TYPE, the
