@@ -44,15 +44,13 @@ open_faults() {
   case "$1" in
     # The active full-screen window loses the activation to the topmost palette shown.
     xfwm4) faults+=(AForeignFullScreenWindowStaysFullScreenUnderTheTopmostPalette) ;;
-    # kwin offers minimise on every window (a transient tool window too); the palette's
-    # client area at start is not the form's; a quiet show takes the activation; a
-    # toolbar click is sometimes lost.
+    # kwin minimises a window it takes on as transient for windows none of which is shown,
+    # and the toolkit names the program's leader window there at each map: at times the
+    # palette comes up minimised at start (the click on its launch button is lost) or
+    # when shown again after a hide.
     kwin)
-      faults+=(NoWindowMinimisesOrMaximisesAndClosingPressesItsOwnWayOut
-        TopmostShowTakesNoActivationFromOwnOrForeignWindows
-        ToolbarRightButtonRaisesOneEventPerClick APlainToolbarButtonStaysAsTheProgramSetsIt
-        ATypedAddressNavigatesAndJoinsTheHistory
-        EveryOptionIsSavedAtOnceAndApplied)
+      faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows
+        ATypedAddressNavigatesAndJoinsTheHistory EveryOptionIsSavedAtOnceAndApplied)
       ;;
   esac
   case "$1" in

@@ -708,7 +708,9 @@ TEST_P(DesktopConformance, NoWindowMinimisesOrMaximisesAndClosingPressesItsOwnWa
       const Rect before = window.Place();
       if (const auto boxes = h().Boxes(window.Handle())) {
         EXPECT_FALSE(boxes->minimise);
-        EXPECT_FALSE(boxes->maximise);
+        // Where the window manager ties maximise to resizing, the sizable kind keeps its
+        // border and so the box; the fixed kinds are spared it everywhere.
+        EXPECT_EQ(boxes->maximise, boxes->maximise_with_resize && boxes->resize);
       }
       h().MinimiseByUser(window.Handle());
       h().Settle();

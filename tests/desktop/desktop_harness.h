@@ -24,6 +24,8 @@ struct FrameBoxes {
   bool maximise = false;
   bool close = false;
   bool resize = false;  // the border's resize handles
+  // The window manager offers maximise on every window the user can resize.
+  bool maximise_with_resize = false;
 };
 
 struct FramePixels {

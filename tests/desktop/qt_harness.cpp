@@ -21,6 +21,8 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_window.h"
+#include "platform/qt/window_manager.h"
+#include "platform/qt/x11_calls.h"
 #include "qt/qt_environment.h"
 #include "shared/x_view.h"
 
@@ -82,9 +84,12 @@ class QtHarness final : public DesktopHarness {
     auto has = [&](const char* name) {
       return std::find(actions.begin(), actions.end(), name) != actions.end();
     };
-    return FrameBoxes{has("_NET_WM_ACTION_MINIMIZE"),
-                      has("_NET_WM_ACTION_MAXIMIZE_HORZ") || has("_NET_WM_ACTION_MAXIMIZE_VERT"),
-                      has("_NET_WM_ACTION_CLOSE"), has("_NET_WM_ACTION_RESIZE")};
+    qt::XCalls* x = desktop_.X();
+    return FrameBoxes{
+        has("_NET_WM_ACTION_MINIMIZE"),
+        has("_NET_WM_ACTION_MAXIMIZE_HORZ") || has("_NET_WM_ACTION_MAXIMIZE_VERT"),
+        has("_NET_WM_ACTION_CLOSE"), has("_NET_WM_ACTION_RESIZE"),
+        x && qt::OffersMaximiseWithResize(qt::WindowManagerNamed(x->WindowManagerName()))};
   }
 
   std::vector<MonitorPixels> Monitors() override {
@@ -107,6 +112,7 @@ class QtHarness final : public DesktopHarness {
   }
 
   void Click(platform::Control& control, int button) override {
+    UntilInPlace(control.Handle());
     const platform::Point at = CentreOf(control.Handle());
     const unsigned x_button = button == platform::kRightButton    ? 3u
                               : button == platform::kMiddleButton ? 2u
@@ -115,6 +121,7 @@ class QtHarness final : public DesktopHarness {
     x_->Click(at.x, at.y, x_button, 1);
   }
   void DoubleClick(platform::Control& control) override {
+    UntilInPlace(control.Handle());
     const platform::Point at = CentreOf(control.Handle());
     ApartFromTheLastClick();
     x_->Click(at.x, at.y, 1, 2);
@@ -124,6 +131,7 @@ class QtHarness final : public DesktopHarness {
     if (!bar) return;
     const auto buttons = bar->Widget()->findChildren<QToolButton*>();
     if (index < 1 || buttons.size() < index) return;
+    UntilInPlace(toolbar.Handle());
     const QPoint centre = buttons[index - 1]->mapToGlobal(buttons[index - 1]->rect().center());
     ApartFromTheLastClick();
     x_->Click(centre.x(), centre.y(), 1, 1);
@@ -175,6 +183,22 @@ class QtHarness final : public DesktopHarness {
   }
 
  private:
+  // The user clicks a window once the window manager has put it on the screen where the
+  // toolkit has it (the point clicked is worked out from the toolkit's place); a window
+  // shown a moment ago may not be there yet.
+  void UntilInPlace(platform::WindowHandle control) {
+    qt::QtControlBase* base = desktop_.ControlByHandle(control);
+    if (!base) return;
+    const QWidget* top = base->Widget()->window();
+    const auto window = static_cast<std::uint32_t>(top->winId());
+    RunUntil([&] {
+      const PixelRect at = x_->Geometry(window);
+      const QRect qt = top->geometry();
+      return x_->Viewable(window) && at.x == qt.x() && at.y == qt.y() && at.width == qt.width() &&
+             at.height == qt.height();
+    });
+  }
+
   // Clicks meant one by one are not taken for the two halves of a double click.
   void ApartFromTheLastClick() {
     if (last_click_.isValid()) {

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -110,6 +111,24 @@ void Journey::Run(int milliseconds) {
 }
 
 void Journey::ClickAt(QPoint at, int button) {
+  // A user clicks a window where it is on the screen. The point comes from where the
+  // toolkit has the window; a window shown a moment ago may not be there yet, so wait until
+  // the window manager has put it there, and follow it if it moved meanwhile.
+  QWidget* top = nullptr;  // by the toolkit's idea of the places, not the window system's
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->geometry().contains(at)) top = widget;
+  if (top) {
+    const QPoint was = top->geometry().topLeft();
+    const auto window = static_cast<std::uint32_t>(top->winId());
+    Wait(
+        [&] {
+          const auto place = Place(window);
+          const QRect qt = top->geometry();
+          return place && *place == ScreenRect{qt.x(), qt.y(), qt.width(), qt.height()};
+        },
+        3000);
+    at += top->geometry().topLeft() - was;
+  }
   // Not "--sync": it waits for a move that never comes when the pointer is there already.
   Shell("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
         " sleep 0.05 click " + std::to_string(button));

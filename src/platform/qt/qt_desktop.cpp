@@ -340,7 +340,7 @@ void QtDesktop::KeepAbove(WindowHandle foreign) {
   // for the foreign window the program steers.
   kept_above_ = foreign;
   for (QtWindow* window : windows_)
-    if (window->StaysOnTop()) x_->SetTransientFor(window->Handle(), StackedOver(*window));
+    if (window->StaysOnTop()) SetOwnTransientFor(window->Handle(), StackedOver(*window));
 }
 
 WindowHandle QtDesktop::StackedOver(const QtWindow& window) const {
@@ -367,6 +367,28 @@ void QtDesktop::DropMinimiseAndMaximise(WindowHandle window) const {
 
 bool QtDesktop::AnswersFrameRequest(bool frameless) const {
   return x_ && FrameRequestAnswered(WindowManagerNamed(x_->WindowManagerName()), frameless);
+}
+
+void QtDesktop::SetOwnTransientFor(WindowHandle window, WindowHandle owner) const {
+  if (!x_) return;
+  x_->SetTransientFor(window, owner);
+  if (RewritesTransientForAfterMap(WindowManagerNamed(x_->WindowManagerName())))
+    x_->RewriteSizeHints(window);
+}
+
+void QtDesktop::Mapped(const QtWindow& window) const {
+  if (!x_) return;
+  // The toolkit wrote WM_TRANSIENT_FOR before the map: the window's leader for a tool
+  // window or dialog. A topmost window is kept transient for what it stays above.
+  const WindowHandle handle = window.Handle();
+  const WindowHandle owner = window.StaysOnTop() ? StackedOver(window) : 0;
+  const WindowHandle now = x_->TransientFor(handle);
+  if (owner != 0) {
+    if (now != owner) SetOwnTransientFor(handle, owner);
+  } else if (now != 0 &&
+             RewritesTransientForAfterMap(WindowManagerNamed(x_->WindowManagerName()))) {
+    SetOwnTransientFor(handle, 0);
+  }
 }
 
 void QtDesktop::RaiseTopmostWithoutWindowManager() {

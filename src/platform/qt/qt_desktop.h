@@ -104,6 +104,12 @@ class QtDesktop : public platform::Desktop {
   // Whether the running window manager's answer to a request for the frame of a window
   // not yet mapped is the frame it will draw (see window_manager.h).
   bool AnswersFrameRequest(bool frameless) const;
+  // Makes one of the program's top-level windows transient for another (0: for none)
+  // in a way the window manager acts on.
+  void SetOwnTransientFor(platform::WindowHandle window, platform::WindowHandle owner) const;
+  // Once a window of the program is mapped: the WM_TRANSIENT_FOR the toolkit wrote at the
+  // map is set to what the window is to stay above, where the window manager needs it.
+  void Mapped(const QtWindow& window) const;
 
  private:
   // The adapter behind the window calls: each verb is one of these, with the z-order

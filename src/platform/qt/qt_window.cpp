@@ -528,7 +528,7 @@ void QtWindow::SetStaysOnTop(bool on) {
   // A window not on the screen yet hears of it once it is (ApplyStaysOnTop on expose).
   XCalls* x = desktop_.X();
   if (!x) return;
-  x->SetTransientFor(handle_, on ? desktop_.StackedOver(*this) : 0);
+  desktop_.SetOwnTransientFor(handle_, on ? desktop_.StackedOver(*this) : 0);
   if (x->Viewable(handle_)) x->SetState(handle_, on, "_NET_WM_STATE_ABOVE");
 }
 
@@ -550,13 +550,12 @@ void QtWindow::Exposed() {
   // A window manager that said one frame before the map and drew another (mutter), or
   // that says nothing before it (kwin): the place set is kept all the same.
   KeepPlaceInDrawnFrame();
-  // Mapping anew clears the window manager's state; the band is the program's to keep.
-  // The xcb backend also writes WM_TRANSIENT_FOR of a tool window at each map.
-  if (!stays_on_top_) return;
   XCalls* x = desktop_.X();
   if (!x) return;
-  if (const platform::WindowHandle owner = desktop_.StackedOver(*this))
-    x->SetTransientFor(handle_, owner);
+  // The xcb backend writes WM_TRANSIENT_FOR of a tool window or dialog at each map.
+  desktop_.Mapped(*this);
+  // Mapping anew clears the window manager's state; the band is the program's to keep.
+  if (!stays_on_top_) return;
   if (!x->HasState(handle_, "_NET_WM_STATE_ABOVE"))
     x->SetState(handle_, true, "_NET_WM_STATE_ABOVE");
 }

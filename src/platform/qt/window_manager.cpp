@@ -13,7 +13,22 @@ WindowManager WindowManagerNamed(const std::string& name) {
 }
 
 const char* FramedWindowType(WindowManager manager) {
-  return manager == WindowManager::kOpenbox ? "_NET_WM_WINDOW_TYPE_TOOLBAR" : nullptr;
+  switch (manager) {
+    case WindowManager::kOpenbox:
+      return "_NET_WM_WINDOW_TYPE_TOOLBAR";
+    case WindowManager::kKwin:
+      return "_NET_WM_WINDOW_TYPE_UTILITY";
+    default:
+      return nullptr;
+  }
+}
+
+bool RewritesTransientForAfterMap(WindowManager manager) {
+  return manager == WindowManager::kKwin;
+}
+
+bool OffersMaximiseWithResize(WindowManager manager) {
+  return manager == WindowManager::kKwin;
 }
 
 bool FrameRequestAnswered(WindowManager manager, bool frameless) {

@@ -27,8 +27,13 @@ WindowManager WindowManagerNamed(const std::string& name);
 // openbox offers minimise on every type it frames but one, and Motif hints cannot take
 // it away: a toolbar window (a palette torn off an application) is framed with a caption
 // and gets no minimise or maximise, only a close box. mutter draws no frame at all on a
-// toolbar window, and kwin puts a minimise box on one; they, xfwm4 and the others go by
-// the Motif hints.
+// toolbar window; xfwm4 and the others go by the Motif hints.
+//
+// kwin reads no Motif minimise or maximise at all. It offers minimise on every normal
+// window and dialog, and on any window transient for no window that is shown; the
+// toolkit names an unmapped leader window in WM_TRANSIENT_FOR of each tool window and
+// dialog it maps. A utility window transient for a shown window, or for none, gets no
+// minimise (and no maximise at a fixed size): see RewritesTransientForAfterMap.
 const char* FramedWindowType(WindowManager manager);
 
 // Whether to ask the window manager with _NET_REQUEST_FRAME_EXTENTS, before a window is
@@ -39,5 +44,17 @@ const char* FramedWindowType(WindowManager manager);
 // mutter answers a little taller a caption bar than it draws, and kwin does not answer:
 // for them the window is put back at its place once the frame is drawn.
 bool FrameRequestAnswered(WindowManager manager, bool frameless);
+
+// True where every window the user can resize is offered maximise as well, whatever its
+// type and Motif hints (kwin: only a toolbar window is spared it, and that one cannot be
+// resized). The sizable kind keeps its resizable border there and so a maximise box.
+bool OffersMaximiseWithResize(WindowManager manager);
+
+// True where the program, once one of its windows is mapped, is to replace the
+// WM_TRANSIENT_FOR the toolkit wrote (the leader window) by the window it is to stay
+// above, or by none, and to write the size hints again after each change of that hint.
+// kwin works out the actions it allows a window when it takes the window on and when
+// its size hints change, not when WM_TRANSIENT_FOR does.
+bool RewritesTransientForAfterMap(WindowManager manager);
 
 }  // namespace jorv::qt

@@ -302,6 +302,18 @@ void XCalls::SetTransientFor(std::uint32_t window, std::uint32_t owner) {
   Sync();
 }
 
+void XCalls::RewriteSizeHints(std::uint32_t window) {
+  Display* d = D(display_);
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  long supplied = 0;
+  if (XGetWMNormalHints(d, window, hints, &supplied)) {
+    XSetWMNormalHints(d, window, hints);
+    Sync();
+  }
+  XFree(hints);
+}
+
 void XCalls::PutWindowTypeFirst(std::uint32_t window, const char* type) {
   Display* d = D(display_);
   const Atom property = Intern(d, "_NET_WM_WINDOW_TYPE");

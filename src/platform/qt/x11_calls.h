@@ -40,6 +40,8 @@ class XCalls {
   // WM_TRANSIENT_FOR (0 removes it).
   void SetTransientFor(std::uint32_t window, std::uint32_t owner);
   std::uint32_t TransientFor(std::uint32_t window);
+  // Writes WM_NORMAL_HINTS again as they are: the window manager reads them anew.
+  void RewriteSizeHints(std::uint32_t window);
   // Puts a type ("_NET_WM_WINDOW_TYPE_TOOLBAR") at the head of _NET_WM_WINDOW_TYPE, the
   // one the window manager goes by; the others stay behind it.
   void PutWindowTypeFirst(std::uint32_t window, const char* type);
