@@ -124,7 +124,7 @@ void Journey::ClickAt(QPoint at, int button) {
         [&] {
           const auto place = Place(window);
           const QRect qt = top->geometry();
-          return place && *place == ScreenRect{qt.x(), qt.y(), qt.width(), qt.height()};
+          return place && *place == PixelRect{qt.x(), qt.y(), qt.width(), qt.height()};
         },
         3000);
     at += top->geometry().topLeft() - was;

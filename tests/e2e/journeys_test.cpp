@@ -183,7 +183,7 @@ class Journeys : public Journey {
     return !state().Launched && !MsiePressed() && Location().empty() && Status().empty() &&
            palette().mnuMSIE().Enabled();
   }
-  static std::string DescribePlace(const std::optional<ScreenRect>& place) {
+  static std::string DescribePlace(const std::optional<PixelRect>& place) {
     if (!place) return "not on the screen";
     return std::to_string(place->width) + "x" + std::to_string(place->height) + "+" +
            std::to_string(place->x) + "+" + std::to_string(place->y);
@@ -456,7 +456,7 @@ TEST_F(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
   })) << "no tray icon on the screen";
   // Where the X server has the icon: the tray reparents its window, and the toolkit's idea
   // of the place can lag behind the tray's layout.
-  std::optional<ScreenRect> at;
+  std::optional<PixelRect> at;
   ASSERT_TRUE(Wait([&] {
     at = Place(static_cast<std::uint32_t>(icon->winId()));
     return at.has_value();
