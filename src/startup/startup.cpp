@@ -2,6 +2,7 @@
 
 #include "app/options.h"
 #include "app/splash_window.h"
+#include "app/steps.h"
 #include "palette/palette_window.h"
 
 namespace jorv::startup {
@@ -11,8 +12,9 @@ bool Main(Program& program) {
   if (!program.platform.instance.Acquire()) return false;
   // A browser launched at start-up begins its own start now, while the palette loads.
   if (app::ReadBooleanOption(program.platform.settings, app::kDefaultLaunch).IsOn())
-    program.platform.automation.Prepare(
-        app::BrowserClassOf(app::ReadBrowserChoice(program.platform.settings)));
+    app::Absorb(program.platform.diagnostics, "Main",
+                program.platform.automation.Prepare(
+                    app::BrowserClassOf(app::ReadBrowserChoice(program.platform.settings))));
   // The hourglass from here until the palette has loaded.
   program.desktop.SetBusyPointer(true);
   // Written as "ShowSplash", read as "Showsplash": the store ignores letter case.

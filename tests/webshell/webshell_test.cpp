@@ -104,10 +104,10 @@ TEST(WebshellChannelTest, AWindowBlockedPastTheSilenceLimitIsTakenForHung) {
 // is replaced.
 TEST(WebshellLifeTest, ABrowserStartedAheadIsHandedToTheNextStartOnly) {
   channel::ChannelAutomation automation(WebshellOptions(Screen::kOffscreen));
-  automation.Prepare("internetexplorer.application");
+  ASSERT_TRUE(automation.Prepare("internetexplorer.application").ok());
   const pid_t ahead = automation.PreparedPid();
   ASSERT_GT(ahead, 0);
-  automation.Prepare(platform::kBrowserClassName);
+  EXPECT_TRUE(automation.Prepare(platform::kBrowserClassName).ok());
   EXPECT_EQ(automation.PreparedPid(), ahead) << "one at most waits";
   auto first = automation.StartBrowser();
   ASSERT_TRUE(first.ok()) << first.error().message;
@@ -118,7 +118,7 @@ TEST(WebshellLifeTest, ABrowserStartedAheadIsHandedToTheNextStartOnly) {
   ASSERT_TRUE(second.ok()) << second.error().message;
   EXPECT_NE((*second)->pid(), ahead);
 
-  automation.Prepare(platform::kBrowserClassName);
+  ASSERT_TRUE(automation.Prepare(platform::kBrowserClassName).ok());
   const pid_t died = automation.PreparedPid();
   ASSERT_GT(died, 0);
   ASSERT_EQ(kill(died, SIGKILL), 0);

@@ -87,6 +87,14 @@ Options StartOptions(QtDesktop& desktop) {
   return options;
 }
 
+// The user's Chromium records what it goes on after where the program does.
+chromium::ChromiumOptions ChromiumStartOptions(QtDesktop& desktop,
+                                               platform::Diagnostics& diagnostics) {
+  auto options = StartOptions<chromium::ChromiumOptions>(desktop);
+  options.diagnostics = &diagnostics;
+  return options;
+}
+
 }  // namespace
 
 BrowserClasses::BrowserClasses(channel::ChannelOptions webshell, chromium::ChromiumOptions chromium,
@@ -108,16 +116,16 @@ platform::Result<std::unique_ptr<platform::AutomationObject>> BrowserClasses::Cr
 }
 
 // Only webshell starts ahead: the user's Chromium is started when it is asked for.
-void BrowserClasses::Prepare(std::string_view class_name) {
-  if (!platform::EqualsIgnoringCase(class_name, chromium::kChromiumClassName))
-    webshell_.Prepare(class_name);
+platform::Status BrowserClasses::Prepare(std::string_view class_name) {
+  if (platform::EqualsIgnoringCase(class_name, chromium::kChromiumClassName)) return {};
+  return webshell_.Prepare(class_name);
 }
 
 QtPlatform::QtPlatform(const QtPlatformPaths& paths)
     : settings_(paths.settings.empty() ? IniSettings::DefaultPath() : paths.settings),
       tray_(desktop_, ProgramIcon()),
       automation_(StartOptions<channel::ChannelOptions>(desktop_),
-                  StartOptions<chromium::ChromiumOptions>(desktop_), settings_),
+                  ChromiumStartOptions(desktop_, diagnostics_), settings_),
       instance_(paths.instance_lock),
       platform_{desktop_, tray_, automation_, settings_, instance_, diagnostics_} {
   desktop_.SetSettings(&settings_);

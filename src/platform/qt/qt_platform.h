@@ -23,7 +23,7 @@ class BrowserClasses final : public platform::Automation {
                  const platform::SettingsStore& settings);
   platform::Result<std::unique_ptr<platform::AutomationObject>> CreateObject(
       std::string_view class_name) override;
-  void Prepare(std::string_view class_name) override;
+  platform::Status Prepare(std::string_view class_name) override;
 
  private:
   const platform::SettingsStore& settings_;
