@@ -1,11 +1,14 @@
 // What webshell does beyond the shared contract: its side of the channel, its life when
 // the palette lets go, and the window members that need a real window manager.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include "platform/channel/codec.h"
@@ -64,6 +67,24 @@ TEST(WebshellChannelTest, AMalformedFrameIsAnsweredWithAnErrorAndServingGoesOn) 
         << frame.what;
     EXPECT_TRUE(browser->object().Get("LocationURL").ok()) << "still serving after " << frame.what;
   }
+}
+
+// A descriptor that is no channel ends webshell at once, and it says why.
+TEST(WebshellChannelTest, ADescriptorThatIsNoChannelEndsItSayingWhy) {
+  const std::string command =
+      "env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software "
+      "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu "
+      "ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 timeout 60 '" JORV_WEBSHELL_PROGRAM
+      "' --automation-fd=250 250>&- 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string said;
+  char chunk[512];
+  while (const std::size_t n = fread(chunk, 1, sizeof chunk, out))
+    said.append(chunk, n);
+  const int status = pclose(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 124) << "ended by the timeout";
+  EXPECT_NE(said.find("webshell: the automation channel: fcntl"), std::string::npos) << said;
 }
 
 TEST(WebshellChannelTest, ALengthOutOfBoundsEndsTheChannelAndAHiddenBrowser) {
