@@ -106,7 +106,8 @@ class AutomationServer : public QObject {
   platform::Value Read(Id id) const;
   // Stops the channel thread and closes the channel; says so once (detached).
   void Detach();
-  // Detach, from the channel thread: run on the user-interface thread.
+  // Detach, queued on the user-interface thread (from the channel thread, or from Start
+  // before the event loop runs).
   void PostDetach();
   void StopThread();
 

@@ -36,18 +36,20 @@ AutomationServer::~AutomationServer() {
 }
 
 void AutomationServer::Start() {
+  // A channel that cannot be served is let go once the event loop runs: said before it,
+  // the hidden browser's quit would be lost and it would never end.
   if (!ready_.ok()) {
     std::fprintf(stderr, "webshell: the automation channel: %s\n", ready_.error().message.c_str());
-    Detach();
+    PostDetach();
     return;
   }
   if (wake_ < 0) {
     std::fprintf(stderr, "webshell: eventfd: %s\n", std::strerror(errno));
-    Detach();
+    PostDetach();
     return;
   }
   if (!Send(channel::EncodeHello({static_cast<std::uint32_t>(getpid())}))) {
-    Detach();
+    PostDetach();
     return;
   }
   Publish();

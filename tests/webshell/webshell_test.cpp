@@ -69,13 +69,14 @@ TEST(WebshellChannelTest, AMalformedFrameIsAnsweredWithAnErrorAndServingGoesOn) 
   }
 }
 
-// A descriptor that is no channel ends webshell at once, and it says why.
+// A descriptor that is no channel (900: none is open that high) ends webshell at once,
+// and it says why.
 TEST(WebshellChannelTest, ADescriptorThatIsNoChannelEndsItSayingWhy) {
   const std::string command =
       "env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software "
       "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu "
       "ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 timeout 60 '" JORV_WEBSHELL_PROGRAM
-      "' --automation-fd=250 250>&- 2>&1";
+      "' --automation-fd=900 2>&1";
   FILE* out = popen(command.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string said;
