@@ -20,6 +20,9 @@
 //   and once a second), pushing what differs from what the palette was told; a value
 //   the palette has set and the window has yet to apply is not pushed back over.
 //
+// The files: automation_transport.cpp (the channel thread), member_server.cpp (the mirror
+// and the members applied on the window), test_members.cpp (the tests' own members).
+//
 // Liveness. Each second the channel thread asks the user-interface thread for a turn;
 // it beats only while those turns come back, so a blocked or stopped window shows as
 // missing beats and the palette then takes the browser for hung. Once a turn has been
@@ -51,11 +54,8 @@ class AutomationServer : public QObject {
   Q_OBJECT
 
  public:
-  // Takes ownership of fd. With test_hooks, the member "TestActivePopup" reads the
-  // title of the open popup menu, "TestBlockUi" (a call with a number of milliseconds)
-  // blocks the user-interface thread that long once it has answered, and "TestShown"
-  // followed by a part's name ("TestShownMenuBar") says what the window shows
-  // (BrowserWindow::shown), where the property gets say what was set.
+  // Takes ownership of fd. With test_hooks, the test members (test_members.h) are
+  // served too.
   AutomationServer(int fd, BrowserWindow& window, bool test_hooks, QObject* parent = nullptr);
   ~AutomationServer() override;
 
@@ -104,10 +104,10 @@ class AutomationServer : public QObject {
   channel::Answer Serve(const platform::BrowserMember& member, platform::MemberAccess access,
                         const std::vector<platform::Value>& values);
   platform::Value Read(Id id) const;
-  std::optional<channel::Answer> TestHook(const channel::Request& request);
   // Stops the channel thread and closes the channel; says so once (detached).
   void Detach();
-  // Detach, from the channel thread: run on the user-interface thread.
+  // Detach, queued on the user-interface thread (from the channel thread, or from Start
+  // before the event loop runs).
   void PostDetach();
   void StopThread();
 
@@ -117,7 +117,8 @@ class AutomationServer : public QObject {
   void Wake();
 
   const int fd_;
-  int wake_ = -1;  // eventfd: ends the channel thread's wait
+  platform::Status ready_;  // the channel made close-on-exec and non-blocking
+  int wake_ = -1;           // eventfd: ends the channel thread's wait
   BrowserWindow& window_;
   const bool test_hooks_;
   std::thread thread_;

@@ -83,8 +83,12 @@ void BrowserControl::PollTick() {
   // A failure inside these ends only the routine concerned.
   RefreshLocationBar();
   RefreshStatusBar();
-  // A failure in the checks means the browser has gone.
-  if (!PollChecks().ok()) Recover();
+  // A failure in the checks means the browser has gone: why is recorded, then the
+  // program recovers.
+  if (Status checks = PollChecks(); !checks.ok()) {
+    app::Absorb(session_.platform.diagnostics, "BrowserControl::PollTick", checks);
+    Recover();
+  }
 }
 
 Status BrowserControl::PollChecks() {

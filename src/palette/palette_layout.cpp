@@ -156,8 +156,9 @@ void PaletteWindow::SetButtonSize(std::int16_t /*size*/) {
       return (*button)->SetImage(kButtonImageKeys[static_cast<std::size_t>(index - 1)]);
     };
   };
-  // Each failing step is skipped and the next one runs.
+  // Each failing step is recorded and skipped, and the next one runs.
   app::SkipEachFailure(
+      program_.platform.diagnostics, "PaletteWindow::SetButtonSize",
       // The image set of the size.
       [&] { return bar.SetImageList(ImageListName(state.ButtonSize)); },
       // Every button's image, in index order.
@@ -234,7 +235,10 @@ void PaletteWindow::mnuShrink_Click() {
   auto& state = program_.state;
   // The shrink button never stays pressed.
   auto shrink = Toolbar1().Button(1);
-  if (!shrink) return;
+  if (!shrink) {
+    app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuShrink_Click", shrink);
+    return;
+  }
   (*shrink)->SetValue(0);
   // One stage less whether progressive shrink is on or not; 1 wraps to 4.
   state.BarsShown =

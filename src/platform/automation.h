@@ -41,8 +41,12 @@ class Automation {
   virtual Result<std::unique_ptr<AutomationObject>> CreateObject(std::string_view class_name) = 0;
   // Says that an instance of the class will be created soon (the program launches its
   // browser at start-up): an automation may start it now, out of sight and unconfigured,
-  // and hand it to the next CreateObject of that class. By default it does nothing.
-  virtual void Prepare(std::string_view class_name) { (void)class_name; }
+  // and hand it to the next CreateObject of that class. By default it does nothing. A
+  // start ahead that fails says why; the next CreateObject starts the browser anew.
+  virtual Status Prepare(std::string_view class_name) {
+    (void)class_name;
+    return {};
+  }
 };
 
 }  // namespace jorv::platform

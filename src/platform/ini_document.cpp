@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/text.h"
+#include "platform/try.h"
 
 namespace jorv::platform {
 
@@ -196,7 +197,7 @@ Status IniDocument::Check(std::string_view section, std::string_view key, std::s
 
 Status IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
   key = Trim(key);
-  if (Status status = Check(section, key, value); !status) return status;
+  JORV_TRY(Check(section, key, value));
   if (text_.size() + section.size() + key.size() + value.size() + 16 >= kMaxBytes)
     return Fail("the settings would grow too large");
   std::string name = LowerAscii(section);

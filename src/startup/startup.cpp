@@ -2,6 +2,7 @@
 
 #include "app/options.h"
 #include "app/splash_window.h"
+#include "app/steps.h"
 #include "palette/palette_window.h"
 
 namespace jorv::startup {
@@ -12,8 +13,9 @@ bool Main(Program& program) {
   // A browser launched at start-up begins its own start now, while the palette loads.
   const platform::SettingsStore& settings = program.platform.settings;
   if (app::ReadBooleanOption(settings, app::Option(app::OptionId::kDefaultLaunch)).IsOn())
-    program.platform.automation.Prepare(
-        app::BrowserClassOf(app::ReadChoice(settings, app::Option(app::OptionId::kBrowser))));
+    app::Absorb(program.platform.diagnostics, "Main",
+                program.platform.automation.Prepare(app::BrowserClassOf(
+                    app::ReadChoice(settings, app::Option(app::OptionId::kBrowser)))));
   // The hourglass from here until the palette has loaded.
   program.desktop.SetBusyPointer(true);
   // Whether to show the splash.

@@ -122,11 +122,17 @@ TEST_F(PollTest, ClosedBrowserIsNoticedWithinOneTickAndHistoryStays) {
   EXPECT_EQ(Location().Text(), " http://elsewhere/");
 }
 
-TEST_F(PollTest, FailingVisibleReadRunsTheRecovery) {
+TEST_F(PollTest, FailingVisibleReadRunsTheRecoveryAndRecordsWhy) {
   browser_->FailMember("Visible", sim::SimBrowser::FailMode::kOnce);
+  sim_.diagnostics().Clear();
   Tick();
   EXPECT_FALSE(state().Launched);
   EXPECT_EQ(MsieButton(), 0);
+  // The failure that ended the browser's watch is recorded with the routine.
+  const auto& absorbed = sim_.diagnostics().absorbed();
+  ASSERT_EQ(absorbed.size(), 1u);
+  EXPECT_EQ(absorbed[0].where, "BrowserControl::PollTick");
+  EXPECT_NE(absorbed[0].why.find("Visible"), std::string::npos) << absorbed[0].why;
 }
 
 // A handler that runs while the recovery lets events run does the recovery itself; the

@@ -1,4 +1,5 @@
 // The palette's side of the channel against a scripted peer on a socket pair.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,11 +11,13 @@
 #include <thread>
 
 #include "platform/channel/channel_automation.h"
+#include "platform/process/posix_io.h"
 
 namespace jorv::channel {
 namespace {
 
 using namespace std::chrono_literals;
+using platform::Status;
 
 // The browser's end of a socket pair, driven by a script run on its own thread. The
 // script is given each request in turn and returns the bytes to send back.
@@ -143,6 +146,27 @@ TEST(ChannelObjectTest, APeerThatHangsUpFailsEveryCall) {
   EXPECT_FALSE(object.Call("GoHome", {}).ok());
 }
 
+// A descriptor that cannot be made non-blocking gives an object that steers nothing:
+// every call fails at once, and says why.
+TEST(ChannelObjectTest, AChannelThatCannotBeMadeNonBlockingFailsEveryCallWithItsReason) {
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  ASSERT_TRUE(process::SetNonBlocking(ends[0]).ok());
+  EXPECT_NE(fcntl(ends[0], F_GETFL) & O_NONBLOCK, 0);
+  close(ends[0]);
+  close(ends[1]);
+  const Status closed = process::SetNonBlocking(ends[0]);
+  ASSERT_FALSE(closed.ok());
+  EXPECT_NE(closed.error().message.find("fcntl"), std::string::npos) << closed.error().message;
+
+  ChannelObject object(ends[0], 0, 1500ms);
+  EXPECT_EQ(object.state(), ChannelObject::State::kGone);
+  for (const auto& outcome : {object.Get("LocationURL"), object.Call("GoHome", {})}) {
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_NE(outcome.error().message.find("fcntl"), std::string::npos) << outcome.error().message;
+  }
+}
+
 TEST(ChannelObjectTest, AfterASuccessfulQuitNothingIsSent) {
   int requests = 0;
   ScriptedPeer peer([&](const Request& r) {
@@ -229,6 +253,20 @@ TEST(ChannelAutomationTest, CreationFailsCleanlyWithoutABrowser) {
     ChannelAutomation automation(options);
     EXPECT_FALSE(automation.CreateObject(c.class_name).ok()) << c.what;
   }
+}
+
+// A start ahead that cannot start the browser says why, and nothing waits; a class it
+// does not start ahead is no failure.
+TEST(ChannelAutomationTest, APrepareThatCannotStartTheBrowserSaysWhy) {
+  ChannelOptions options;
+  options.program = "/nonexistent/webshell";
+  ChannelAutomation automation(options);
+  EXPECT_TRUE(automation.Prepare("Word.Application").ok());
+  const Status prepared = automation.Prepare(platform::kBrowserClassName);
+  ASSERT_FALSE(prepared.ok());
+  EXPECT_NE(prepared.error().message.find("/nonexistent/webshell"), std::string::npos)
+      << prepared.error().message;
+  EXPECT_EQ(automation.PreparedPid(), 0);
 }
 
 TEST(ChannelAutomationTest, FindsWebshellThroughTheEnvironmentOrBesideTheProgram) {

@@ -1,11 +1,14 @@
 // What webshell does beyond the shared contract: its side of the channel, its life when
 // the palette lets go, and the window members that need a real window manager.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include "platform/channel/codec.h"
@@ -66,6 +69,25 @@ TEST(WebshellChannelTest, AMalformedFrameIsAnsweredWithAnErrorAndServingGoesOn) 
   }
 }
 
+// A descriptor that is no channel (900: none is open that high) ends webshell at once,
+// and it says why.
+TEST(WebshellChannelTest, ADescriptorThatIsNoChannelEndsItSayingWhy) {
+  const std::string command =
+      "env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software "
+      "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu "
+      "ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 timeout 60 '" JORV_WEBSHELL_PROGRAM
+      "' --automation-fd=900 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string said;
+  char chunk[512];
+  while (const std::size_t n = fread(chunk, 1, sizeof chunk, out))
+    said.append(chunk, n);
+  const int status = pclose(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 124) << "ended by the timeout";
+  EXPECT_NE(said.find("webshell: the automation channel: fcntl"), std::string::npos) << said;
+}
+
 TEST(WebshellChannelTest, ALengthOutOfBoundsEndsTheChannelAndAHiddenBrowser) {
   auto browser = WebshellHarness::Start(Screen::kOffscreen);
   ASSERT_NE(browser, nullptr);
@@ -104,10 +126,10 @@ TEST(WebshellChannelTest, AWindowBlockedPastTheSilenceLimitIsTakenForHung) {
 // is replaced.
 TEST(WebshellLifeTest, ABrowserStartedAheadIsHandedToTheNextStartOnly) {
   channel::ChannelAutomation automation(WebshellOptions(Screen::kOffscreen));
-  automation.Prepare("internetexplorer.application");
+  ASSERT_TRUE(automation.Prepare("internetexplorer.application").ok());
   const pid_t ahead = automation.PreparedPid();
   ASSERT_GT(ahead, 0);
-  automation.Prepare(platform::kBrowserClassName);
+  EXPECT_TRUE(automation.Prepare(platform::kBrowserClassName).ok());
   EXPECT_EQ(automation.PreparedPid(), ahead) << "one at most waits";
   auto first = automation.StartBrowser();
   ASSERT_TRUE(first.ok()) << first.error().message;
@@ -118,7 +140,7 @@ TEST(WebshellLifeTest, ABrowserStartedAheadIsHandedToTheNextStartOnly) {
   ASSERT_TRUE(second.ok()) << second.error().message;
   EXPECT_NE((*second)->pid(), ahead);
 
-  automation.Prepare(platform::kBrowserClassName);
+  ASSERT_TRUE(automation.Prepare(platform::kBrowserClassName).ok());
   const pid_t died = automation.PreparedPid();
   ASSERT_GT(died, 0);
   ASSERT_EQ(kill(died, SIGKILL), 0);

@@ -1,6 +1,5 @@
 #include "platform/channel/channel_automation.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,12 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <utility>
 
 #include "platform/browser_members.h"
+#include "platform/process/posix_io.h"
 #include "platform/text.h"
+#include "platform/try.h"
 
 namespace jorv::channel {
 
@@ -23,20 +23,12 @@ using platform::Error;
 using platform::Fail;
 using platform::Result;
 using platform::Status;
+using process::Errno;
+using process::MillisecondsLeft;
 using Clock = std::chrono::steady_clock;
 
 // The descriptor the browser finds its end of the channel on.
 constexpr int kBrowserFd = 3;
-
-int MillisecondsLeft(Clock::time_point deadline) {
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return static_cast<int>(std::clamp<long long>(left, 0, 1'000'000));
-}
-
-std::string Errno(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno);
-}
 
 }  // namespace
 
@@ -60,8 +52,10 @@ ChannelObject::ChannelObject(int fd, pid_t pid, std::chrono::milliseconds call_t
       control_("browser", process_),
       call_timeout_(call_timeout),
       last_heard_(Clock::now()) {
-  const int flags = fcntl(fd_, F_GETFL);
-  if (flags >= 0) fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+  // A channel that cannot be made non-blocking would stall the palette on every read:
+  // such an object steers nothing, and every call says why.
+  if (Status ready = process::SetNonBlocking(fd_); !ready)
+    control_.Lost(State::kGone, ready.error().message);
 }
 
 ChannelObject::~ChannelObject() {
@@ -133,12 +127,11 @@ Result<std::optional<BrowserMessage>> ChannelObject::ReceiveUntil(Clock::time_po
 
 Result<BrowserMessage> ChannelObject::Receive(Clock::time_point deadline, bool wait_first) {
   for (;;) {
-    auto message = ReceiveUntil(deadline, std::exchange(wait_first, false));
-    if (!message) return message.error();
-    if (!message->has_value())
+    JORV_TRY_LET(message, ReceiveUntil(deadline, std::exchange(wait_first, false)));
+    if (!message.has_value())
       return control_.Lost(State::kHung,
                            "no answer within " + std::to_string(call_timeout_.count()) + " ms");
-    if (!Heard(*message.value())) return std::move(*message.value());
+    if (!Heard(*message)) return std::move(*message);
   }
 }
 
@@ -152,10 +145,9 @@ bool ChannelObject::Heard(BrowserMessage& message) {
 
 Status ChannelObject::Drain() {
   for (;;) {
-    auto message = ReceiveUntil(Clock::now());
-    if (!message) return message.error();
-    if (!message->has_value()) break;
-    if (!Heard(*message.value()))
+    JORV_TRY_LET(message, ReceiveUntil(Clock::now()));
+    if (!message.has_value()) break;
+    if (!Heard(*message))
       return control_.Lost(State::kGone, "malformed frame: an answer nobody asked for");
   }
   if (Clock::now() - last_heard_ > std::chrono::milliseconds(kSilenceLimitMs))
@@ -167,33 +159,30 @@ Status ChannelObject::Drain() {
 Result<Answer> ChannelObject::Roundtrip(std::span<const std::uint8_t> frame) {
   if (!control_.open()) return control_.Refused();
   const auto deadline = Clock::now() + call_timeout_;
-  if (Status sent = SendAll(frame, deadline); !sent) return sent.error();
-  auto message = Receive(deadline, /*wait_first=*/true);
-  if (!message) return message.error();
-  if (auto* answer = std::get_if<Answer>(&message.value())) return std::move(*answer);
+  JORV_TRY(SendAll(frame, deadline));
+  JORV_TRY_LET(message, Receive(deadline, /*wait_first=*/true));
+  if (auto* answer = std::get_if<Answer>(&message)) return std::move(*answer);
   return control_.Lost(State::kGone, "malformed frame: a second hello");
 }
 
 Result<Value> ChannelObject::Exchange(Request request) {
   request.sequence = next_sequence_++;
-  auto answer = Roundtrip(EncodeRequest(request));
-  if (!answer) return answer.error();
-  if (answer->sequence != request.sequence)
+  JORV_TRY_LET(answer, Roundtrip(EncodeRequest(request)));
+  if (answer.sequence != request.sequence)
     return control_.Lost(State::kGone, "malformed frame: answer out of sequence");
-  if (auto* error = std::get_if<Error>(&answer.value().outcome)) return std::move(*error);
-  return std::get<Value>(std::move(answer.value().outcome));
+  if (auto* error = std::get_if<Error>(&answer.outcome)) return std::move(*error);
+  return std::get<Value>(std::move(answer.outcome));
 }
 
 Result<Value> ChannelObject::Get(std::string_view member) {
   if (!control_.open()) return control_.Refused();
-  if (Status heard = Drain(); !heard) return heard.error();
+  JORV_TRY(Drain());
   if (auto it = mirror_.find(platform::LowerAscii(member)); it != mirror_.end()) return it->second;
   return Exchange(Request{0, Op::kGet, std::string(member), {}});
 }
 
 Status ChannelObject::Set(std::string_view member, const Value& value) {
-  auto result = Exchange(Request{0, Op::kSet, std::string(member), {value}});
-  if (!result) return result.error();
+  JORV_TRY(Exchange(Request{0, Op::kSet, std::string(member), {value}}));
   return {};
 }
 
@@ -257,9 +246,10 @@ Result<std::unique_ptr<platform::AutomationObject>> ChannelAutomation::CreateObj
                                       [this] { return StartBrowser(); });
 }
 
-void ChannelAutomation::Prepare(std::string_view class_name) {
-  if (prepared_ || !platform::EqualsIgnoringCase(class_name, kBrowserClassName)) return;
-  if (auto object = Spawn()) prepared_ = std::move(object).value();
+Status ChannelAutomation::Prepare(std::string_view class_name) {
+  if (prepared_ || !platform::EqualsIgnoringCase(class_name, kBrowserClassName)) return {};
+  JORV_TRY_ASSIGN(prepared_, Spawn());
+  return {};
 }
 
 Result<std::unique_ptr<ChannelObject>> ChannelAutomation::Spawn() {
@@ -293,11 +283,7 @@ Result<std::unique_ptr<ChannelObject>> ChannelAutomation::StartBrowser() {
   // The browser started ahead, unless it has ended meanwhile.
   std::unique_ptr<ChannelObject> object = std::move(prepared_);
   if (object && !object->ProcessRunning()) object.reset();
-  if (!object) {
-    auto spawned = Spawn();
-    if (!spawned) return spawned.error();
-    object = std::move(spawned).value();
-  }
+  if (!object) JORV_TRY_ASSIGN(object, Spawn());
   Status hello = object->AwaitHello(options_.start_timeout, [this] {
     started_.EndUncontrolled(0ms);
     return !options_.while_starting || options_.while_starting();

@@ -152,7 +152,7 @@ class ChannelAutomation final : public platform::Automation {
   // Starts a browser now, hidden, for the next CreateObject: it is given to that call
   // (once its hello has come) if it still runs, and a new one is started otherwise. One
   // at most waits; dropped with this automation, it ends as a hidden browser does.
-  void Prepare(std::string_view class_name) override;
+  platform::Status Prepare(std::string_view class_name) override;
 
   // The same, typed, for tests and benchmarks.
   platform::Result<std::unique_ptr<ChannelObject>> StartBrowser();

@@ -42,6 +42,7 @@
 
 #include "platform/automation.h"
 #include "platform/browser_members.h"
+#include "platform/diagnostics.h"
 #include "platform/process/child_process.h"
 
 class QJsonObject;
@@ -71,6 +72,9 @@ struct ChromiumOptions {
   bool browser_output = true;  // Chromium's stdout and stderr reach ours
   // Told why a browser could not be created.
   std::function<void(const std::string&)> report_failure;
+  // Where a failure the object goes on after is recorded (a keeper that could not be
+  // started as it is dropped); none: not recorded.
+  platform::Diagnostics* diagnostics = nullptr;
 };
 
 // "chromium" or "chromium-browser" on PATH; empty if neither is there.
@@ -123,6 +127,7 @@ class ChromiumObject final : public platform::AutomationObject {
   process::Control control_;
   std::chrono::milliseconds call_timeout_;
   std::string home_page_;
+  platform::Diagnostics* diagnostics_;
   int next_id_ = 1;
   int ping_id_ = 0;  // the unanswered ping, if any
   std::chrono::steady_clock::time_point ping_sent_;

@@ -13,6 +13,7 @@
 
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "platform/qt/qt_input.h"
 
 class QWidget;
 class QEvent;
@@ -49,9 +50,6 @@ class Relay : public QObject {
  private:
   QtControlBase* target_;
 };
-
-// Windows virtual-key code and shift mask of a Qt key event.
-int VirtualKey(int qt_key);
 
 class QtControlBase {
  public:
@@ -132,10 +130,7 @@ class QtControlBase {
   platform::Colour fore_;
   bool enabled_ = true;
   // The last input event raised, so that one propagated to a parent is raised once.
-  const QEvent* last_event_ = nullptr;
-  int last_type_ = 0;
-  unsigned long long last_timestamp_ = 0;
-  QPointF last_global_;
+  RepeatedInput repeated_;
 };
 
 template <typename Interface>

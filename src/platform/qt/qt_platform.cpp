@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "platform/browser_members.h"
 #include "platform/chromium/home_page.h"
 #include "platform/qt/diagnostics.h"
 #include "platform/qt/qt_images.h"
@@ -103,6 +104,8 @@ int PaletteMonitor(const QtDesktop& desktop) {
 // monitor. The monitor is named to the window manager once the browser's window is shown,
 // and again once it is full screen.
 class OnThePalettesMonitor final : public platform::AutomationObject {
+  using Id = platform::BrowserMemberId;
+
  public:
   // The watches are children of watches, which ends them with the desktop.
   OnThePalettesMonitor(std::unique_ptr<platform::AutomationObject> browser, QtDesktop& desktop,
@@ -118,8 +121,8 @@ class OnThePalettesMonitor final : public platform::AutomationObject {
                         ? std::get<std::int16_t>(value) != 0
                         : false;
     if (done && on &&
-        (platform::EqualsIgnoringCase(member, "FullScreen") ||
-         platform::EqualsIgnoringCase(member, "Visible")))
+        (platform::EqualsIgnoringCase(member, platform::Member(Id::kFullScreen).name) ||
+         platform::EqualsIgnoringCase(member, platform::Member(Id::kVisible).name)))
       NameTheMonitor();
     return done;
   }
@@ -132,7 +135,7 @@ class OnThePalettesMonitor final : public platform::AutomationObject {
   void NameTheMonitor() {
     const int monitor = PaletteMonitor(desktop_);
     if (monitor < 0 || !desktop_.X()) return;
-    const auto hwnd = browser_->Get("hwnd");
+    const auto hwnd = browser_->Get(platform::Member(Id::kHwnd).name);
     if (!hwnd || !std::holds_alternative<std::int32_t>(*hwnd)) return;
     const auto window = static_cast<std::uint32_t>(std::get<std::int32_t>(*hwnd));
     if (window == 0) return;
@@ -163,6 +166,14 @@ class OnThePalettesMonitor final : public platform::AutomationObject {
   QtDesktop& desktop_;
   QObject& watches_;
 };
+
+// The user's Chromium records what it goes on after where the program does.
+chromium::ChromiumOptions ChromiumStartOptions(QtDesktop& desktop,
+                                               platform::Diagnostics& diagnostics) {
+  auto options = StartOptions<chromium::ChromiumOptions>(desktop);
+  options.diagnostics = &diagnostics;
+  return options;
+}
 
 }  // namespace
 
@@ -203,17 +214,17 @@ platform::Result<std::unique_ptr<platform::AutomationObject>> BrowserClasses::Cr
 }
 
 // Only webshell starts ahead: the user's Chromium is started when it is asked for.
-void BrowserClasses::Prepare(std::string_view class_name) {
-  if (!platform::EqualsIgnoringCase(class_name, chromium::kChromiumClassName))
-    webshell_.Prepare(class_name);
+platform::Status BrowserClasses::Prepare(std::string_view class_name) {
+  if (platform::EqualsIgnoringCase(class_name, chromium::kChromiumClassName)) return {};
+  return webshell_.Prepare(class_name);
 }
 
 QtPlatform::QtPlatform(const QtPlatformPaths& paths, ChromiumSettingKeys chromium_keys)
     : settings_(paths.settings.empty() ? IniSettings::DefaultPath() : paths.settings),
       tray_(desktop_, ProgramIcon()),
       automation_(StartOptions<channel::ChannelOptions>(desktop_),
-                  StartOptions<chromium::ChromiumOptions>(desktop_), settings_,
-                  std::move(chromium_keys), desktop_),
+                  ChromiumStartOptions(desktop_, diagnostics_), settings_, std::move(chromium_keys),
+                  desktop_),
       instance_(paths.instance_lock),
       platform_{desktop_, tray_, automation_, settings_, instance_, diagnostics_} {
   desktop_.SetSettings(&settings_);

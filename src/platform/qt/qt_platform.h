@@ -36,7 +36,7 @@ class BrowserClasses final : public platform::Automation {
   // Either browser, full screen on the palette's monitor.
   platform::Result<std::unique_ptr<platform::AutomationObject>> CreateObject(
       std::string_view class_name) override;
-  void Prepare(std::string_view class_name) override;
+  platform::Status Prepare(std::string_view class_name) override;
 
  private:
   std::string Setting(const platform::SettingsKey& key) const;

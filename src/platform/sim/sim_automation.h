@@ -18,7 +18,10 @@ class SimAutomation : public platform::Automation {
 
   platform::Result<std::unique_ptr<platform::AutomationObject>> CreateObject(
       std::string_view class_name) override;
-  void Prepare(std::string_view class_name) override { prepared_.emplace_back(class_name); }
+  platform::Status Prepare(std::string_view class_name) override {
+    prepared_.emplace_back(class_name);
+    return {};
+  }
 
   // --- test hooks ---
   void Register(const std::string& class_name, Factory factory);

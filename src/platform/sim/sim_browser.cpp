@@ -6,6 +6,7 @@
 #include "platform/browser_members.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/text.h"
+#include "platform/try.h"
 
 namespace jorv::sim {
 
@@ -90,8 +91,7 @@ Result<Value> SimBrowser::Get(std::string_view member) {
 }
 
 Status SimBrowser::Set(std::string_view member, const Value& value) {
-  auto result = Request(BrowserCall::Op::kSet, member, {&value, 1});
-  if (!result) return result.error();
+  JORV_TRY(Request(BrowserCall::Op::kSet, member, {&value, 1}));
   return {};
 }
 

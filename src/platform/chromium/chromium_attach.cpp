@@ -1,0 +1,101 @@
+// Attaching the Chromium object to Chromium's one page once Chromium has started.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
+
+#include "platform/chromium/chromium_automation.h"
+#include "platform/chromium/chromium_page.h"
+#include "platform/chromium/devtools_pipe.h"
+#include "platform/chromium/x_window.h"
+#include "platform/try.h"
+
+namespace jorv::chromium {
+
+using platform::Status;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::chrono::milliseconds kStartSlice = 20ms;
+
+// Added to every document before its own scripts: reports the link under the pointer
+// (its address, and "" once the pointer leaves it) and what the page writes to
+// window.status, each as it changes.
+constexpr const char* kStatusScript = R"js((() => {
+  const report = (text) => { try { window.jorvStatus(String(text)); } catch (e) {} };
+  let status = '';
+  Object.defineProperty(window, 'status', {
+    configurable: true,
+    get() { return status; },
+    set(text) { status = String(text); report(status); },
+  });
+  const link = (node) => node && node.closest ? node.closest('a[href]') : null;
+  document.addEventListener('mouseover', (event) => {
+    const a = link(event.target);
+    if (a) report(a.href);
+  }, true);
+  document.addEventListener('mouseout', (event) => {
+    const a = link(event.target);
+    if (a && !(event.relatedTarget && a.contains(event.relatedTarget))) report(status);
+  }, true);
+})();)js";
+
+}  // namespace
+
+Status ChromiumObject::Attach(const std::function<bool()>& while_waiting,
+                              std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  const auto wait_a_slice = [&]() -> Status {
+    if (Clock::now() >= deadline)
+      return control_.Lost(State::kGone,
+                           "no page within " + std::to_string(timeout.count()) + " ms");
+    if (while_waiting && !while_waiting())
+      return control_.Lost(State::kGone, "the start was given up");
+    auto next = pipe_->Next(Clock::now() + kStartSlice);
+    if (!next) return control_.Lost(State::kGone, next.error().message);
+    if (next->has_value()) Take(**next);
+    return {};
+  };
+  // Chromium answers on the pipe at once, but its window and page come a little later.
+  while (target_id_.empty()) {
+    JORV_TRY_LET(targets, Command("Target.getTargets", {}, false));
+    for (const auto& info : targets.value("targetInfos").toArray())
+      if (info.toObject().value("type").toString() == "page") {
+        target_id_ = info.toObject().value("targetId").toString().toStdString();
+        break;
+      }
+    if (target_id_.empty()) JORV_TRY(wait_a_slice());
+  }
+  const QString target = QString::fromStdString(target_id_);
+  JORV_TRY_LET(attached,
+               Command("Target.attachToTarget", {{"targetId", target}, {"flatten", true}}, false));
+  session_ = attached.value("sessionId").toString().toStdString();
+  JORV_TRY_LET(window, Command("Browser.getWindowForTarget", {{"targetId", target}}, false));
+  window_id_ = window.value("windowId").toInt();
+  for (const auto& [method, params] : std::initializer_list<std::pair<const char*, QJsonObject>>{
+           {"Page.enable", {}},
+           {"Runtime.enable", {}},
+           {"Runtime.addBinding", {{"name", kStatusBinding}}},
+           {"Page.addScriptToEvaluateOnNewDocument", {{"source", kStatusScript}}}}) {
+    JORV_TRY(Command(method, params, true));
+  }
+  JORV_TRY_LET(tree, Command("Page.getFrameTree", {}, true));
+  const QJsonObject frame = tree.value("frameTree").toObject().value("frame").toObject();
+  main_frame_ = frame.value("id").toString().toStdString();
+  location_ = frame.value("url").toString().toStdString();
+  // The window appears on the display a moment after Chromium knows of it; one
+  // minimised before it is shown would be shown all the same.
+  if (std::getenv("DISPLAY")) {
+    std::optional<std::uint32_t> found;
+    while (!(found = FindBrowserWindow(process_->pid())) || !WindowViewable(*found))
+      JORV_TRY(wait_a_slice());
+    x_window_ = static_cast<std::int32_t>(*found);
+  }
+  // Configured while hidden, as any new browser is.
+  return ApplyWindowState(false, false);
+}
+
+}  // namespace jorv::chromium

@@ -1,0 +1,87 @@
+// The Chromium object's mirror: what Chromium's events say of the page, kept as they
+// come, and its watch on a Chromium that has gone quiet.
+#include <QJsonObject>
+#include <QString>
+
+#include "platform/chromium/chromium_automation.h"
+#include "platform/chromium/chromium_page.h"
+#include "platform/chromium/devtools_pipe.h"
+#include "platform/process/posix_io.h"
+
+namespace jorv::chromium {
+
+using platform::Status;
+using process::Errno;
+using Clock = std::chrono::steady_clock;
+
+void ChromiumObject::Take(const QJsonObject& message) {
+  last_heard_ = Clock::now();
+  if (message.contains("id")) {
+    if (message.value("id").toInt() == ping_id_) ping_id_ = 0;
+    return;  // an answer nobody waits for any more
+  }
+  const QString method = message.value("method").toString();
+  const QJsonObject params = message.value("params").toObject();
+  if (method == "Target.detachedFromTarget" &&
+      params.value("sessionId").toString().toStdString() == session_) {
+    control_.Lost(State::kGone, "its window was closed");
+    return;
+  }
+  if (message.value("sessionId").toString().toStdString() != session_) return;
+  const std::string frame = params.value("frameId").toString().toStdString();
+  if (method == "Page.frameNavigated") {
+    const QJsonObject f = params.value("frame").toObject();
+    if (f.contains("parentId")) return;
+    main_frame_ = f.value("id").toString().toStdString();
+    location_ = (f.value("url").toString() + f.value("urlFragment").toString()).toStdString();
+  } else if (method == "Page.navigatedWithinDocument" && frame == main_frame_) {
+    location_ = params.value("url").toString().toStdString();
+  } else if (method == "Page.frameStartedLoading" && frame == main_frame_) {
+    loaded_ = false;
+    page_status_.clear();
+    status_.clear();
+  } else if (method == "Page.frameStoppedLoading" && frame == main_frame_) {
+    loaded_ = true;
+    status_ = page_status_.empty() ? "Done" : page_status_;
+  } else if (method == "Runtime.bindingCalled" &&
+             params.value("name").toString() == QLatin1String(kStatusBinding)) {
+    // A report still on its way from the page being left says nothing of the next one.
+    const int context = params.value("executionContextId").toInt();
+    if (context == left_context_) return;
+    status_context_ = context;
+    page_status_ = params.value("payload").toString().toStdString();
+    status_ = !page_status_.empty() ? page_status_ : loaded_ ? "Done" : "";
+  }
+}
+
+Status ChromiumObject::Drain() {
+  for (;;) {
+    auto next = pipe_->Next(Clock::now());
+    if (!next) return control_.Lost(State::kGone, next.error().message);
+    if (!next->has_value()) break;
+    Take(**next);
+    if (!control_.open()) return control_.Refused();
+  }
+  if (process_->Exited()) return control_.Lost(State::kGone, "its process has ended");
+  const auto now = Clock::now();
+  if (ping_id_ != 0 && now - ping_sent_ > kSilenceLimit)
+    return control_.Lost(State::kHung,
+                         "no answer for " + std::to_string(kSilenceLimit.count()) + " ms");
+  if (ping_id_ == 0 && now - last_heard_ > kPingAfter) {
+    // Answered by the browser process itself, whatever the page is doing.
+    const int id = next_id_++;
+    switch (pipe_->Write(QJsonObject{{"id", id}, {"method", "Browser.getVersion"}}, now)) {
+      case DevToolsPipe::Sent::kSent:
+        ping_id_ = id;
+        ping_sent_ = now;
+        break;
+      case DevToolsPipe::Sent::kFull:
+        break;  // not reading: the silence goes on counting
+      case DevToolsPipe::Sent::kBroken:
+        return control_.Lost(State::kGone, Errno("write"));
+    }
+  }
+  return {};
+}
+
+}  // namespace jorv::chromium
