@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/channel/codec.h"
@@ -22,7 +23,7 @@ inline jorv::platform::Value Text(const QString& s) {
 }
 
 // Member names are matched without regard to letter case, as automation clients expect.
-inline bool Is(const std::string& name, const char* member) {
+inline bool Is(const std::string& name, std::string_view member) {
   return jorv::platform::EqualsIgnoringCase(name, member);
 }
 
