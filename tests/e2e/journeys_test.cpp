@@ -682,10 +682,15 @@ TEST_F(Journeys, OnTwoMonitorsThePaletteStartsOnThePrimaryAndItsPlaceOnTheOtherS
   for (const QScreen* screen : screens)
     if (screen != QGuiApplication::primaryScreen()) other = screen->geometry();
   ASSERT_TRUE(Start({{"DefaultLaunch", "-1"}, {"ShowSplash", "0"}}));
-  const auto centred = Place(PaletteWindow());
-  ASSERT_TRUE(centred);
-  EXPECT_NEAR(centred->x + centred->width / 2, primary.center().x(), 4);
-  EXPECT_NEAR(centred->y + centred->height / 2, primary.center().y(), 12);
+  const auto client = Place(PaletteWindow());
+  ASSERT_TRUE(client);
+  // The palette's frame is centred, caption bar and all: the client area sits lower by
+  // half the caption this window manager draws.
+  const auto [left, right, top, bottom] = x().FrameExtents(PaletteWindow());
+  const PixelRect centred{client->x - left, client->y - top, client->width + left + right,
+                          client->height + top + bottom};
+  EXPECT_NEAR(centred.x + centred.width / 2, primary.center().x(), 4);
+  EXPECT_NEAR(centred.y + centred.height / 2, primary.center().y(), 12);
   const std::uint32_t browser = ShownBrowser();
   ASSERT_NE(browser, 0u);
   EXPECT_TRUE(Wait([&] { return FullScreen(browser); }));

@@ -369,6 +369,10 @@ bool QtDesktop::AnswersFrameRequest(bool frameless) const {
   return x_ && FrameRequestAnswered(WindowManagerNamed(x_->WindowManagerName()), frameless);
 }
 
+bool QtDesktop::KeepsPlaceOnceFramed() const {
+  return x_ && jorv::qt::KeepsPlaceOnceFramed(WindowManagerNamed(x_->WindowManagerName()));
+}
+
 void QtDesktop::SetOwnTransientFor(WindowHandle window, WindowHandle owner) const {
   if (!x_) return;
   x_->SetTransientFor(window, owner);

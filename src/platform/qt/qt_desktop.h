@@ -104,6 +104,8 @@ class QtDesktop : public platform::Desktop {
   // Whether the running window manager's answer to a request for the frame of a window
   // not yet mapped is the frame it will draw (see window_manager.h).
   bool AnswersFrameRequest(bool frameless) const;
+  // Whether a window is put back at its place once the window manager has framed it.
+  bool KeepsPlaceOnceFramed() const;
   // Makes one of the program's top-level windows transient for another (0: for none)
   // in a way the window manager acts on.
   void SetOwnTransientFor(platform::WindowHandle window, platform::WindowHandle owner) const;

@@ -533,7 +533,7 @@ void QtWindow::SetStaysOnTop(bool on) {
 }
 
 void QtWindow::KeepPlaceInDrawnFrame() {
-  if (!reckoned_) return;
+  if (!reckoned_ || !desktop_.KeepsPlaceOnceFramed()) return;
   const FrameExtents was = *reckoned_;
   const FrameExtents drawn = Frame();
   if (drawn.left == was.left && drawn.top == was.top && drawn.right == was.right &&
@@ -547,8 +547,8 @@ void QtWindow::KeepPlaceInDrawnFrame() {
 }
 
 void QtWindow::Exposed() {
-  // A window manager that said one frame before the map and drew another (mutter), or
-  // that says nothing before it (kwin): the place set is kept all the same.
+  // A window manager that drew another frame than the one the place was worked out with,
+  // or that says nothing before the map (kwin): the place set is kept all the same.
   KeepPlaceInDrawnFrame();
   XCalls* x = desktop_.X();
   if (!x) return;

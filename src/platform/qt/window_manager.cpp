@@ -32,8 +32,12 @@ bool OffersMaximiseWithResize(WindowManager manager) {
 }
 
 bool FrameRequestAnswered(WindowManager manager, bool frameless) {
-  if (manager == WindowManager::kOpenbox) return false;
+  if (manager == WindowManager::kOpenbox || manager == WindowManager::kMutter) return false;
   return !(frameless && manager == WindowManager::kXfwm);
+}
+
+bool KeepsPlaceOnceFramed(WindowManager manager) {
+  return manager == WindowManager::kXfwm || manager == WindowManager::kKwin;
 }
 
 }  // namespace jorv::qt

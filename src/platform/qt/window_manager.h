@@ -41,9 +41,14 @@ const char* FramedWindowType(WindowManager manager);
 // screen's corner, not where it was put (its frames are the ones assumed before any is
 // drawn anyway). xfwm4 answers with its full frame for a window that asks for none
 // (Motif hints without decorations) and then draws none.
-// mutter answers a little taller a caption bar than it draws, and kwin does not answer:
-// for them the window is put back at its place once the frame is drawn.
+// mutter answers a little taller a caption bar than it draws, and kwin does not answer.
 bool FrameRequestAnswered(WindowManager manager, bool frameless);
+
+// Whether a window, once its frame is drawn, is put back at the place that was set when
+// that frame differs from the one the place was worked out with (xfwm4 and kwin). On
+// mutter that move lands after the toolkit's own and the client area is left where
+// neither put it, so there the window stays where the window manager framed it.
+bool KeepsPlaceOnceFramed(WindowManager manager);
 
 // True where every window the user can resize is offered maximise as well, whatever its
 // type and Motif hints (kwin: only a toolbar window is spared it, and that one cannot be
