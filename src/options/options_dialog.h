@@ -166,13 +166,6 @@ constexpr OptionsDialog::BoxHandler OptionsDialog::HandlerOf(app::OptionId id) {
   return nullptr;
 }
 
-// Every check box of the table has its handler.
-consteval bool EveryBoxHasItsHandler() {
-  for (app::OptionId id : app::kCheckBoxOptions)
-    if (OptionsDialog::HandlerOf(id) == nullptr) return false;
-  return true;
-}
-static_assert(EveryBoxHasItsHandler(), "a check box in app::kOptionTable has no handler");
 // NOLINTEND(readability-identifier-naming)
 
 }  // namespace jorv::options

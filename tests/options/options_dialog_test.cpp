@@ -31,6 +31,14 @@ struct WithDialog : RunningProgram {
 // Launched in the browser's normal window.
 constexpr StoredOptions kBrowserInNormalWindow = {{"DefaultLaunch", "-1"}, {"FullScreenOn", "0"}};
 
+// Every check box the option table lists has its handler. (A compile-time check cannot
+// hold this: a member function pointer compared in a constant expression is refused by
+// the sanitizer build.)
+TEST(OptionsDialogTest, EveryCheckBoxOfTheTableHasItsHandler) {
+  for (app::OptionId id : app::kCheckBoxOptions)
+    EXPECT_NE(options::OptionsDialog::HandlerOf(id), nullptr) << app::Option(id).key;
+}
+
 TEST(OptionsDialogTest, OpensCentredOnTopFilledFromTheStore) {
   WithDialog p({{"DefaultLaunch", "0"},
                 {"FullScreenOn", "False"},
