@@ -59,6 +59,7 @@ platform::WindowForm TestForm(WindowKind kind) {
   form.image_lists.push_back(platform::ImageListForm{"Images", 16, {"back", "forward", "stop"}});
   form.image_lists.push_back(platform::ImageListForm{"Images32", 32, {"back", "forward", "stop"}});
   form.image_lists.push_back(platform::ImageListForm{"Images48", 48, {"back", "forward", "stop"}});
+  form.image_lists.push_back(platform::ImageListForm{"Empty", 16, {}});
   form.toolbars.push_back(platform::ToolbarForm{"Toolbar1",
                                                 "Images",
                                                 {{"Back", false, "back", "Back", {}, {}},
@@ -429,6 +430,51 @@ TEST_P(DesktopConformance, DoubleClickInTheComboBoxLeavesTheHandlersSelection) {
   EXPECT_EQ(combo.SelLength(), static_cast<int>(text.size()));
 }
 
+// A toolbar's buttons are the form's, numbered from 1, each with its key, picture,
+// description and a value of 0, all shown; the buttons start 24 x 22 pixels.
+TEST_P(DesktopConformance, ToolbarButtonsComeFromTheForm) {
+  platform::Window& window = Make(WindowKind::kToolWindow);
+  auto& bar = window.GetToolbar("Toolbar1");
+  ASSERT_EQ(bar.ButtonCount(), 3);
+  EXPECT_FALSE(bar.Button(0).ok());
+  EXPECT_FALSE(bar.Button(4).ok());
+  const struct {
+    const char* key;
+    const char* image;
+  } buttons[] = {{"Back", "back"}, {"Forward", "forward"}, {"Stop", "stop"}};
+  for (int index = 1; index <= 3; ++index) {
+    const auto& want = buttons[index - 1];
+    SCOPED_TRACE(want.key);
+    platform::ToolbarButton& button = **bar.Button(index);
+    EXPECT_EQ(button.Key(), want.key);
+    EXPECT_EQ(button.Image(), want.image);
+    EXPECT_EQ(button.Description(), want.key);
+    EXPECT_TRUE(button.Visible());
+    EXPECT_EQ(button.Value(), 0);
+  }
+  EXPECT_EQ(bar.ImageList(), "Images");
+  EXPECT_EQ(bar.ButtonWidth(), 360.0f);
+  EXPECT_EQ(bar.ButtonHeight(), 330.0f);
+}
+
+// A button's picture is a key of the toolbar's image list: another key of the list is
+// taken, one the list lacks is refused and the picture stays; with an empty list every
+// key is refused.
+TEST_P(DesktopConformance, AToolbarButtonTakesOnlyPicturesOfItsImageList) {
+  platform::Window& window = Make(WindowKind::kToolWindow);
+  auto& bar = window.GetToolbar("Toolbar1");
+  platform::ToolbarButton& back = **bar.Button(1);
+  EXPECT_TRUE(back.SetImage("stop").ok());
+  EXPECT_EQ(back.Image(), "stop");
+  EXPECT_FALSE(back.SetImage("msie").ok());
+  EXPECT_EQ(back.Image(), "stop");
+  ASSERT_TRUE(bar.SetImageList("Empty").ok());
+  EXPECT_FALSE(back.SetImage("back").ok());
+  ASSERT_TRUE(bar.SetImageList("Images").ok());
+  EXPECT_TRUE(back.SetImage("back").ok());
+  EXPECT_EQ(back.Image(), "back");
+}
+
 // A toolbar keeps a height of its own: asked to be no higher than its buttons, it reads back
 // one row of them and its edges, and so does it after its buttons grew to larger images.
 TEST_P(DesktopConformance, AToolbarIsOneRowOfButtonsAndItsEdgesHigh) {
@@ -458,6 +504,9 @@ TEST_P(DesktopConformance, RefreshGrowsToolbarButtonsToTheirPictures) {
   auto& bar = window.GetToolbar("Toolbar1");
   EXPECT_EQ(bar.ButtonWidth(), 360.0f);  // 24 x 22 pixels before any change
   EXPECT_EQ(bar.ButtonHeight(), 330.0f);
+  const platform::Twips edges = static_cast<platform::Twips>(metrics::kToolbarEdgeTopPixels +
+                                                             metrics::kToolbarEdgeBottomPixels) *
+                                h().desktop().TwipsPerPixelY();
   const struct {
     const char* list;
     int pixels;
@@ -466,14 +515,17 @@ TEST_P(DesktopConformance, RefreshGrowsToolbarButtonsToTheirPictures) {
     SCOPED_TRACE(c.list);
     ASSERT_TRUE(bar.SetImageList(c.list));
     bar.SetButtonWidth(360);
-    bar.SetButtonHeight(330);
+    bar.SetButtonHeight(329.953f);  // as a form's twips read back: asked in whole pixels
+    EXPECT_EQ(bar.ButtonHeight(), 330.0f) << "until the refresh";
     bar.Refresh();
     const int width = std::max(24, c.pixels + metrics::kToolButtonExtraWidthPixels);
     const int height = std::max(22, c.pixels + metrics::kToolButtonExtraHeightPixels);
     EXPECT_EQ(bar.ButtonWidth(), 15.0f * static_cast<float>(width));
     EXPECT_EQ(bar.ButtonHeight(), 15.0f * static_cast<float>(height));
+    bar.SetWidth(bar.ButtonWidth() * 2);
+    EXPECT_EQ(bar.Width(), bar.ButtonWidth() * 2);
     bar.SetHeight(100);
-    EXPECT_GE(bar.Height(), bar.ButtonHeight());
+    EXPECT_EQ(bar.Height(), bar.ButtonHeight() + edges) << "one row of buttons and its edges";
   }
   // A larger width asked for is kept.
   bar.SetButtonWidth(900);

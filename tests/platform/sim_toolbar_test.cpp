@@ -16,10 +16,7 @@ platform::WindowForm PaletteLike() {
       testing::Window("frmMain", platform::WindowKind::kToolWindow,
                       {testing::Control("Toolbar1", ControlKind::kToolbar, {0, 0, 3285, 405})});
   const std::vector<std::string> keys = {"back", "shrink"};
-  form.image_lists = {{"ImageList1(0)", 16, keys},
-                      {"ImageList1(1)", 32, keys},
-                      {"ImageList1(2)", 48, keys},
-                      {"Empty", 16, {}}};
+  form.image_lists = {{"ImageList1(0)", 16, keys}};
   platform::ToolbarForm toolbar;
   toolbar.control = "Toolbar1";
   toolbar.image_list = "ImageList1(0)";
@@ -39,60 +36,6 @@ class ToolbarTest : public ::testing::Test {
 
   platform::ToolbarButton& Button(int index) { return *toolbar.Button(index).value(); }
 };
-
-TEST_F(ToolbarTest, ButtonsComeFromTheForm) {
-  ASSERT_EQ(toolbar.ButtonCount(), 3);
-  EXPECT_FALSE(toolbar.Button(0).ok());
-  EXPECT_FALSE(toolbar.Button(4).ok());
-  EXPECT_EQ(Button(1).Key(), "shrink");
-  EXPECT_EQ(Button(2).Description(), "");
-  EXPECT_EQ(Button(3).Image(), "msie");
-  EXPECT_TRUE(Button(3).Visible());
-  EXPECT_EQ(Button(3).Value(), 0);
-  EXPECT_EQ(toolbar.ImageList(), "ImageList1(0)");
-  EXPECT_EQ(toolbar.ButtonWidth(), 360);
-  EXPECT_EQ(toolbar.ButtonHeight(), 330);
-}
-
-TEST_F(ToolbarTest, RefreshGrowsTheButtonsToTheirImages) {
-  struct Case {
-    const char* list;
-    float width;
-    float height;
-  } cases[] = {{"ImageList1(0)", 24 * 15, 22 * 15},
-               {"ImageList1(1)", 40 * 15, 38 * 15},
-               {"ImageList1(2)", 56 * 15, 54 * 15},
-               {"ImageList1(0)", 24 * 15, 22 * 15}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.list);
-    ASSERT_TRUE(toolbar.SetImageList(c.list));
-    toolbar.SetButtonHeight(329.953f);
-    toolbar.SetButtonWidth(360);
-    EXPECT_EQ(toolbar.ButtonHeight(), 330);  // asked, in whole pixels, until the refresh
-    toolbar.Refresh();
-    EXPECT_EQ(toolbar.ButtonWidth(), c.width);
-    EXPECT_EQ(toolbar.ButtonHeight(), c.height);
-    // The toolbar keeps at least the button height and its edges, 2 px above and 3 below.
-    toolbar.SetWidth(toolbar.ButtonWidth() * 2);
-    toolbar.SetHeight(100);
-    EXPECT_EQ(toolbar.Width(), c.width * 2);
-    EXPECT_EQ(toolbar.Height(), c.height + 5 * 15);
-  }
-  // A larger size asked for is kept.
-  toolbar.SetButtonWidth(900);
-  toolbar.Refresh();
-  EXPECT_EQ(toolbar.ButtonWidth(), 900);
-}
-
-TEST_F(ToolbarTest, ImageListAndImageKeysAreChecked) {
-  EXPECT_FALSE(toolbar.SetImageList("ImageList1(3)"));
-  EXPECT_EQ(toolbar.ImageList(), "ImageList1(0)");
-  EXPECT_TRUE(Button(2).SetImage("shrink"));
-  EXPECT_FALSE(Button(2).SetImage("msie"));
-  EXPECT_EQ(Button(2).Image(), "shrink");
-  ASSERT_TRUE(toolbar.SetImageList("Empty"));
-  EXPECT_FALSE(Button(2).SetImage("back"));
-}
 
 TEST_F(ToolbarTest, ClickingACheckButtonTogglesItsValueBeforeTheEvent) {
   std::vector<std::string> clicks;
