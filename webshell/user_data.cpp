@@ -6,14 +6,19 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringConverter>
-#include <QTextStream>
+
+#include <string_view>
+
+#include "platform/channel/webshell_settings.h"
 
 namespace webshell {
 
 namespace {
 
 constexpr char kFavoritesHeader[] = "# webshell favorites 1";
-constexpr char kHomePageKey[] = "HomePage=";
+using jorv::channel::WebshellSettingId;
+using jorv::channel::WebshellSettingRecord;
+using jorv::channel::WebshellSettingType;
 
 bool WriteAtomically(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -37,9 +42,9 @@ bool Usable(const QUrl& url) {
 }  // namespace
 
 UserData::UserData()
-    : UserData(
-          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/favorites.tsv",
-          QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/webshell.conf") {}
+    : UserData(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/favorites.tsv",
+               QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/" +
+                   QLatin1String(jorv::channel::kWebshellSettingsFile)) {}
 
 UserData::UserData(QString favorites_path, QString settings_path)
     : favorites_path_(std::move(favorites_path)),
@@ -49,7 +54,8 @@ UserData::UserData(QString favorites_path, QString settings_path)
 }
 
 QUrl UserData::DefaultHomePage() {
-  return QUrl(QStringLiteral("qrc:/pages/home.html"));
+  return QUrl(QString::fromLatin1(
+      jorv::channel::WebshellSetting(WebshellSettingId::kHomePage).default_text));
 }
 
 void UserData::Load() {
@@ -75,15 +81,28 @@ void UserData::Load() {
   }
 
   QFile settings(settings_path_);
-  if (settings.open(QIODevice::ReadOnly)) {
-    QTextStream in(&settings);
-    while (!in.atEnd()) {
-      const QString line = in.readLine();
-      if (!line.startsWith(QLatin1String(kHomePageKey))) continue;
-      const QUrl url(line.mid(int(sizeof kHomePageKey) - 1));
-      if (Usable(url)) home_page_ = url;
-    }
-  }
+  if (!settings.open(QIODevice::ReadOnly)) return;
+  const QByteArray text = settings.readAll();
+  // A later usable line of a key wins over an earlier one.
+  jorv::channel::ForEachWebshellSetting(
+      std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+      [this](const WebshellSettingRecord& record, std::string_view value) {
+        QUrl* target = nullptr;
+        switch (record.id) {
+          case WebshellSettingId::kHomePage:
+            target = &home_page_;
+            break;
+          case WebshellSettingId::kCount:
+            return;
+        }
+        switch (record.type) {
+          case WebshellSettingType::kAddress: {
+            const QUrl url(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+            if (Usable(url)) *target = url;
+            break;
+          }
+        }
+      });
 }
 
 bool UserData::SaveFavorites() const {
@@ -94,8 +113,19 @@ bool UserData::SaveFavorites() const {
 }
 
 bool UserData::SaveSettings() const {
-  return WriteAtomically(settings_path_,
-                         QByteArray(kHomePageKey) + home_page_.toString().toUtf8() + '\n');
+  QByteArray out;
+  for (const WebshellSettingRecord& record : jorv::channel::kWebshellSettings) {
+    QString value;
+    switch (record.id) {
+      case WebshellSettingId::kHomePage:
+        value = home_page_.toString();
+        break;
+      case WebshellSettingId::kCount:
+        continue;
+    }
+    out += QByteArray(record.key) + '=' + value.toUtf8() + '\n';
+  }
+  return WriteAtomically(settings_path_, out);
 }
 
 bool UserData::SetFavorites(QList<Favorite> favorites) {

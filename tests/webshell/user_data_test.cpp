@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -40,6 +41,23 @@ TEST_F(UserDataTest, FavoritesAndHomePageOutliveTheProgram) {
       << "untitled: named by its address";
   EXPECT_EQ(again.homePage(), QUrl("qrc:/pages/about.html"));
   EXPECT_EQ(again.damagedLines(), 0);
+}
+
+// A settings file edited by hand: other lines are passed over, a line's end is not part of
+// the address, an address that cannot be opened leaves the one before it, the last usable
+// line wins; saved again, the file holds just the home page.
+TEST_F(UserDataTest, TheHomePageIsTheLastUsableLineOfAHandEditedSettingsFile) {
+  QDir().mkpath(Path("config"));
+  Write("config/webshell.conf",
+        "# mine\r\nHomePage=https://first.example/\r\nhomepage=https://case.example/\n"
+        "Zoom=2\nHomePage=https://second.example/x\r\nHomePage=no scheme\n");
+  UserData data = Open();
+  EXPECT_EQ(data.homePage(), QUrl("https://second.example/x"));
+  ASSERT_TRUE(data.AddFavorite({"One", QUrl("https://one.example/")}));
+  ASSERT_TRUE(data.SetHomePage(QUrl("https://third.example/")));
+  QFile file(Path("config/webshell.conf"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(), "HomePage=https://third.example/\n");
 }
 
 TEST_F(UserDataTest, ADamagedFavoritesFileLosesOnlyItsDamagedLines) {

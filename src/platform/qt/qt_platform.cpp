@@ -14,8 +14,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/browser_members.h"
+#include "platform/channel/webshell_settings.h"
 #include "platform/chromium/home_page.h"
 #include "platform/qt/diagnostics.h"
 #include "platform/qt/qt_images.h"
@@ -27,21 +29,32 @@ namespace jorv::qt {
 
 namespace {
 
-// The home page webshell keeps in its settings (HomePage= in JORV/webshell/webshell.conf
-// under the user's config folder), when it is one Chromium can show: webshell's own
-// built-in pages are not.
+// The home page webshell keeps in its settings (its settings file under the user's config
+// folder), when it is one Chromium can show: webshell's own built-in pages are not. The
+// first such line counts.
 std::string WebshellHomePage() {
   QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
   if (folder.isEmpty()) folder = QDir::homePath() + QStringLiteral("/.config");
-  QFile file(folder + QStringLiteral("/JORV/webshell/webshell.conf"));
+  QFile file(folder + QLatin1Char('/') + QLatin1String(channel::kWebshellSettingsFolder) +
+             QLatin1Char('/') + QLatin1String(channel::kWebshellSettingsFile));
   if (!file.open(QIODevice::ReadOnly)) return {};
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    if (!line.startsWith("HomePage=")) continue;
-    const QUrl url(QString::fromUtf8(line.mid(9).trimmed()));
-    if (url.isValid() && !url.scheme().isEmpty() && url.scheme() != QStringLiteral("qrc"))
-      return url.toString().toStdString();
-  }
-  return {};
+  const QByteArray text = file.readAll();
+  std::string home;
+  channel::ForEachWebshellSetting(
+      std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+      [&home](const channel::WebshellSettingRecord& record, std::string_view value) {
+        if (record.id != channel::WebshellSettingId::kHomePage || !home.empty()) return;
+        switch (record.type) {
+          case channel::WebshellSettingType::kAddress: {
+            const QUrl url(
+                QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())).trimmed());
+            if (url.isValid() && !url.scheme().isEmpty() && url.scheme() != QStringLiteral("qrc"))
+              home = url.toString().toStdString();
+            break;
+          }
+        }
+      });
+  return home;
 }
 
 // The start page webshell shows, as a file: beside the webshell program in the build
