@@ -1,6 +1,6 @@
 #include "text_fit.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -11,40 +11,23 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 namespace jorv::testing {
 
 namespace {
-
-// Antialiased edges may reach a little past the box.
-constexpr qreal kSlack = 0.5;
-
-bool Inside(const QRectF& inner, const QRectF& outer) {
-  return inner.left() >= outer.left() - kSlack && inner.top() >= outer.top() - kSlack &&
-         inner.right() <= outer.right() + kSlack && inner.bottom() <= outer.bottom() + kSlack;
-}
-
-bool InsideVertically(const QRectF& inner, const QRectF& outer) {
-  return inner.top() >= outer.top() - kSlack && inner.bottom() <= outer.bottom() + kSlack;
-}
-
-QString Show(const QRectF& r) {
-  return QStringLiteral("(%1,%2 %3x%4)")
-      .arg(r.x(), 0, 'f', 1)
-      .arg(r.y(), 0, 'f', 1)
-      .arg(r.width(), 0, 'f', 1)
-      .arg(r.height(), 0, 'f', 1);
-}
 
 // The text as drawn with mnemonics shown: "&&" is one ampersand, a single one vanishes.
 QString WithoutMnemonics(const QString& text) {
@@ -71,219 +54,16 @@ QRect ShownPart(const QWidget* widget) {
   return shown.translated(-widget->mapTo(top, QPoint(0, 0)));
 }
 
-// Where one line of text drawn into box with the alignment puts its glyphs (QPainter's
-// drawText: the line box, ascent plus descent, is aligned in the box).
-QRectF GlyphsOfLine(const QFont& font, const QString& text, const QRectF& box,
-                    Qt::Alignment align) {
-  const QFontMetricsF fm(font);
-  const qreal advance = fm.horizontalAdvance(text);
-  qreal x = box.left();
-  if (align & Qt::AlignHCenter)
-    x = box.left() + (box.width() - advance) / 2;
-  else if (align & Qt::AlignRight)
-    x = box.right() - advance;
-  qreal top = box.top();
-  if (align & Qt::AlignVCenter)
-    top = box.top() + (box.height() - fm.height()) / 2;
-  else if (align & Qt::AlignBottom)
-    top = box.bottom() - fm.height();
-  return fm.tightBoundingRect(text).translated(x, top + fm.ascent());
+bool MostlyShown(QWidget* window, const QWidget* widget) {
+  if (widget->window() != window || !widget->isVisibleTo(window)) return false;
+  const QRect shown = ShownPart(widget);
+  return shown.width() * 2 >= widget->width() && shown.height() * 2 >= widget->height();
 }
 
 QString Name(const QWidget* widget, const QString& text) {
   return QStringLiteral("%1 \"%2\"")
       .arg(QString::fromLatin1(widget->metaObject()->className()), text.left(40));
 }
-
-class Checker {
- public:
-  QStringList cut;
-
-  void Check(QWidget* widget) {
-    if (auto* button = qobject_cast<QPushButton*>(widget))
-      PushButton(button);
-    else if (auto* box = qobject_cast<QCheckBox*>(widget))
-      Indicator(box, box->text(), QStyle::SE_CheckBoxContents, QStyle::SE_CheckBoxIndicator);
-    else if (auto* option = qobject_cast<QRadioButton*>(widget))
-      Indicator(option, option->text(), QStyle::SE_RadioButtonContents,
-                QStyle::SE_RadioButtonIndicator);
-    else if (auto* frame = qobject_cast<QGroupBox*>(widget))
-      Frame(frame);
-    else if (auto* label = qobject_cast<QLabel*>(widget))
-      Label(label);
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-      LineEdit(edit);
-    else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
-      PlainText(lines);
-  }
-
- private:
-  void Report(const QWidget* widget, const QString& text, const QString& what, const QRectF& glyphs,
-              const QRectF& room) {
-    cut << QStringLiteral("%1: %2: glyphs %3 outside %4")
-               .arg(Name(widget, text), what, Show(glyphs), Show(room));
-  }
-
-  // A caption drawn on one line into the style's contents rectangle, cut by the window.
-  void Caption(const QWidget* widget, const QString& text, const QRect& contents,
-               Qt::Alignment align) {
-    const QString shown = WithoutMnemonics(text);
-    if (shown.trimmed().isEmpty()) return;
-    const QRect room = contents & ShownPart(widget);
-    const QRectF glyphs = GlyphsOfLine(widget->font(), shown, QRectF(contents), align);
-    if (!Inside(glyphs, QRectF(room)))
-      Report(widget, text, QStringLiteral("caption"), glyphs, room);
-  }
-
-  void PushButton(QPushButton* button) {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    option.features = QStyleOptionButton::None;
-    if (button->isFlat()) option.features |= QStyleOptionButton::Flat;
-    if (button->autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
-    if (button->isDefault()) option.features |= QStyleOptionButton::DefaultButton;
-    const QRect contents =
-        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    Caption(button, button->text(), contents, Qt::AlignCenter);
-  }
-
-  void Indicator(QWidget* widget, const QString& text, QStyle::SubElement contents_element,
-                 QStyle::SubElement indicator_element) {
-    QStyleOptionButton option;
-    option.initFrom(widget);
-    option.text = text;
-    const QRect contents = widget->style()->subElementRect(contents_element, &option, widget);
-    Caption(widget, text, contents, Qt::AlignLeft | Qt::AlignVCenter);
-    // A control in a frame stays clear of the frame's border and of its title.
-    auto* frame = qobject_cast<QGroupBox*>(widget->parentWidget());
-    if (!frame) return;
-    const QRect indicator = widget->style()->subElementRect(indicator_element, &option, widget);
-    const QRectF glyphs = GlyphsOfLine(widget->font(), WithoutMnemonics(text), QRectF(contents),
-                                       Qt::AlignLeft | Qt::AlignVCenter)
-                              .united(QRectF(indicator))
-                              .translated(QPointF(widget->pos()));
-    QStyleOptionGroupBox box = FrameOption(frame);
-    // Inside the border and below the title: where the style keeps the frame's contents.
-    const QRect within = frame->style()->subControlRect(QStyle::CC_GroupBox, &box,
-                                                        QStyle::SC_GroupBoxContents, frame);
-    const QRect title =
-        frame->style()->subControlRect(QStyle::CC_GroupBox, &box, QStyle::SC_GroupBoxLabel, frame);
-    if (!Inside(glyphs, QRectF(within)))
-      Report(widget, text, QStringLiteral("on the border of its frame"), glyphs, within);
-    if (!frame->title().isEmpty() && glyphs.intersects(QRectF(title)))
-      Report(widget, text, QStringLiteral("under its frame's title"), glyphs, title);
-  }
-
-  static QStyleOptionGroupBox FrameOption(QGroupBox* frame) {
-    QStyleOptionGroupBox option;
-    option.initFrom(frame);
-    option.text = frame->title();
-    option.lineWidth = 1;
-    option.midLineWidth = 0;
-    option.textAlignment = frame->alignment();
-    option.subControls = QStyle::SC_GroupBoxFrame;
-    if (!frame->title().isEmpty()) option.subControls |= QStyle::SC_GroupBoxLabel;
-    option.features = frame->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
-    return option;
-  }
-
-  void Frame(QGroupBox* frame) {
-    if (frame->title().isEmpty()) return;
-    QStyleOptionGroupBox option = FrameOption(frame);
-    // The style's label rectangle is about as wide as the title, which stands in its middle.
-    const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                       QStyle::SC_GroupBoxLabel, frame);
-    Caption(frame, frame->title(), title, Qt::AlignCenter);
-  }
-
-  void Label(QLabel* label) {
-    const QString text = label->text();
-    if (text.trimmed().isEmpty() || label->textFormat() != Qt::PlainText) return;
-    const QRect contents = label->contentsRect();
-    if (!label->wordWrap() && !text.contains(QLatin1Char('\n'))) {
-      Caption(label, text, contents, label->alignment());
-      return;
-    }
-    // Lines of text: each line box (ascent plus descent) is kept whole.
-    const QFontMetricsF fm(label->font());
-    const QRectF lines = fm.boundingRect(
-        QRectF(contents),
-        static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), text);
-    const QRect room = contents & ShownPart(label);
-    if (!Inside(lines, QRectF(room))) Report(label, text, QStringLiteral("lines"), lines, room);
-  }
-
-  // QLineEdit::paintEvent: the text line is centred (or put at the top or bottom, one pixel
-  // in) in the style's contents rectangle less the text margins, which also clips it. A
-  // long text scrolls sideways, so only the height is looked at.
-  void LineEdit(QLineEdit* edit) {
-    const QString text = edit->text();
-    if (text.trimmed().isEmpty()) return;
-    QStyleOptionFrame panel;
-    panel.initFrom(edit);
-    panel.rect = edit->rect();
-    panel.lineWidth = edit->hasFrame()
-                          ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, edit)
-                          : 0;
-    panel.midLineWidth = 0;
-    panel.state |= QStyle::State_Sunken;
-    if (edit->isReadOnly()) panel.state |= QStyle::State_ReadOnly;
-    panel.features = QStyleOptionFrame::None;
-    const QRect contents = edit->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &panel, edit)
-                               .marginsRemoved(edit->textMargins());
-    const QFontMetrics fm(edit->font());
-    const int line_height = std::max(fm.boundingRect(text).height(), fm.height());
-    int top = contents.y() + (contents.height() - line_height + 1) / 2;
-    if (edit->alignment() & Qt::AlignTop)
-      top = contents.y() + 1;
-    else if (edit->alignment() & Qt::AlignBottom)
-      top = contents.y() + contents.height() - line_height - 1;
-    const QFontMetricsF fmf(edit->font());
-    const QRectF glyphs =
-        fmf.tightBoundingRect(text).translated(contents.x() + 2, top + fm.ascent());
-    const QRect room = contents & ShownPart(edit);
-    if (!InsideVertically(glyphs, QRectF(room)))
-      Report(edit, text, QStringLiteral("line"), glyphs, room);
-  }
-
-  // A text box of several lines that cannot scroll must show all its lines.
-  void PlainText(QPlainTextEdit* edit) {
-    if (edit->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) return;
-    const QString text = edit->toPlainText();
-    if (text.trimmed().isEmpty()) return;
-    QTextDocument* document = edit->document();
-    qreal height = 2 * document->documentMargin();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-      height += document->documentLayout()->blockBoundingRect(block).height();
-    QWidget* viewport = edit->viewport();
-    const QRect room = viewport->rect() & ShownPart(viewport);
-    const QRectF lines(0, 0, room.width(), height);
-    if (!InsideVertically(lines, QRectF(room)))
-      Report(edit, text, QStringLiteral("lines"), lines, room);
-  }
-};
-
-}  // namespace
-
-QStringList TextsCut(QWidget* window) {
-  Checker checker;
-  const QList<QWidget*> widgets = window->findChildren<QWidget*>();
-  for (QWidget* widget : widgets) {
-    // A layout that leaves a control mostly below or beside the window's client area puts
-    // it out of sight; a sliver of it may remain.
-    if (widget->window() != window) continue;  // a drop-down list, a menu: windows of their own
-    const QRect shown = ShownPart(widget);
-    if (!widget->isVisibleTo(window) || shown.width() * 2 < widget->width() ||
-        shown.height() * 2 < widget->height())
-      continue;
-    checker.Check(widget);
-  }
-  return checker.cut;
-}
-
-namespace {
 
 // A pixel counts as ink when one of its channels differs from the other picture's (or the
 // background's) by more than this: the faint antialiased fringe of a glyph is left out on
@@ -304,11 +84,11 @@ QRect InkBetween(const QImage& a, const QImage& b, int ink = kInk) {
   return found;
 }
 
-// The part of the window that the button shows, in the window's device pixels: every pixel
+// The part of the window that the widget shows, in the window's device pixels: every pixel
 // that the part covers, even in part.
-QRect DevicePixelsOf(QWidget* window, QPushButton* button) {
-  const QRect part = ShownPart(button);
-  const QRectF area = QRectF(QRect(button->mapTo(window, part.topLeft()), part.size()));
+QRect DevicePixelsOf(QWidget* window, const QWidget* widget) {
+  const QRect part = ShownPart(widget);
+  const QRectF area = QRectF(QRect(widget->mapTo(window, part.topLeft()), part.size()));
   const qreal ratio = window->devicePixelRatioF();
   const QPoint first(static_cast<int>(std::floor(area.left() * ratio)),
                      static_cast<int>(std::floor(area.top() * ratio)));
@@ -317,25 +97,264 @@ QRect DevicePixelsOf(QWidget* window, QPushButton* button) {
   return QRect(first, last);
 }
 
+// The window drawn as it is and once more after change (undone right after), within
+// pixels. The whole window is drawn, so that everything lands on the same device pixels
+// as on the screen (at a fractional ratio a part drawn on its own would be placed
+// differently).
+struct TwoDrawings {
+  QImage before;
+  QImage after;
+};
+TwoDrawings DrawnAround(QWidget* window, const QRect& pixels, const std::function<void()>& change,
+                        const std::function<void()>& undo) {
+  TwoDrawings drawn;
+  drawn.before = window->grab().toImage().copy(pixels);
+  change();
+  drawn.after = window->grab().toImage().copy(pixels);
+  undo();
+  return drawn;
+}
+
+// A text a widget shows, and how to take it away for a moment.
+struct ShownText {
+  QWidget* drawn_on = nullptr;  // the widget whose pixels show it
+  QString text;                 // as the glyphs read
+  int wrap_width = 0;           // lines wrapped at this width in pixels; 0: one line
+  bool scrolls_sideways = false;
+  QPalette::ColorRole ground = QPalette::Window;
+  QPalette::ColorRole pen = QPalette::WindowText;
+  std::function<void()> remove;
+  std::function<void()> restore;
+  // Around both pictures: keeps what blinks or is selected out of them, and back after.
+  std::function<void()> prepare = [] {};
+  std::function<void()> finish = [] {};
+};
+
+template <typename Widget>
+void RemovableText(ShownText& shown, Widget* widget) {
+  const QString text = widget->text();
+  shown.remove = [widget] {
+    const QSignalBlocker quiet(widget);
+    widget->setText(QString());
+  };
+  shown.restore = [widget, text] {
+    const QSignalBlocker quiet(widget);
+    widget->setText(text);
+  };
+}
+
+// The text the widget draws, or nothing where it draws none this check looks at.
+std::optional<ShownText> TextOf(QWidget* widget) {
+  ShownText shown;
+  shown.drawn_on = widget;
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    if (!qobject_cast<QPushButton*>(button) && !qobject_cast<QCheckBox*>(button) &&
+        !qobject_cast<QRadioButton*>(button))
+      return std::nullopt;
+    shown.text = WithoutMnemonics(button->text());
+    if (qobject_cast<QPushButton*>(button)) {
+      shown.ground = QPalette::Button;
+      shown.pen = QPalette::ButtonText;
+    }
+    RemovableText(shown, button);
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    if (label->textFormat() != Qt::PlainText) return std::nullopt;
+    shown.text = label->buddy() ? WithoutMnemonics(label->text()) : label->text();
+    if (label->wordWrap()) shown.wrap_width = label->contentsRect().width();
+    RemovableText(shown, label);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    shown.text = edit->text();
+    shown.scrolls_sideways = true;
+    shown.ground = QPalette::Base;
+    shown.pen = QPalette::Text;
+    RemovableText(shown, edit);
+    // A read-only box draws no text cursor.
+    const bool read_only = edit->isReadOnly();
+    const int start = edit->selectionStart();
+    const auto length = edit->selectedText().size();
+    const int cursor = edit->cursorPosition();
+    shown.prepare = [edit] {
+      const QSignalBlocker quiet(edit);
+      edit->deselect();
+      edit->setReadOnly(true);
+    };
+    shown.finish = [edit, read_only, start, length, cursor] {
+      const QSignalBlocker quiet(edit);
+      edit->setReadOnly(read_only);
+      edit->setCursorPosition(cursor);
+      if (start >= 0) edit->setSelection(start, static_cast<int>(length));
+    };
+  } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
+    // One that can scroll shows the rest of its lines when scrolled.
+    if (lines->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) return std::nullopt;
+    shown.drawn_on = lines->viewport();
+    shown.text = lines->toPlainText();
+    const int margin = static_cast<int>(std::ceil(lines->document()->documentMargin()));
+    shown.wrap_width = lines->viewport()->width() - 2 * margin;
+    shown.ground = QPalette::Base;
+    shown.pen = QPalette::Text;
+    const QString text = shown.text;
+    shown.remove = [lines] {
+      const QSignalBlocker quiet(lines), quiet_document(lines->document());
+      lines->setPlainText(QString());
+    };
+    shown.restore = [lines, text] {
+      const QSignalBlocker quiet(lines), quiet_document(lines->document());
+      lines->setPlainText(text);
+    };
+    const bool read_only = lines->isReadOnly();
+    shown.prepare = [lines] { lines->setReadOnly(true); };
+    shown.finish = [lines, read_only] { lines->setReadOnly(read_only); };
+  } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+    // The title is taken away by drawing it in the colour of what lies under it: without
+    // it the frame would draw its border where the title stood.
+    shown.text = WithoutMnemonics(frame->title());
+    const QPalette palette = frame->palette();
+    shown.remove = [frame, palette] {
+      QPalette unseen = palette;
+      for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+          unseen.setColor(group, role, palette.color(group, QPalette::Window));
+      frame->setPalette(unseen);
+    };
+    shown.restore = [frame, palette] { frame->setPalette(palette); };
+  } else {
+    return std::nullopt;
+  }
+  if (shown.text.trimmed().isEmpty()) return std::nullopt;
+  return shown;
+}
+
+// The size in device pixels of the ink of text drawn on its own in the font, on the
+// ground colour, with nothing to clip it: on one line, or wrapped at wrap_width.
+QSize InkOfText(const QString& text, const QFont& font, const QColor& pen, const QColor& ground,
+                qreal ratio, int wrap_width) {
+  const QFontMetrics fm(font);
+  const int room = 2 * fm.height();
+  QRect box;
+  int flags = Qt::AlignLeft | Qt::AlignTop;
+  if (wrap_width <= 0) {
+    // Lines broken only where the text breaks them.
+    box = fm.boundingRect(QRect(room, room, 100000, 100000), flags, text).adjusted(0, 0, room, 0);
+  } else {
+    flags |= Qt::TextWordWrap;
+    // Wrapped where the widget wraps it: in a box of that width, as tall as the lines take.
+    box = QRect(room, room, wrap_width,
+                fm.boundingRect(QRect(room, room, wrap_width, 1000000), flags, text).height());
+  }
+  const QSize logical(box.right() + 2 * room, box.bottom() + 2 * room);
+  QImage canvas(logical * ratio, QImage::Format_RGB32);
+  canvas.setDevicePixelRatio(ratio);
+  canvas.fill(ground);
+  const QImage blank = canvas.copy();
+  {
+    QPainter painter(&canvas);
+    painter.setFont(font);
+    painter.setPen(pen);
+    painter.drawText(box.adjusted(0, 0, 0, room), flags, text);
+  }
+  return InkBetween(canvas, blank).size();
+}
+
+// A line for each check box or option button whose ink (its box and its text) lands on the
+// ink of the frame that holds it (the frame's border and title): the frame drawn with nothing
+// inside it and not at all, the control drawn and not.
+QStringList OnTheirFrames(QWidget* window) {
+  QStringList cut;
+  for (QGroupBox* frame : window->findChildren<QGroupBox*>()) {
+    if (!MostlyShown(window, frame)) continue;
+    QList<QWidget*> inside;
+    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (child->isVisibleTo(window)) inside << child;
+    const QRect pixels = DevicePixelsOf(window, frame);
+    // The frame's own drawing, its border and title: with nothing inside it, and without it.
+    for (QWidget* child : inside)
+      child->hide();
+    const TwoDrawings own = DrawnAround(
+        window, pixels, [frame] { frame->hide(); }, [frame] { frame->show(); });
+    for (QWidget* child : inside)
+      child->show();
+    for (QWidget* child : inside) {
+      auto* box = qobject_cast<QAbstractButton*>(child);
+      if (!box || qobject_cast<QPushButton*>(box) || !MostlyShown(window, child)) continue;
+      const TwoDrawings drawn = DrawnAround(
+          window, pixels, [child] { child->hide(); }, [child] { child->show(); });
+      QRect overlap;
+      for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+          if (Differs(drawn.before.pixel(x, y), drawn.after.pixel(x, y)) &&
+              Differs(own.before.pixel(x, y), own.after.pixel(x, y)))
+            overlap |= QRect(x, y, 1, 1);
+      if (overlap.isEmpty()) continue;
+      overlap.translate(pixels.topLeft());
+      cut << QStringLiteral("%1: drawn over its frame \"%2\" at (%3,%4 %5x%6)")
+                 .arg(Name(child, box->text()), frame->title())
+                 .arg(overlap.x())
+                 .arg(overlap.y())
+                 .arg(overlap.width())
+                 .arg(overlap.height());
+    }
+  }
+  return cut;
+}
+
+}  // namespace
+
+QStringList TextsCut(QWidget* window) {
+  QStringList cut;
+  const qreal ratio = window->devicePixelRatioF();
+  // Taking a text away and back can replace a widget's inner parts.
+  QList<QPointer<QWidget>> widgets;
+  for (QWidget* widget : window->findChildren<QWidget*>())
+    widgets << widget;
+  for (QWidget* widget : widgets) {
+    if (!widget) continue;
+    // A layout that leaves a control mostly below or beside the window's client area puts
+    // it out of sight; a sliver of it may remain. A drop-down list or a menu is a window
+    // of its own.
+    if (!MostlyShown(window, widget)) continue;
+    const std::optional<ShownText> shown = TextOf(widget);
+    if (!shown || !MostlyShown(window, shown->drawn_on)) continue;
+    const QRect pixels = DevicePixelsOf(window, shown->drawn_on);
+    shown->prepare();
+    const TwoDrawings drawn = DrawnAround(window, pixels, shown->remove, shown->restore);
+    shown->finish();
+    const QRect ink = InkBetween(drawn.before, drawn.after);
+    const QPalette::ColorGroup group = widget->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QPalette palette = shown->drawn_on->palette();
+    const QSize whole = InkOfText(shown->text, widget->font(), palette.color(group, shown->pen),
+                                  palette.color(group, shown->ground), ratio, shown->wrap_width);
+    if (whole.isEmpty()) continue;
+    // A pixel either way for where the text falls between pixels; a text that scrolls
+    // sideways need only be whole from top to bottom.
+    const bool too_low = ink.height() < whole.height() - 1;
+    const bool too_narrow = !shown->scrolls_sideways && ink.width() < whole.width() - 1;
+    if (!too_low && !too_narrow) continue;
+    cut << QStringLiteral("%1: %2x%3 pixels of ink shown, %4x%5 in the text drawn whole")
+               .arg(Name(widget, shown->text))
+               .arg(ink.width())
+               .arg(ink.height())
+               .arg(whole.width())
+               .arg(whole.height());
+  }
+  return cut + OnTheirFrames(window);
+}
+
+namespace {
+
 // The ink of a push button's caption, in the window's device pixels, from the window's own
-// drawing with and without the caption. The whole window is drawn, so that the caption lands
-// on the same device pixels as on the screen (at a fractional ratio a part drawn on its own
-// would be placed differently).
+// drawing with and without the caption.
 QRect CaptionInkRect(QWidget* window, QPushButton* button, int ink = kInk) {
   const QRect pixels = DevicePixelsOf(window, button);
   const QString text = button->text();
-  const QImage with = window->grab().toImage().copy(pixels);
-  button->setText(QString());
-  const QImage without = window->grab().toImage().copy(pixels);
-  button->setText(text);
-  return InkBetween(with, without, ink).translated(pixels.topLeft());
+  const TwoDrawings drawn = DrawnAround(
+      window, pixels, [button] { button->setText(QString()); },
+      [button, text] { button->setText(text); });
+  return InkBetween(drawn.before, drawn.after, ink).translated(pixels.topLeft());
 }
 
 bool ShowsCaption(QWidget* window, QPushButton* button) {
-  const QRect part = ShownPart(button);
-  return button->window() == window && button->isVisibleTo(window) &&
-         !WithoutMnemonics(button->text()).trimmed().isEmpty() &&
-         part.width() * 2 >= button->width() && part.height() * 2 >= button->height();
+  return MostlyShown(window, button) && !WithoutMnemonics(button->text()).trimmed().isEmpty();
 }
 
 }  // namespace

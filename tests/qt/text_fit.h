@@ -1,8 +1,7 @@
-// Whether a window's texts are drawn whole. For each widget that shows a text, the place of
-// its glyphs is worked out as the widget and its style lay the text out (the style's
-// contents rectangle, the alignment, the font's ascent and descent, the tight bounding box
-// of the glyphs), and must lie inside the part of the widget where the style draws text and
-// the window shows the widget.
+// Whether a window's texts are drawn whole, read from the pixels the window draws: a text's
+// ink on the screen (the window drawn with the text and without it) must be as wide and as
+// tall as the ink of the same text drawn on its own in the widget's font, with nothing to
+// clip it. What the fitting arithmetic reckons is not consulted.
 #pragma once
 
 #include <QSize>
@@ -15,16 +14,17 @@ class QWidget;
 
 namespace jorv::testing {
 
-// One line for each text of the window (its widgets and their children) that is cut, naming
-// the widget, its text and the rectangles compared; empty when every text is whole. Hidden
-// widgets, and those that the window shows less than half of, are not looked at.
+// One line for each text of the window (its widgets and their children) that is cut,
+// naming the widget, its text and the ink compared; empty when every text is whole. Looks at
+// push buttons', check boxes' and option buttons' captions, frames' titles, labels (one line
+// or wrapped), text boxes of one line (top to bottom: they scroll sideways) and of several
+// lines that cannot scroll. Also a line for each check box or option button in a frame that
+// draws its box or text over the frame's border or title. Hidden widgets, and those that the
+// window shows less than half of, are not looked at.
 QStringList TextsCut(QWidget* window);
 
-// The same for the window's push buttons, from the pixels the window shows: each caption is
-// painted once as the button draws it and once on its own, in the button's font and with
-// nothing to clip it, and the ink on the button must be as wide and as tall as the ink of
-// the caption on its own. Catches what the layout arithmetic above cannot see: a style that
-// draws the line a little off the centre it was given, a sibling drawn over the button.
+// The same for the window's push buttons alone, with the caption on its own drawn centred
+// in a box as the button draws it.
 QStringList CaptionsCutOnScreen(QWidget* window);
 
 // The size in device pixels of the ink of a push button's caption: as the window shows it,
