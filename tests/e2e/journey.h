@@ -10,12 +10,12 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "page_server.h"
 #include "palette/palette_window.h"
@@ -27,7 +27,7 @@ class QWidget;
 
 namespace jorv::testing {
 
-using StoredOptions = std::initializer_list<std::pair<const char*, const char*>>;
+using StoredOptions = std::vector<std::pair<const char*, const char*>>;
 
 // Runs a shell command; its standard output.
 std::string Shell(const std::string& command);

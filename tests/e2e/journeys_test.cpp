@@ -88,8 +88,56 @@ std::vector<pid_t> WithDescendants(pid_t root) {
   return tree;
 }
 
-class Journeys : public Journey {
+// The browsers a journey that both take runs with: webshell, and the user's own Chromium
+// chosen in the options (skipped where Chromium is not installed).
+struct BrowserCase {
+  const char* name;
+  bool chromium;
+  friend void PrintTo(const BrowserCase& browser, std::ostream* out) { *out << browser.name; }
+};
+const BrowserCase kBrowsers[] = {{"webshell", false}, {"Chromium", true}};
+
+class Journeys : public Journey, public ::testing::WithParamInterface<BrowserCase> {
  protected:
+  void SetUp() override {
+    Journey::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // A journey run once per browser is named after the browser.
+    if (::testing::UnitTest::GetInstance()->current_test_info()->value_param() &&
+        GetParam().chromium)
+      UseChromium();
+  }
+
+  // The user's own Chromium in place of webshell: a scratch profile, the home page webshell
+  // keeps (which the Chromium class takes for its own).
+  void UseChromium() {
+    if (!QFile::exists("/usr/bin/chromium") && !QFile::exists("/usr/bin/chromium-browser"))
+      GTEST_SKIP() << "no Chromium here";
+    chromium_ = true;
+    profile_ = home().filePath("chromium-profile").toStdString();
+    home_page_ = pages().Url("three.html");
+    const QString folder = home().filePath("config/JORV/webshell");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::ofstream(folder.toStdString() + "/webshell.conf") << "HomePage=" << home_page_ << "\n";
+  }
+  // Starts the program with the options given, and the browser this journey runs with.
+  bool StartBrowser(StoredOptions stored = {}) {
+    if (chromium_) {
+      stored.emplace_back("Browser", "Chromium");
+      stored.emplace_back("ChromiumProfile", profile_.c_str());
+    }
+    return Start(stored);
+  }
+  // The page the browser opens first and Home goes back to.
+  std::string HomePage() const { return chromium_ ? home_page_ : std::string(kHome); }
+  const char* Who() const { return chromium_ ? "Chromium" : "webshell"; }
+  // A screenshot's name, told apart by the browser.
+  std::string Shot(const std::string& name) const { return chromium_ ? "chromium-" + name : name; }
+
+  bool chromium_ = false;
+  std::string profile_;
+  std::string home_page_;
+
   // The user stops the browser (it stops answering) and clicks the exit at once, before
   // the poll can notice: with "exit both" the exit must end the browser and every
   // process of its engine, not leave a frozen window. Prints how long the palette stood
@@ -270,17 +318,17 @@ TEST_F(Journeys, FirstStartShowsThePaletteCentredAndTopmostWithNoBrowser) {
   Screenshot("first-start");
 }
 
-TEST_F(Journeys, TheMsieButtonShowsTheHomePageFullScreenUnderThePalette) {
-  ASSERT_TRUE(Start());
+TEST_P(Journeys, TheMsieButtonShowsTheHomePageFullScreenUnderThePalette) {
+  ASSERT_TRUE(StartBrowser());
   const std::uint32_t browser = LaunchByButton();
-  ASSERT_NE(browser, 0u) << "no browser window appeared";
+  ASSERT_NE(browser, 0u) << "no " << Who() << " window appeared";
   EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }))
-      << "the browser is not full screen over the whole screen";
-  EXPECT_TRUE(Wait([&] { return Location() == std::string(" ") + kHome; }, 10000)) << Location();
-  EXPECT_TRUE(StackedAbove(PaletteWindow(), browser));
+      << Who() << " is not full screen over the whole screen";
+  EXPECT_TRUE(Wait([&] { return Location() == " " + HomePage(); }, 10000)) << Location();
+  EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
   EXPECT_TRUE(MsiePressed());
   EXPECT_FALSE(palette().mnuMSIE().Enabled());
-  Screenshot("msie-button");
+  Screenshot(Shot("msie-button"));
   // The palette above the full-screen page takes clicks.
   Click(palette().cmdHelp());
   EXPECT_TRUE(Wait([&] { return program().frmMain->help().frmHelpTxt != nullptr; }))
@@ -433,9 +481,9 @@ TEST_F(Journeys, TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) {
   GTEST_SKIP() << "this desktop shows no tray (no XEmbed tray " \
                   "owns _NET_SYSTEM_TRAY_S0)"
 
-TEST_F(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
+TEST_P(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
   JORV_REQUIRE_TRAY();
-  ASSERT_TRUE(Start());
+  ASSERT_TRUE(StartBrowser());
   const std::uint32_t browser = LaunchByButton();
   ASSERT_NE(browser, 0u);
   ASSERT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
@@ -443,9 +491,9 @@ TEST_F(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
 
   Click(palette().cmdMin());
   EXPECT_TRUE(Wait([&] { return !Place(PaletteWindow()) && !Place(browser); }))
-      << "palette and browser are not both hidden";
+      << "palette and " << Who() << " are not both hidden";
   EXPECT_EQ(platform().tray().IconCount(), 1u);
-  Screenshot("in-the-tray");
+  Screenshot(Shot("in-the-tray"));
 
   QWidget* icon = nullptr;
   ASSERT_TRUE(Wait([&] {
@@ -463,7 +511,9 @@ TEST_F(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
   })) << "the tray icon is not viewable";
   ClickAt(QPoint(at->x + at->width / 2, at->y + at->height / 2));
   EXPECT_TRUE(Wait([&] { return Place(PaletteWindow()).has_value(); }));
-  EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000));
+  EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000))
+      << Who() << " did not come back full screen";
+  EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
   EXPECT_EQ(platform().tray().IconCount(), 0u);
   const auto back = Place(PaletteWindow());
   ASSERT_TRUE(palette_place && back);
@@ -471,19 +521,21 @@ TEST_F(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
   EXPECT_EQ(back->y, palette_place->y);
 }
 
-TEST_F(Journeys, ClosingTheBrowserRaisesTheMsieButtonAndASecondLaunchWorks) {
-  ASSERT_TRUE(Start());
+TEST_P(Journeys, ClosingTheBrowserRaisesTheMsieButtonAndASecondLaunchWorks) {
+  ASSERT_TRUE(StartBrowser());
   const std::uint32_t browser = LaunchByButton();
   ASSERT_NE(browser, 0u);
-  ASSERT_TRUE(Wait([&] { return Location() == std::string(" ") + kHome; }));
+  ASSERT_TRUE(Wait([&] { return Location() == " " + HomePage(); })) << Location();
   const pid_t first = BrowserPid(browser);
   // As the user closes it: the window manager's close.
   Shell("wmctrl -i -c " + std::to_string(browser));
-  EXPECT_TRUE(Wait([&] { return Gone(); }, kWithinAPoll)) << "the palette did not see it go";
+  // Chromium closes its window a while before its process ends.
+  EXPECT_TRUE(Wait([&] { return Gone(); }, chromium_ ? 5000 : kWithinAPoll))
+      << "the palette did not see it go";
   const std::uint32_t second = LaunchByButton();
   ASSERT_NE(second, 0u);
   EXPECT_TRUE(Wait([&] { return BrowserPid(second) != first && MsiePressed(); }))
-      << "no new browser";
+      << "no new " << Who();
 }
 
 // Every command of the palette with keys alone, as a user who does not use the pointer
@@ -720,30 +772,35 @@ TEST_F(Journeys, OnTwoMonitorsThePaletteStartsOnThePrimaryAndItsPlaceOnTheOtherS
   EXPECT_NEAR(after->y, before->y, kFrame) << Describe(after) << " left at " << Describe(before);
 }
 
-TEST_F(Journeys, OnTwoMonitorsTheBrowserGoesFullScreenOnThePalettesMonitor) {
+TEST_P(Journeys, OnTwoMonitorsTheBrowserGoesFullScreenOnThePalettesMonitor) {
   if (QGuiApplication::screens().size() < 2)
     GTEST_SKIP() << "needs two monitors (scripts/with-two-monitors.sh)";
-  ASSERT_TRUE(Start({{"DefaultLaunch", "-1"}, {"ShowSplash", "0"}}));
+  ASSERT_TRUE(StartBrowser({{"DefaultLaunch", "-1"}, {"ShowSplash", "0"}}));
   FullScreenOnThePalettesMonitor();
 }
 
-TEST_F(Journeys, WithExitBothOffTheBrowserStaysOnTheScreen) {
-  ASSERT_TRUE(Start({{"ExitBoth", "0"}}));
+TEST_P(Journeys, WithExitBothOffTheBrowserStaysOnTheScreen) {
+  ASSERT_TRUE(StartBrowser({{"ExitBoth", "0"}}));
   const std::uint32_t browser = LaunchByButton();
   ASSERT_NE(browser, 0u);
+  const pid_t pid = BrowserPid(browser);
+  // Clicked once the palette shows above the browser, as the user sees it to click.
+  ASSERT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
   Click(palette().cmdExit());
   ASSERT_TRUE(Wait([&] { return program().Ended(); }));
   Stop();
-  Run(500);
-  EXPECT_TRUE(Place(browser).has_value()) << "the browser went with the palette";
+  Run(1500);
+  EXPECT_TRUE(Place(browser).has_value()) << Who() << " went with the palette";
+  EXPECT_FALSE(Ended(pid));
 }
 
-TEST_F(Journeys, ExitBothRightAfterTheBrowserStopsEndsItAndItsEngine) {
-  ASSERT_TRUE(Start());
+TEST_P(Journeys, ExitBothRightAfterTheBrowserStopsEndsItAndItsEngine) {
+  ASSERT_TRUE(StartBrowser());
   const std::uint32_t browser = LaunchByButton();
   ASSERT_NE(browser, 0u);
-  ASSERT_TRUE(Wait([&] { return Location() == std::string(" ") + kHome; }));
-  ExitRightAfterTheBrowserStops(browser, "webshell");
+  ASSERT_TRUE(Wait([&] { return Location() == " " + HomePage(); })) << Location();
+  ASSERT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
+  ExitRightAfterTheBrowserStops(browser, Who());
 }
 
 // A browser killed or stopped while steered: the palette goes on answering the user and
@@ -980,41 +1037,21 @@ TEST_F(Journeys, EveryOptionIsSavedAtOnceAndApplied) {
   Screenshot("options");
 }
 
-// The same journeys with the user's own Chromium chosen in the options: a scratch
-// profile, the home page webshell keeps (which the Chromium class takes for its own).
-// Skipped where Chromium is not installed.
+INSTANTIATE_TEST_SUITE_P(, Journeys, ::testing::ValuesIn(kBrowsers),
+                         [](const ::testing::TestParamInfo<BrowserCase>& browser) {
+                           return std::string(browser.param.name);
+                         });
+
+// The journeys of the user's own Chromium alone.
 class ChromiumJourneys : public Journeys {
  protected:
   void SetUp() override {
     Journeys::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    if (!QFile::exists("/usr/bin/chromium") && !QFile::exists("/usr/bin/chromium-browser"))
-      GTEST_SKIP() << "no Chromium here";
-    profile_ = home().filePath("chromium-profile").toStdString();
-    home_page_ = pages().Url("three.html");
-    const QString folder = home().filePath("config/JORV/webshell");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    std::ofstream(folder.toStdString() + "/webshell.conf") << "HomePage=" << home_page_ << "\n";
+    UseChromium();
   }
-  bool StartChromium() {
-    return Start({{"Browser", "Chromium"}, {"ChromiumProfile", profile_.c_str()}});
-  }
-  std::string profile_;
-  std::string home_page_;
+  bool StartChromium() { return StartBrowser(); }
 };
-
-TEST_F(ChromiumJourneys, TheMsieButtonShowsTheHomePageFullScreenUnderThePalette) {
-  ASSERT_TRUE(StartChromium());
-  const std::uint32_t browser = LaunchByButton();
-  ASSERT_NE(browser, 0u) << "no Chromium window appeared";
-  EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }))
-      << "Chromium is not full screen over the whole screen";
-  EXPECT_TRUE(Wait([&] { return Location() == " " + home_page_; }, 10000)) << Location();
-  EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
-  EXPECT_TRUE(MsiePressed());
-  EXPECT_FALSE(palette().mnuMSIE().Enabled());
-  Screenshot("chromium-msie-button");
-}
 
 // Without a home page of webshell's own, Chromium opens the user's Chromium home page
 // where the profile sets one, else the start page webshell ships, never a blank page; and
@@ -1085,71 +1122,6 @@ TEST_F(ChromiumJourneys, ATypedAddressAndBackForwardHomeAndReloadDoWhatTheySay) 
       << "Reload did not load the page again";
   ClickToolbarButton("Home");
   EXPECT_TRUE(Wait([&] { return BrowserAt() == home_page_; })) << BrowserAt();
-}
-
-TEST_F(ChromiumJourneys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
-  ASSERT_TRUE(StartChromium());
-  const std::uint32_t browser = LaunchByButton();
-  ASSERT_NE(browser, 0u);
-  ASSERT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
-  Click(palette().cmdMin());
-  EXPECT_TRUE(Wait([&] { return !Place(PaletteWindow()) && !Place(browser); }))
-      << "palette and Chromium are not both hidden";
-  EXPECT_EQ(platform().tray().IconCount(), 1u);
-  ASSERT_TRUE(platform().tray().Deliver(
-      platform::TrayClick::kPress));  // the icon's press, as the journey above clicks it
-  EXPECT_TRUE(Wait([&] { return Place(PaletteWindow()).has_value(); }));
-  EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000))
-      << "Chromium did not come back full screen";
-  EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
-}
-
-TEST_F(ChromiumJourneys, OnTwoMonitorsChromiumGoesFullScreenOnThePalettesMonitor) {
-  if (QGuiApplication::screens().size() < 2)
-    GTEST_SKIP() << "needs two monitors (scripts/with-two-monitors.sh)";
-  ASSERT_TRUE(Start({{"Browser", "Chromium"},
-                     {"ChromiumProfile", profile_.c_str()},
-                     {"DefaultLaunch", "-1"},
-                     {"ShowSplash", "0"}}));
-  FullScreenOnThePalettesMonitor();
-}
-
-TEST_F(ChromiumJourneys, ClosingChromiumRaisesTheMsieButtonAndASecondLaunchWorks) {
-  ASSERT_TRUE(StartChromium());
-  const std::uint32_t browser = LaunchByButton();
-  ASSERT_NE(browser, 0u);
-  ASSERT_TRUE(Wait([&] { return Location() == " " + home_page_; }, 10000)) << Location();
-  const pid_t first = BrowserPid(browser);
-  Shell("wmctrl -i -c " + std::to_string(browser));
-  EXPECT_TRUE(Wait([&] { return Gone(); }, 5000)) << "the palette did not see it go";
-  const std::uint32_t second = LaunchByButton();
-  ASSERT_NE(second, 0u);
-  EXPECT_TRUE(Wait([&] { return BrowserPid(second) != first && MsiePressed(); }))
-      << "no new Chromium";
-}
-
-TEST_F(ChromiumJourneys, WithExitBothOffChromiumStaysOnTheScreen) {
-  ASSERT_TRUE(
-      Start({{"Browser", "Chromium"}, {"ChromiumProfile", profile_.c_str()}, {"ExitBoth", "0"}}));
-  const std::uint32_t browser = LaunchByButton();
-  ASSERT_NE(browser, 0u);
-  const pid_t pid = BrowserPid(browser);
-  // Clicked once the palette shows above the browser, as the user sees it to click.
-  ASSERT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
-  Click(palette().cmdExit());
-  ASSERT_TRUE(Wait([&] { return program().Ended(); }));
-  Stop();
-  Run(1500);
-  EXPECT_TRUE(Place(browser).has_value()) << "Chromium went with the palette";
-  EXPECT_FALSE(Ended(pid));
-}
-
-TEST_F(ChromiumJourneys, ExitBothRightAfterChromiumStopsEndsItAndItsEngine) {
-  ASSERT_TRUE(StartChromium());
-  const std::uint32_t browser = LaunchByButton();
-  ASSERT_NE(browser, 0u);
-  ASSERT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
-  ExitRightAfterTheBrowserStops(browser, "Chromium");
 }
 
 TEST_F(ChromiumJourneys, ExitBothEndsChromiumWithThePalette) {
