@@ -15,7 +15,7 @@ journeys='LaunchAtStartUpShowsTheBrowserFullScreenWithoutAClick|ATypedAddressNav
 journeys+='|TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor'
 journeys+='|MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack'
 journeys+='|EveryOptionIsSavedAtOnceAndApplied|ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere'
-cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)\$"
+cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)(/webshell)?( |\$)"
 
 # Faults still open on a desktop, left out of its run until mended (each is written up
 # in the issue); the cases run everywhere else.
