@@ -42,12 +42,6 @@ open_faults() {
       ;;
   esac
   case "$1" in
-    # The active full-screen window loses the activation to the topmost palette shown,
-    # and an active foreign window to the tip raised over the palette.
-    xfwm4)
-      faults+=(AForeignFullScreenWindowStaysFullScreenUnderTheTopmostPalette
-        ATipIsRaisedAboveThePaletteWithoutActivation)
-      ;;
     # kwin minimises a window it takes on as transient for windows none of which is shown,
     # and the toolkit names the program's leader window there at each map: at times the
     # palette comes up minimised at start (the click on its launch button is lost) or

@@ -268,7 +268,7 @@ bool QtDesktop::SetWindowPos(WindowHandle window, WindowHandle insert_after, int
       else
         own->Show();
     } else if (topmost || insert_after == kHwndTop) {
-      if (own->Visible()) own->Top()->raise();
+      if (own->Visible()) own->RaiseWithoutActivating();
     }
     return true;
   }
@@ -371,6 +371,10 @@ bool QtDesktop::AnswersFrameRequest(bool frameless) const {
 
 bool QtDesktop::KeepsPlaceOnceFramed() const {
   return x_ && jorv::qt::KeepsPlaceOnceFramed(WindowManagerNamed(x_->WindowManagerName()));
+}
+
+bool QtDesktop::RaiseRequestActivates() const {
+  return x_ && jorv::qt::RaiseRequestActivates(WindowManagerNamed(x_->WindowManagerName()));
 }
 
 void QtDesktop::SetOwnTransientFor(WindowHandle window, WindowHandle owner) const {

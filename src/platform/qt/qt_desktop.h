@@ -106,6 +106,9 @@ class QtDesktop : public platform::Desktop {
   bool AnswersFrameRequest(bool frameless) const;
   // Whether a window is put back at its place once the window manager has framed it.
   bool KeepsPlaceOnceFramed() const;
+  // Whether the window manager takes the program's own raise of a window for a request
+  // for the activation (see window_manager.h).
+  bool RaiseRequestActivates() const;
   // Makes one of the program's top-level windows transient for another (0: for none)
   // in a way the window manager acts on.
   void SetOwnTransientFor(platform::WindowHandle window, platform::WindowHandle owner) const;

@@ -518,6 +518,11 @@ void QtWindow::ShowWithoutActivating() {
   top_->setAttribute(Qt::WA_ShowWithoutActivating, true);
   top_->windowHandle()->setProperty("_q_showWithoutActivating", true);
   top_->show();
+  RaiseWithoutActivating();
+}
+
+void QtWindow::RaiseWithoutActivating() {
+  if (desktop_.RaiseRequestActivates()) return;
   top_->raise();
 }
 

@@ -27,6 +27,10 @@ bool RewritesTransientForAfterMap(WindowManager manager) {
   return manager == WindowManager::kKwin;
 }
 
+bool RaiseRequestActivates(WindowManager manager) {
+  return manager == WindowManager::kXfwm;
+}
+
 bool OffersMaximiseWithResize(WindowManager manager) {
   return manager == WindowManager::kKwin;
 }
