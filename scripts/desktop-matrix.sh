@@ -63,7 +63,10 @@ open_faults() {
       faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows
         ATypedAddressNavigatesAndJoinsTheHistory)
       ;;
-    # The topmost palette shown over an owned dialog is at times not above it yet.
+    # A dialog shown and activated after the topmost palette ends above it and stays
+    # there (waited for 5 s: not a late stacking list), though the palette keeps
+    # _NET_WM_STATE_ABOVE; and the palette moved while hidden is shown a few pixels off
+    # the place set.
     mutter-wayland) faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows) ;;
   esac
   local IFS='|'
