@@ -384,8 +384,14 @@ void QtDesktop::SetOwnTransientFor(WindowHandle window, WindowHandle owner) cons
     x_->RewriteSizeHints(window);
 }
 
+void QtDesktop::GroupKeptAbove(WindowHandle window, bool above) const {
+  if (x_ && GroupsKeptAboveApart(WindowManagerNamed(x_->WindowManagerName())))
+    x_->SetWindowGroupAlone(window, above);
+}
+
 void QtDesktop::Mapped(const QtWindow& window) const {
   if (!x_) return;
+  GroupKeptAbove(window.Handle(), window.StaysOnTop());
   // The toolkit wrote WM_TRANSIENT_FOR before the map: the window's leader for a tool
   // window or dialog. A topmost window is kept transient for what it stays above.
   const WindowHandle handle = window.Handle();

@@ -534,6 +534,7 @@ void QtWindow::SetStaysOnTop(bool on) {
   XCalls* x = desktop_.X();
   if (!x) return;
   desktop_.SetOwnTransientFor(handle_, on ? desktop_.StackedOver(*this) : 0);
+  desktop_.GroupKeptAbove(handle_, on);
   if (x->Viewable(handle_)) x->SetState(handle_, on, "_NET_WM_STATE_ABOVE");
 }
 

@@ -31,6 +31,10 @@ bool RaiseRequestActivates(WindowManager manager) {
   return manager == WindowManager::kXfwm;
 }
 
+bool GroupsKeptAboveApart(WindowManager manager) {
+  return manager == WindowManager::kMutter;
+}
+
 bool OffersMaximiseWithResize(WindowManager manager) {
   return manager == WindowManager::kKwin;
 }

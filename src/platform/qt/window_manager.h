@@ -58,6 +58,12 @@ bool KeepsPlaceOnceFramed(WindowManager manager);
 // that layer itself, and a window kept above stays above the one it is transient for.
 bool RaiseRequestActivates(WindowManager manager);
 
+// True where a window kept above is to be in a window group of its own. mutter lifts a
+// dialog or tool window transient for no window of its own (the toolkit names its
+// unmapped leader) into the highest layer of its window group: with a topmost window in
+// the group, every dialog of the program shown later went above the topmost window.
+bool GroupsKeptAboveApart(WindowManager manager);
+
 // True where every window the user can resize is offered maximise as well, whatever its
 // type and Motif hints (kwin: only a toolbar window is spared it, and that one cannot be
 // resized). The sizable kind keeps its resizable border there and so a maximise box.
