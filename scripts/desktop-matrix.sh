@@ -57,17 +57,14 @@ open_faults() {
     mutter-x11 | kwin | mutter-wayland) faults+=(TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) ;;
   esac
   case "$1" in
-    # At times the topmost palette is not in the window manager's above layer yet, and at
-    # times a click on the palette's toolbar (the MSIE button) is lost, as on kwin.
-    mutter-x11)
-      faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows
-        ATypedAddressNavigatesAndJoinsTheHistory)
-      ;;
-    # A dialog shown and activated after the topmost palette ends above it and stays
-    # there (waited for 5 s: not a late stacking list), though the palette keeps
-    # _NET_WM_STATE_ABOVE; and the palette moved while hidden is shown a few pixels off
-    # the place set.
-    mutter-wayland) faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows) ;;
+    # The palette moved while hidden is shown off the place set (1 px right, 15 px up,
+    # 2 px wider): mutter's frame is not the one the place was worked out with, and the
+    # place is not put back there (see KeepsPlaceOnceFramed).
+    mutter-x11 | mutter-wayland) faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows) ;;
+  esac
+  case "$1" in
+    # At times a click on the palette's toolbar (the MSIE button) is lost, as on kwin.
+    mutter-x11) faults+=(ATypedAddressNavigatesAndJoinsTheHistory) ;;
   esac
   local IFS='|'
   echo "${faults[*]}"
