@@ -58,8 +58,8 @@ open_faults() {
   esac
   case "$1" in
     # The palette moved while hidden is shown off the place set (1 px right, 15 px up,
-    # 2 px wider): mutter's frame is not the one the place was worked out with, and the
-    # place is not put back there (see KeepsPlaceOnceFramed).
+    # 2 px wider, on X and under Wayland alike); once mutter has framed it the place is
+    # not put back (see KeepsPlaceOnceFramed).
     mutter-x11 | mutter-wayland) faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows) ;;
   esac
   case "$1" in
