@@ -42,12 +42,6 @@ open_faults() {
       ;;
   esac
   case "$1" in
-    # The active full-screen window loses the activation to the topmost palette shown,
-    # and an active foreign window to the tip raised over the palette.
-    xfwm4)
-      faults+=(AForeignFullScreenWindowStaysFullScreenUnderTheTopmostPalette
-        ATipIsRaisedAboveThePaletteWithoutActivation)
-      ;;
     # kwin minimises a window it takes on as transient for windows none of which is shown,
     # and the toolkit names the program's leader window there at each map: at times the
     # palette comes up minimised at start (the click on its launch button is lost) or
@@ -63,14 +57,14 @@ open_faults() {
     mutter-x11 | kwin | mutter-wayland) faults+=(TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) ;;
   esac
   case "$1" in
-    # At times the topmost palette is not in the window manager's above layer yet, and at
-    # times a click on the palette's toolbar (the MSIE button) is lost, as on kwin.
-    mutter-x11)
-      faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows
-        ATypedAddressNavigatesAndJoinsTheHistory)
-      ;;
-    # The topmost palette shown over an owned dialog is at times not above it yet.
-    mutter-wayland) faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows) ;;
+    # The palette moved while hidden is shown off the place set (1 px right, 15 px up,
+    # 2 px wider, on X and under Wayland alike); once mutter has framed it the place is
+    # not put back (see KeepsPlaceOnceFramed).
+    mutter-x11 | mutter-wayland) faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows) ;;
+  esac
+  case "$1" in
+    # At times a click on the palette's toolbar (the MSIE button) is lost, as on kwin.
+    mutter-x11) faults+=(ATypedAddressNavigatesAndJoinsTheHistory) ;;
   esac
   local IFS='|'
   echo "${faults[*]}"

@@ -368,6 +368,17 @@ TEST_P(DesktopConformance, AnOwnedWindowStaysAboveItsOwner) {
   h().Settle();
   EXPECT_TRUE(h().Above(dialog.Handle(), palette.Handle()));
   EXPECT_TRUE(h().Above(palette.Handle(), browser));
+
+  // A window of the program owned by none, shown and activated afterwards: below both.
+  platform::WindowForm help_form = TestForm(WindowKind::kFixedDialog);
+  help_form.name = "frmHelpTxt";
+  help_form.place.top += 1500;
+  platform::Window& help = Make(help_form);
+  ASSERT_TRUE(ShowActive(help));
+  EXPECT_TRUE(h().RunUntil([&] { return h().Above(palette.Handle(), help.Handle()); }));
+  h().Settle();
+  EXPECT_TRUE(h().Above(palette.Handle(), help.Handle()));
+  EXPECT_TRUE(h().Above(dialog.Handle(), help.Handle()));
 }
 
 // The launch: the palette has the activation (the user clicked it), the browser is shown

@@ -268,7 +268,7 @@ bool QtDesktop::SetWindowPos(WindowHandle window, WindowHandle insert_after, int
       else
         own->Show();
     } else if (topmost || insert_after == kHwndTop) {
-      if (own->Visible()) own->Top()->raise();
+      if (own->Visible()) own->RaiseWithoutActivating();
     }
     return true;
   }
@@ -373,6 +373,10 @@ bool QtDesktop::KeepsPlaceOnceFramed() const {
   return x_ && jorv::qt::KeepsPlaceOnceFramed(WindowManagerNamed(x_->WindowManagerName()));
 }
 
+bool QtDesktop::RaiseRequestActivates() const {
+  return x_ && jorv::qt::RaiseRequestActivates(WindowManagerNamed(x_->WindowManagerName()));
+}
+
 void QtDesktop::SetOwnTransientFor(WindowHandle window, WindowHandle owner) const {
   if (!x_) return;
   x_->SetTransientFor(window, owner);
@@ -380,8 +384,14 @@ void QtDesktop::SetOwnTransientFor(WindowHandle window, WindowHandle owner) cons
     x_->RewriteSizeHints(window);
 }
 
+void QtDesktop::GroupKeptAbove(WindowHandle window, bool above) const {
+  if (x_ && GroupsKeptAboveApart(WindowManagerNamed(x_->WindowManagerName())))
+    x_->SetWindowGroupAlone(window, above);
+}
+
 void QtDesktop::Mapped(const QtWindow& window) const {
   if (!x_) return;
+  GroupKeptAbove(window.Handle(), window.StaysOnTop());
   // The toolkit wrote WM_TRANSIENT_FOR before the map: the window's leader for a tool
   // window or dialog. A topmost window is kept transient for what it stays above.
   const WindowHandle handle = window.Handle();

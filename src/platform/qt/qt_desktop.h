@@ -106,9 +106,15 @@ class QtDesktop : public platform::Desktop {
   bool AnswersFrameRequest(bool frameless) const;
   // Whether a window is put back at its place once the window manager has framed it.
   bool KeepsPlaceOnceFramed() const;
+  // Whether the window manager takes the program's own raise of a window for a request
+  // for the activation (see window_manager.h).
+  bool RaiseRequestActivates() const;
   // Makes one of the program's top-level windows transient for another (0: for none)
   // in a way the window manager acts on.
   void SetOwnTransientFor(platform::WindowHandle window, platform::WindowHandle owner) const;
+  // Puts one of the program's top-level windows in a window group of its own while it is
+  // kept above, where the window manager needs that (see window_manager.h).
+  void GroupKeptAbove(platform::WindowHandle window, bool above) const;
   // Once a window of the program is mapped: the WM_TRANSIENT_FOR the toolkit wrote at the
   // map is set to what the window is to stay above, where the window manager needs it.
   void Mapped(const QtWindow& window) const;

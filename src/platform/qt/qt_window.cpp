@@ -518,6 +518,11 @@ void QtWindow::ShowWithoutActivating() {
   top_->setAttribute(Qt::WA_ShowWithoutActivating, true);
   top_->windowHandle()->setProperty("_q_showWithoutActivating", true);
   top_->show();
+  RaiseWithoutActivating();
+}
+
+void QtWindow::RaiseWithoutActivating() {
+  if (desktop_.RaiseRequestActivates()) return;
   top_->raise();
 }
 
@@ -529,6 +534,7 @@ void QtWindow::SetStaysOnTop(bool on) {
   XCalls* x = desktop_.X();
   if (!x) return;
   desktop_.SetOwnTransientFor(handle_, on ? desktop_.StackedOver(*this) : 0);
+  desktop_.GroupKeptAbove(handle_, on);
   if (x->Viewable(handle_)) x->SetState(handle_, on, "_NET_WM_STATE_ABOVE");
 }
 

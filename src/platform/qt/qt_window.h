@@ -174,6 +174,10 @@ class QtWindow : public platform::Window {
   FrameExtents Frame() const;
   // Shows without taking the activation, or with it.
   void ShowWithoutActivating();
+  // To the top of its band, leaving the activation where it is: where the window manager
+  // would take the raise for a request for the activation, the window is left where the
+  // window manager stacked it.
+  void RaiseWithoutActivating();
   // Until its first show a window's controls do not fit their texts: a window is built and
   // laid out, often several times over, before anyone sees it, and each fit costs a font
   // engine per size tried. The first show fits every control once, for the place, font and

@@ -27,6 +27,14 @@ bool RewritesTransientForAfterMap(WindowManager manager) {
   return manager == WindowManager::kKwin;
 }
 
+bool RaiseRequestActivates(WindowManager manager) {
+  return manager == WindowManager::kXfwm;
+}
+
+bool GroupsKeptAboveApart(WindowManager manager) {
+  return manager == WindowManager::kMutter;
+}
+
 bool OffersMaximiseWithResize(WindowManager manager) {
   return manager == WindowManager::kKwin;
 }

@@ -50,6 +50,20 @@ bool FrameRequestAnswered(WindowManager manager, bool frameless);
 // neither put it, so there the window stays where the window manager framed it.
 bool KeepsPlaceOnceFramed(WindowManager manager);
 
+// True where a raise the client asks for itself (a ConfigureRequest to stack the window
+// above all its siblings) is taken as a request for the activation whenever another
+// window was raised since this one (xfwm4, unless its focus stealing prevention is on).
+// There a window shown or kept above without activation is not raised by the program:
+// the window manager puts a window it maps, or moves into the above layer, on top of
+// that layer itself, and a window kept above stays above the one it is transient for.
+bool RaiseRequestActivates(WindowManager manager);
+
+// True where a window kept above is to be in a window group of its own. mutter lifts a
+// dialog or tool window transient for no window of its own (the toolkit names its
+// unmapped leader) into the highest layer of its window group: with a topmost window in
+// the group, every dialog of the program shown later went above the topmost window.
+bool GroupsKeptAboveApart(WindowManager manager);
+
 // True where every window the user can resize is offered maximise as well, whatever its
 // type and Motif hints (kwin: only a toolbar window is spared it, and that one cannot be
 // resized). The sizable kind keeps its resizable border there and so a maximise box.

@@ -293,6 +293,33 @@ std::uint32_t XCalls::ActiveWindow() {
   return active;
 }
 
+void XCalls::SetWindowGroupAlone(std::uint32_t window, bool alone) {
+  Display* d = D(display_);
+  Window group = window;
+  if (!alone) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    group = 0;
+    if (XGetWindowProperty(d, window, Intern(d, "WM_CLIENT_LEADER"), 0, 1, False, XA_WINDOW, &type,
+                           &format, &items, &after, &data) == Success &&
+        data && items == 1)
+      group = *reinterpret_cast<const Window*>(data);
+    if (data) XFree(data);
+    if (group == 0) return;
+  }
+  XWMHints* hints = XGetWMHints(d, window);
+  if (!hints) return;
+  if (!(hints->flags & WindowGroupHint) || hints->window_group != group) {
+    hints->flags |= WindowGroupHint;
+    hints->window_group = group;
+    XSetWMHints(d, window, hints);
+  }
+  XFree(hints);
+  Sync();
+}
+
 void XCalls::SetTransientFor(std::uint32_t window, std::uint32_t owner) {
   Display* d = D(display_);
   if (owner == 0)

@@ -40,6 +40,9 @@ class XCalls {
   // WM_TRANSIENT_FOR (0 removes it).
   void SetTransientFor(std::uint32_t window, std::uint32_t owner);
   std::uint32_t TransientFor(std::uint32_t window);
+  // The window group of WM_HINTS: the window itself (alone), or the group of the
+  // program's leader window (WM_CLIENT_LEADER), as the toolkit wrote it.
+  void SetWindowGroupAlone(std::uint32_t window, bool alone);
   // Writes WM_NORMAL_HINTS again as they are: the window manager reads them anew.
   void RewriteSizeHints(std::uint32_t window);
   // Puts a type ("_NET_WM_WINDOW_TYPE_TOOLBAR") at the head of _NET_WM_WINDOW_TYPE, the
