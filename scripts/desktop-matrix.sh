@@ -15,7 +15,9 @@ journeys='LaunchAtStartUpShowsTheBrowserFullScreenWithoutAClick|ATypedAddressNav
 journeys+='|TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor'
 journeys+='|MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack'
 journeys+='|EveryOptionIsSavedAtOnceAndApplied|ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere'
-cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)(/webshell)?( |\$)"
+# The browsers' answer to a set of the mode comes once the window manager holds it.
+browsers='^Browsers/ConformanceLaunch\\.ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/(WebshellX11|Chromium)( |$)'
+cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)(/webshell)?( |\$)|$browsers"
 
 # Faults still open on a desktop, left out of its run until mended (each is written up
 # in the issue); the cases run everywhere else.
@@ -52,9 +54,14 @@ open_faults() {
       ;;
   esac
   case "$1" in
-    # Toggled back from full screen, the browser is at times not maximised: the maximise
-    # can reach the window manager before the browser has left full screen.
-    mutter-x11 | kwin | mutter-wayland) faults+=(TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) ;;
+    # The toggle holds here; it is the launch click before it that is lost at times (the
+    # MSIE button, below).
+    mutter-x11) faults+=(TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) ;;
+    # Chromium shows no page within 20 s under kwin (8 starts of 8).
+    kwin) faults+=(ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/Chromium) ;;
+    # At times webshell answers a leave of full screen after the palette's 1.5 s: showing
+    # the three bars alone takes 170-630 ms on a loaded machine, then the wait for mutter.
+    mutter-wayland) faults+=(ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/WebshellX11) ;;
   esac
   case "$1" in
     # The palette moved while hidden is shown off the place set (1 px right, 15 px up,

@@ -54,6 +54,9 @@ class BrowserHarness {
   // The shown window as the desktop holds it, once the window manager has settled;
   // nothing if this browser has no desktop to look at or its window is not shown.
   virtual std::optional<OnScreen> WindowOnScreen() = 0;
+  // Whether the window manager holds the shown window full screen at this moment: read
+  // once, not waited for. Nothing if there is no desktop or the window is not shown.
+  virtual std::optional<bool> HeldFullScreen() = 0;
 
   // The window manager takes the shown window out of full-screen mode of its own accord
   // (as "wmctrl -b remove,fullscreen" asks it to); false if there is no desktop to ask.

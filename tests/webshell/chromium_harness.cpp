@@ -127,6 +127,12 @@ std::optional<OnScreen> ChromiumHarness::WindowOnScreen() {
   return desktop_->Settled(*window);
 }
 
+std::optional<bool> ChromiumHarness::HeldFullScreen() {
+  const auto window = Hwnd();
+  if (!desktop_ || !window || !desktop_->ViewablePlace(*window)) return std::nullopt;
+  return desktop_->HasState(*window, "_NET_WM_STATE_FULLSCREEN");
+}
+
 bool ChromiumHarness::LeaveFullScreenByWindowManager() {
   const auto window = Hwnd();
   if (!window) return false;

@@ -32,6 +32,7 @@ class ChromiumHarness final : public BrowserHarness {
   std::optional<bool> Shown(std::string_view property) override;
   bool ShowMaximized() override;
   std::optional<OnScreen> WindowOnScreen() override;
+  std::optional<bool> HeldFullScreen() override;
   bool LeaveFullScreenByWindowManager() override;
   bool HoverFirstLink() override;
   std::optional<bool> AltAOpensFavorites() override { return std::nullopt; }

@@ -284,6 +284,30 @@ TEST_P(ConformanceLaunch, TheToggleLeavesAndEntersFullScreen) {
   }
 }
 
+// A set of FullScreen is answered once the window manager holds the window in that mode:
+// the palette maximises the window right after leaving full screen, and a window manager
+// that still held it full screen would drop the maximise (mutter does). Read at once,
+// never waited for, in turn a few times.
+TEST_P(ConformanceLaunch, ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt) {
+  SendLaunch(b(), kLaunchCases[0]);
+  ShowMaximized();
+  if (!browser_->WindowOnScreen()) GTEST_SKIP() << GetParam().name << " has no desktop";
+  for (int round = 0; round < 3; ++round) {
+    for (bool on : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << (on ? ", entering" : ", leaving"));
+      const auto set = b().Set("FullScreen", on);
+      ASSERT_TRUE(set.ok()) << set.error().message;
+      EXPECT_EQ(browser_->HeldFullScreen(), on);
+      if (!on) {
+        ShowMaximized();
+        auto on_screen = browser_->WindowOnScreen();
+        ASSERT_TRUE(on_screen.has_value());
+        EXPECT_TRUE(on_screen->maximized && !on_screen->full_screen);
+      }
+    }
+  }
+}
+
 // Showing a full-screen window maximised shows it; nothing more: not when the
 // launch shows it, nor when the poll shows it again after the tray.
 TEST_P(ConformanceLaunch, MaximisingAFullScreenWindowOnlyShowsIt) {

@@ -53,6 +53,12 @@ class SimHarness final : public BrowserHarness {
                     {0, 0, desktop_.ScreenWidthPixels(), desktop_.ScreenHeightPixels()}};
   }
 
+  std::optional<bool> HeldFullScreen() override {
+    const sim::TopLevel* window = desktop_.Find(browser_->Hwnd());
+    if (!window || !window->visible) return std::nullopt;
+    return window->full_screen;
+  }
+
   bool LeaveFullScreenByWindowManager() override {
     desktop_.SetFullScreen(browser_->Hwnd(), false);
     return true;

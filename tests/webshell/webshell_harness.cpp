@@ -115,6 +115,12 @@ std::optional<ScreenRect> WebshellHarness::ViewableWindow() {
   return place;
 }
 
+std::optional<bool> WebshellHarness::HeldFullScreen() {
+  const auto window = Hwnd();
+  if (!desktop_ || !window || !desktop_->ViewablePlace(*window)) return std::nullopt;
+  return desktop_->HasState(*window, "_NET_WM_STATE_FULLSCREEN");
+}
+
 bool WebshellHarness::LeaveFullScreenByWindowManager() {
   const auto window = Hwnd();
   if (!calls_ || !window) return false;
