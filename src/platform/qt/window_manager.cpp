@@ -27,6 +27,10 @@ bool RewritesTransientForAfterMap(WindowManager manager) {
   return manager == WindowManager::kKwin;
 }
 
+bool LeadsOwnWindowGroup(WindowManager manager) {
+  return manager == WindowManager::kKwin;
+}
+
 bool OffersMaximiseWithResize(WindowManager manager) {
   return manager == WindowManager::kKwin;
 }
