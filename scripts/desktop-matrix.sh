@@ -38,20 +38,11 @@ open_faults() {
     mutter-x11 | mutter-wayland)
       faults+=(MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack)
       ;;
-    kwin)
-      faults+=(MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack
-        ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere)
-      ;;
-  esac
-  case "$1" in
-    # kwin minimises a window it takes on as transient for windows none of which is shown,
-    # and the toolkit names the program's leader window there at each map: at times the
-    # palette comes up minimised at start (the click on its launch button is lost) or
-    # when shown again after a hide.
-    kwin)
-      faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows
-        ATypedAddressNavigatesAndJoinsTheHistory EveryOptionIsSavedAtOnceAndApplied)
-      ;;
+    # Moved by the user and shown again from the tray, the palette is at times framed
+    # again at the place the program last set, not where it was moved to (moved to
+    # 100,150, back at 514,511), or reads 0,0 just as it shows: the click on exit then
+    # misses, or the place kept is not the one seen (3 runs in 11).
+    kwin) faults+=(ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) ;;
   esac
   case "$1" in
     # The toggle holds here; it is the launch click before it that is lost at times (the
@@ -70,7 +61,7 @@ open_faults() {
     mutter-x11 | mutter-wayland) faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows) ;;
   esac
   case "$1" in
-    # At times a click on the palette's toolbar (the MSIE button) is lost, as on kwin.
+    # At times a click on the palette's toolbar (the MSIE button) is lost.
     mutter-x11) faults+=(ATypedAddressNavigatesAndJoinsTheHistory) ;;
   esac
   local IFS='|'

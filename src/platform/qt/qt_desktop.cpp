@@ -365,6 +365,13 @@ void QtDesktop::DropMinimiseAndMaximise(WindowHandle window) const {
   x_->PutWindowTypeFirst(window, type);
 }
 
+void QtDesktop::SeparateWindowGroup(WindowHandle window) const {
+  if (!x_ || !LeadsOwnWindowGroup(WindowManagerNamed(x_->WindowManagerName()))) return;
+  // The hints the toolkit wrote as it made the window are on the server (read, then kept).
+  QGuiApplication::sync();
+  x_->LeadOwnGroup(window);
+}
+
 bool QtDesktop::AnswersFrameRequest(bool frameless) const {
   return x_ && FrameRequestAnswered(WindowManagerNamed(x_->WindowManagerName()), frameless);
 }

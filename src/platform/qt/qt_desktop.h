@@ -101,6 +101,9 @@ class QtDesktop : public platform::Desktop {
   // Asks the window manager to offer neither minimise nor maximise on one of the
   // program's top-level windows (it exists natively already).
   void DropMinimiseAndMaximise(platform::WindowHandle window) const;
+  // Where the window manager needs it (see window_manager.h), puts one of the program's
+  // top-level windows in a window group of its own, before it is first mapped.
+  void SeparateWindowGroup(platform::WindowHandle window) const;
   // Whether the running window manager's answer to a request for the frame of a window
   // not yet mapped is the frame it will draw (see window_manager.h).
   bool AnswersFrameRequest(bool frameless) const;

@@ -295,6 +295,7 @@ QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowForm& form)
   last_client_width_ = client_->width();
   last_client_height_ = client_->height();
   desktop.DropMinimiseAndMaximise(handle_);
+  desktop.SeparateWindowGroup(handle_);
   // The window manager's frame for this window, before anything is placed inside it: a
   // place read back after the show is then the place that was set.
   if (AskFrame())

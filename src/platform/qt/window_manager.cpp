@@ -35,6 +35,10 @@ bool GroupsKeptAboveApart(WindowManager manager) {
   return manager == WindowManager::kMutter;
 }
 
+bool LeadsOwnWindowGroup(WindowManager manager) {
+  return manager == WindowManager::kKwin;
+}
+
 bool OffersMaximiseWithResize(WindowManager manager) {
   return manager == WindowManager::kKwin;
 }

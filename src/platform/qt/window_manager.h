@@ -76,4 +76,12 @@ bool OffersMaximiseWithResize(WindowManager manager);
 // its size hints change, not when WM_TRANSIENT_FOR does.
 bool RewritesTransientForAfterMap(WindowManager manager);
 
+// True where each window of the program is to lead a window group of its own. kwin takes
+// a window whose WM_TRANSIENT_FOR names a window it does not manage (the toolkit names
+// its unmapped leader there at each map of a tool window or dialog) as transient for
+// every window of its group taken on before it, and minimises it as it takes it on when
+// none of those is shown (a window hidden a moment ago, or minimised, counts). Alone in
+// its group, a window is transient for none there, whatever the hint says.
+bool LeadsOwnWindowGroup(WindowManager manager);
+
 }  // namespace jorv::qt

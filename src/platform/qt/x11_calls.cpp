@@ -341,6 +341,18 @@ void XCalls::RewriteSizeHints(std::uint32_t window) {
   XFree(hints);
 }
 
+void XCalls::LeadOwnGroup(std::uint32_t window) {
+  Display* d = D(display_);
+  XWMHints* hints = XGetWMHints(d, window);
+  XWMHints fresh{};
+  XWMHints* use = hints ? hints : &fresh;
+  use->flags |= WindowGroupHint;
+  use->window_group = window;
+  XSetWMHints(d, window, use);
+  if (hints) XFree(hints);
+  Sync();
+}
+
 void XCalls::PutWindowTypeFirst(std::uint32_t window, const char* type) {
   Display* d = D(display_);
   const Atom property = Intern(d, "_NET_WM_WINDOW_TYPE");

@@ -48,6 +48,8 @@ class XCalls {
   // Puts a type ("_NET_WM_WINDOW_TYPE_TOOLBAR") at the head of _NET_WM_WINDOW_TYPE, the
   // one the window manager goes by; the others stay behind it.
   void PutWindowTypeFirst(std::uint32_t window, const char* type);
+  // Makes the window the leader of a window group of its own (WM_HINTS window_group).
+  void LeadOwnGroup(std::uint32_t window);
   // The managed windows, bottom first (_NET_CLIENT_LIST_STACKING).
   std::vector<std::uint32_t> Stacking();
   // Presses and releases keys, as "%a" (Alt+A), "^c", "+x", "{ENTER}". Empty on success,
