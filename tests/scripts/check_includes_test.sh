@@ -43,7 +43,7 @@ cases=(
   'src/platform/chromium/home_page.cpp|#include "platform/qt/qt_desktop.h"'
   'src/platform/qt/x11_calls.cpp|#include "startup/startup.h"'
   'webshell/main.cpp|#include "app/options.h"'
-  'webshell/user_data.cpp|#include "platform/channel/codec.h"'
+  'webshell/user_data.cpp|#include "platform/process/child_process.h"'
   'webshell/shell_page.cpp|#include "platform/sim/sim_desktop.h"'
   'tests/app/options_test.cpp|#include "palette/palette_fixture.h"'
   'tests/tray/tray_test.cpp|#include "desktop/desktop_harness.h"'
