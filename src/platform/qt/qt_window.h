@@ -210,6 +210,9 @@ class QtWindow : public platform::Window {
   // Before a hidden window is mapped: the frame asked for again (its owner or its layer
   // may have changed it), and the window put back at its place inside the new one.
   void AskFrameBeforeMapping();
+  // Before a hidden window is mapped again: once the window manager has let go of it,
+  // its client area is put back where it was kept, should the withdraw have moved it.
+  void KeepPlaceThroughWithdraw();
 
   QtDesktop& desktop_;
   platform::WindowForm form_;
@@ -227,6 +230,8 @@ class QtWindow : public platform::Window {
   // The frame the client area's place was last worked out with.
   std::optional<FrameExtents> reckoned_;
   QRect placed_;  // the outer place then set, in pixels
+  // Where the client area is to come back when shown, kept while the window is hidden.
+  std::optional<QRect> kept_;
   std::vector<std::unique_ptr<QtControlBase>> controls_;
   std::map<std::string, QtControlBase*> by_name_;
   std::map<std::string, QButtonGroup*> groups_;

@@ -37,7 +37,8 @@ bool FrameRequestAnswered(WindowManager manager, bool frameless) {
 }
 
 bool KeepsPlaceOnceFramed(WindowManager manager) {
-  return manager == WindowManager::kXfwm || manager == WindowManager::kKwin;
+  return manager == WindowManager::kXfwm || manager == WindowManager::kKwin ||
+         manager == WindowManager::kMutter;
 }
 
 }  // namespace jorv::qt

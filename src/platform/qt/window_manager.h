@@ -45,9 +45,9 @@ const char* FramedWindowType(WindowManager manager);
 bool FrameRequestAnswered(WindowManager manager, bool frameless);
 
 // Whether a window, once its frame is drawn, is put back at the place that was set when
-// that frame differs from the one the place was worked out with (xfwm4 and kwin). On
-// mutter that move lands after the toolkit's own and the client area is left where
-// neither put it, so there the window stays where the window manager framed it.
+// that frame differs from the one the place was worked out with (xfwm4, kwin, mutter:
+// none of them answers the frame request with the frame it draws). mutter drops a click
+// that comes right after such a move, before it has drawn the window there.
 bool KeepsPlaceOnceFramed(WindowManager manager);
 
 // True where every window the user can resize is offered maximise as well, whatever its
