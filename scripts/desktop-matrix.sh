@@ -22,20 +22,8 @@ cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)
 open_faults() {
   local faults=()
   case "$1" in
-    # Shown again after a hide (the tray), a window comes back a caption bar higher than
-    # it was (whether mutter or the toolkit moves it on the withdraw is not known yet):
-    # the place saved at exit drifts. The tray itself shows and answers on every desktop.
-    mutter-x11 | mutter-wayland)
-      faults+=(GeometryPerKindReadsBackThroughHideShowAndTheTray
-        ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere)
-      ;;
-  esac
-  case "$1" in
-    # The MSIE button's click that launches the browser is lost at times (below), so the
-    # tray journeys have no browser to hide; under Wayland see the drift above.
-    mutter-x11 | mutter-wayland)
-      faults+=(MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack)
-      ;;
+    # The MSIE button's click that launches the browser is lost when the palette comes up
+    # minimised (below), so the tray journeys have no browser to hide.
     kwin)
       faults+=(MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack
         ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere)
@@ -63,12 +51,8 @@ open_faults() {
     mutter-x11 | kwin | mutter-wayland) faults+=(TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) ;;
   esac
   case "$1" in
-    # At times the topmost palette is not in the window manager's above layer yet, and at
-    # times a click on the palette's toolbar (the MSIE button) is lost, as on kwin.
-    mutter-x11)
-      faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows
-        ATypedAddressNavigatesAndJoinsTheHistory)
-      ;;
+    # At times the topmost palette is not in the window manager's above layer yet.
+    mutter-x11) faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows) ;;
     # The topmost palette shown over an owned dialog is at times not above it yet.
     mutter-wayland) faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows) ;;
   esac

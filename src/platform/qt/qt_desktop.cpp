@@ -373,6 +373,10 @@ bool QtDesktop::KeepsPlaceOnceFramed() const {
   return x_ && jorv::qt::KeepsPlaceOnceFramed(WindowManagerNamed(x_->WindowManagerName()));
 }
 
+bool QtDesktop::KeepsClientSizeOnceFramed() const {
+  return x_ && jorv::qt::KeepsClientSizeOnceFramed(WindowManagerNamed(x_->WindowManagerName()));
+}
+
 void QtDesktop::SetOwnTransientFor(WindowHandle window, WindowHandle owner) const {
   if (!x_) return;
   x_->SetTransientFor(window, owner);

@@ -106,6 +106,8 @@ class QtDesktop : public platform::Desktop {
   bool AnswersFrameRequest(bool frameless) const;
   // Whether a window is put back at its place once the window manager has framed it.
   bool KeepsPlaceOnceFramed() const;
+  // Whether that put-back keeps the client area's size rather than the outer size.
+  bool KeepsClientSizeOnceFramed() const;
   // Makes one of the program's top-level windows transient for another (0: for none)
   // in a way the window manager acts on.
   void SetOwnTransientFor(platform::WindowHandle window, platform::WindowHandle owner) const;

@@ -561,7 +561,10 @@ void QtWindow::KeepPlaceInDrawnFrame() {
     return;
   // Where the window was put, not where the toolkit last heard it is: while the window
   // manager frames it, that can be the client's place inside the new frame.
-  const QRect outer = placed_;
+  QRect outer = placed_;
+  if (desktop_.KeepsClientSizeOnceFramed())
+    outer.setSize(
+        QSize(top_->width() + drawn.left + drawn.right, top_->height() + drawn.top + drawn.bottom));
   Move(desktop_.TwipsX(outer.x()), desktop_.TwipsY(outer.y()), desktop_.TwipsX(outer.width()),
        desktop_.TwipsY(outer.height()));
 }

@@ -41,4 +41,8 @@ bool KeepsPlaceOnceFramed(WindowManager manager) {
          manager == WindowManager::kMutter;
 }
 
+bool KeepsClientSizeOnceFramed(WindowManager manager) {
+  return manager == WindowManager::kMutter;
+}
+
 }  // namespace jorv::qt

@@ -46,9 +46,14 @@ bool FrameRequestAnswered(WindowManager manager, bool frameless);
 
 // Whether a window, once its frame is drawn, is put back at the place that was set when
 // that frame differs from the one the place was worked out with (xfwm4, kwin, mutter:
-// none of them answers the frame request with the frame it draws). mutter drops a click
-// that comes right after such a move, before it has drawn the window there.
+// none of them answers the frame request with the frame it draws).
 bool KeepsPlaceOnceFramed(WindowManager manager);
+
+// Whether that put-back keeps the client area's size, so that only the outer size takes
+// the difference of the frames (mutter). For up to about a second after the size (and
+// with it the fixed size hints) of a window it has just framed changes, mutter activates
+// the window on a click and drops the click.
+bool KeepsClientSizeOnceFramed(WindowManager manager);
 
 // True where every window the user can resize is offered maximise as well, whatever its
 // type and Motif hints (kwin: only a toolbar window is spared it, and that one cannot be
