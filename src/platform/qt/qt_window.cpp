@@ -433,10 +433,11 @@ void QtWindow::AskFrameBeforeMapping() {
 // could be taken back on while it still sits in the old frame.
 void QtWindow::KeepPlaceThroughWithdraw() {
   if (top_->isVisible() || !kept_) return;
+  const QRect kept = *kept_;
+  kept_.reset();
   XCalls* x = desktop_.X();
   if (!x || handle_ == 0) return;
   x->AwaitWithdrawn(handle_, kFrameAnswerMs);
-  const QRect kept = *kept_;
   const auto [left, top] = x->Origin(handle_);
   if (left != kept.x() || top != kept.y()) x->MoveTo(handle_, kept.x(), kept.y());
   // The toolkit may have heard of the withdraw's move already.
@@ -472,7 +473,7 @@ void QtWindow::PlaceClient(int left, int top, int width, int height) {
   placed_ = QRect(left, top, width + frame.left + frame.right, height + frame.top + frame.bottom);
   // A client geometry: the window manager puts the client there and its frame around it.
   top_->setGeometry(left + frame.left, top + frame.top, width, height);
-  if (!top_->isVisible()) kept_ = top_->geometry();
+  if (!top_->isVisible() && kept_) kept_ = top_->geometry();
 }
 
 void QtWindow::FitClient() {

@@ -230,7 +230,8 @@ class QtWindow : public platform::Window {
   // The frame the client area's place was last worked out with.
   std::optional<FrameExtents> reckoned_;
   QRect placed_;  // the outer place then set, in pixels
-  // Where the client area is to come back when shown, kept while the window is hidden.
+  // Where the client area is to come back when shown again, from its hide to its next
+  // show (a window never shown yet is where the toolkit puts it at its first map).
   std::optional<QRect> kept_;
   std::vector<std::unique_ptr<QtControlBase>> controls_;
   std::map<std::string, QtControlBase*> by_name_;
