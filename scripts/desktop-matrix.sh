@@ -24,20 +24,6 @@ cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)
 open_faults() {
   local faults=()
   case "$1" in
-    # Shown again after a hide (the tray), a window comes back a caption bar higher than
-    # it was (whether mutter or the toolkit moves it on the withdraw is not known yet):
-    # the place saved at exit drifts. The tray itself shows and answers on every desktop.
-    mutter-x11 | mutter-wayland)
-      faults+=(GeometryPerKindReadsBackThroughHideShowAndTheTray
-        ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere)
-      ;;
-  esac
-  case "$1" in
-    # The MSIE button's click that launches the browser is lost at times (below), so the
-    # tray journeys have no browser to hide; under Wayland see the drift above.
-    mutter-x11 | mutter-wayland)
-      faults+=(MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack)
-      ;;
     # Moved by the user and shown again from the tray, the palette is at times framed
     # again at the place the program last set, not where it was moved to (moved to
     # 100,150, back at 514,511), or reads 0,0 just as it shows: the click on exit then
@@ -59,10 +45,6 @@ open_faults() {
     # 2 px wider, on X and under Wayland alike); once mutter has framed it the place is
     # not put back (see KeepsPlaceOnceFramed).
     mutter-x11 | mutter-wayland) faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows) ;;
-  esac
-  case "$1" in
-    # At times a click on the palette's toolbar (the MSIE button) is lost.
-    mutter-x11) faults+=(ATypedAddressNavigatesAndJoinsTheHistory) ;;
   esac
   local IFS='|'
   echo "${faults[*]}"

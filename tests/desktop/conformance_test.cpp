@@ -142,13 +142,24 @@ TEST_P(DesktopConformance, GeometryPerKindReadsBackThroughHideShowAndTheTray) {
 
     // Placed and sized while hidden, as the palette's load and CenterForm do, and shown:
     // the place is kept inside the frame this window manager draws, whatever frame was
-    // counted before it had drawn one.
+    // counted before it had drawn one (where the client area keeps its size then, the
+    // outer size takes the difference of the frames).
     const Rect placed{3000, 2250, 6000, 4500};
     window.Move(placed.left, placed.top, placed.width, placed.height);
     expect_place(placed, "moved while hidden");
+    const float client_width = window.ClientWidth();
+    const float client_height = window.ClientHeight();
     ASSERT_TRUE(ShowTopmost(window));
     h().Settle();
-    expect_place(placed, "shown topmost");
+    const bool client_kept = h().KeepsClientSizeOnceFramed();
+    if (client_kept) {
+      EXPECT_EQ(window.Place().left, placed.left) << "shown topmost";
+      EXPECT_EQ(window.Place().top, placed.top) << "shown topmost";
+      EXPECT_EQ(window.ClientWidth(), client_width);
+      EXPECT_EQ(window.ClientHeight(), client_height);
+    } else {
+      expect_place(placed, "shown topmost");
+    }
     FramePixels frame = h().FrameAround(window.Handle());
     if (frame.left + frame.top + frame.right + frame.bottom == 0) {
       // No frame from the window manager: the border the program draws itself, if any.
@@ -157,8 +168,10 @@ TEST_P(DesktopConformance, GeometryPerKindReadsBackThroughHideShowAndTheTray) {
     }
     const float frame_width = 15.0f * static_cast<float>(frame.left + frame.right);
     const float frame_height = 15.0f * static_cast<float>(frame.top + frame.bottom);
-    EXPECT_EQ(window.ClientWidth(), placed.width - frame_width);
-    EXPECT_EQ(window.ClientHeight(), placed.height - frame_height);
+    if (!client_kept) {
+      EXPECT_EQ(window.ClientWidth(), placed.width - frame_width);
+      EXPECT_EQ(window.ClientHeight(), placed.height - frame_height);
+    }
 
     const Rect moved{1500, 3000, 5400, 3900};
     window.Move(moved.left, moved.top, moved.width, moved.height);

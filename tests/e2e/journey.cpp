@@ -128,6 +128,12 @@ void Journey::ClickAt(QPoint at, int button) {
         },
         3000);
     at += top->geometry().topLeft() - was;
+    // And until the screen shows it there, as a user sees it before clicking: a
+    // compositing window manager (mutter) draws a window mapped or moved a moment ago
+    // only with a later frame, at times some hundred milliseconds after the server has it.
+    const QPoint inside = at - top->geometry().topLeft();
+    const PixelRect patch{std::max(inside.x() - 4, 0), std::max(inside.y() - 4, 0), 8, 8};
+    Wait([&] { return x_->ScreenShows(window, patch).value_or(true); }, 3000);
   }
   // Not "--sync": it waits for a move that never comes when the pointer is there already.
   Shell("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) +

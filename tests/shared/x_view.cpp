@@ -135,6 +135,28 @@ std::optional<PixelRect> XView::ViewablePlace(std::uint32_t window) const {
   return Geometry(window);
 }
 
+std::optional<bool> XView::ScreenShows(std::uint32_t window, PixelRect patch) const {
+  Display* d = D(display_);
+  int opcode = 0, event = 0, error = 0;
+  if (XQueryExtension(d, "XWAYLAND", &opcode, &event, &error)) return std::nullopt;
+  const PixelRect at = Geometry(window);
+  XImage* own = XGetImage(d, window, patch.x, patch.y, static_cast<unsigned>(patch.width),
+                          static_cast<unsigned>(patch.height), AllPlanes, ZPixmap);
+  XImage* shown = XGetImage(d, DefaultRootWindow(d), at.x + patch.x, at.y + patch.y,
+                            static_cast<unsigned>(patch.width), static_cast<unsigned>(patch.height),
+                            AllPlanes, ZPixmap);
+  std::optional<bool> same;
+  if (own && shown) {
+    same = true;
+    for (int y = 0; y < patch.height; ++y)
+      for (int x = 0; x < patch.width; ++x)
+        if ((XGetPixel(shown, x, y) & 0xffffff) != (XGetPixel(own, x, y) & 0xffffff)) same = false;
+  }
+  if (own) XDestroyImage(own);
+  if (shown) XDestroyImage(shown);
+  return same;
+}
+
 PixelRect XView::Screen() const {
   Display* d = D(display_);
   return {0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};

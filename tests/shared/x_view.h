@@ -45,6 +45,12 @@ class XView {
   // The same while the window is mapped and viewable; nothing otherwise.
   std::optional<PixelRect> ViewablePlace(std::uint32_t window) const;
   PixelRect Screen() const;
+  // Whether the screen shows the window's own pixels over a patch of it (in window
+  // coordinates): a compositing window manager draws a window mapped or moved a moment
+  // ago only with its next frame, and until then the screen can show something else
+  // there. Nothing where the screen cannot be read back (under XWayland the root window
+  // reads black) or the patch is not inside the window.
+  std::optional<bool> ScreenShows(std::uint32_t window, PixelRect patch) const;
   // The RandR monitors as xrandr lists them, the primary first (empty without xrandr).
   std::vector<PixelRect> Monitors();
   bool HasState(std::uint32_t window, const char* state) const;

@@ -427,6 +427,24 @@ void QtWindow::AskFrameBeforeMapping() {
   Move(place.left, place.top, place.width, place.height);
 }
 
+// A window manager lets go of a window that is unmapped by putting it back on the root
+// window, and some put the client where the frame's corner was (mutter), whatever the
+// gravity: mapped there again, it would come back a caption bar higher. The client is put
+// back first, once the window manager is done with it; mapped before that, the window
+// could be taken back on while it still sits in the old frame.
+void QtWindow::KeepPlaceThroughWithdraw() {
+  if (top_->isVisible() || !kept_) return;
+  const QRect kept = *kept_;
+  kept_.reset();
+  XCalls* x = desktop_.X();
+  if (!x || handle_ == 0) return;
+  x->AwaitWithdrawn(handle_, kFrameAnswerMs);
+  const auto [left, top] = x->Origin(handle_);
+  if (left != kept.x() || top != kept.y()) x->MoveTo(handle_, kept.x(), kept.y());
+  // The toolkit may have heard of the withdraw's move already.
+  if (top_->geometry() != kept) top_->setGeometry(kept);
+}
+
 // The window's place is kept as where its client area is, and the frame is added by
 // the figures of the frame: Qt's frame-inclusive position depends on frame margins it
 // forgets while the window is unmapped, and a window hidden and shown again (the tray)
@@ -456,6 +474,7 @@ void QtWindow::PlaceClient(int left, int top, int width, int height) {
   placed_ = QRect(left, top, width + frame.left + frame.right, height + frame.top + frame.bottom);
   // A client geometry: the window manager puts the client there and its frame around it.
   top_->setGeometry(left + frame.left, top + frame.top, width, height);
+  if (!top_->isVisible() && kept_) kept_ = top_->geometry();
 }
 
 void QtWindow::FitClient() {
@@ -502,6 +521,7 @@ void QtWindow::FitAll() {
 
 void QtWindow::Show() {
   FitAll();
+  KeepPlaceThroughWithdraw();
   AskFrameBeforeMapping();
   top_->setAttribute(Qt::WA_ShowWithoutActivating, false);
   top_->windowHandle()->setProperty("_q_showWithoutActivating", false);
@@ -515,6 +535,7 @@ void QtWindow::ShowWithoutActivating() {
   // The attribute reaches the native window only when it is made; the window's property
   // is what the xcb backend reads at each map (a user time of 0: the window manager
   // does not give it the focus).
+  KeepPlaceThroughWithdraw();
   AskFrameBeforeMapping();
   top_->setAttribute(Qt::WA_ShowWithoutActivating, true);
   top_->windowHandle()->setProperty("_q_showWithoutActivating", true);
@@ -548,7 +569,10 @@ void QtWindow::KeepPlaceInDrawnFrame() {
     return;
   // Where the window was put, not where the toolkit last heard it is: while the window
   // manager frames it, that can be the client's place inside the new frame.
-  const QRect outer = placed_;
+  QRect outer = placed_;
+  if (desktop_.KeepsClientSizeOnceFramed())
+    outer.setSize(
+        QSize(top_->width() + drawn.left + drawn.right, top_->height() + drawn.top + drawn.bottom));
   Move(desktop_.TwipsX(outer.x()), desktop_.TwipsY(outer.y()), desktop_.TwipsX(outer.width()),
        desktop_.TwipsY(outer.height()));
 }
@@ -568,6 +592,7 @@ void QtWindow::Exposed() {
 }
 
 void QtWindow::Hide() {
+  if (top_->isVisible()) kept_ = top_->geometry();
   top_->hide();
 }
 

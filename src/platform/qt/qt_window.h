@@ -214,6 +214,9 @@ class QtWindow : public platform::Window {
   // Before a hidden window is mapped: the frame asked for again (its owner or its layer
   // may have changed it), and the window put back at its place inside the new one.
   void AskFrameBeforeMapping();
+  // Before a hidden window is mapped again: once the window manager has let go of it,
+  // its client area is put back where it was kept, should the withdraw have moved it.
+  void KeepPlaceThroughWithdraw();
 
   QtDesktop& desktop_;
   platform::WindowForm form_;
@@ -231,6 +234,9 @@ class QtWindow : public platform::Window {
   // The frame the client area's place was last worked out with.
   std::optional<FrameExtents> reckoned_;
   QRect placed_;  // the outer place then set, in pixels
+  // Where the client area is to come back when shown again, from its hide to its next
+  // show (a window never shown yet is where the toolkit puts it at its first map).
+  std::optional<QRect> kept_;
   std::vector<std::unique_ptr<QtControlBase>> controls_;
   std::map<std::string, QtControlBase*> by_name_;
   std::map<std::string, QButtonGroup*> groups_;

@@ -49,7 +49,12 @@ bool FrameRequestAnswered(WindowManager manager, bool frameless) {
 }
 
 bool KeepsPlaceOnceFramed(WindowManager manager) {
-  return manager == WindowManager::kXfwm || manager == WindowManager::kKwin;
+  return manager == WindowManager::kXfwm || manager == WindowManager::kKwin ||
+         manager == WindowManager::kMutter;
+}
+
+bool KeepsClientSizeOnceFramed(WindowManager manager) {
+  return manager == WindowManager::kMutter;
 }
 
 }  // namespace jorv::qt

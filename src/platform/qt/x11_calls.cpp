@@ -226,6 +226,49 @@ std::optional<std::array<int, 4>> XCalls::RequestFrameExtents(std::uint32_t wind
   }
 }
 
+bool XCalls::AwaitWithdrawn(std::uint32_t window, int wait_ms) {
+  Display* d = D(display_);
+  auto withdrawn = [&] {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, window, &root, &parent, &children, &count)) return true;  // gone
+    if (children) XFree(children);
+    if (parent != root) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom wm_state = Intern(d, "WM_STATE");
+    bool managed = false;
+    if (XGetWindowProperty(d, window, wm_state, 0, 1, False, wm_state, &type, &format, &items,
+                           &after, &data) == Success &&
+        data && format == 32 && items == 1)
+      managed = *reinterpret_cast<const long*>(data) != WithdrawnState;
+    if (data) XFree(data);
+    return !managed;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    if (withdrawn()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+std::array<int, 2> XCalls::Origin(std::uint32_t window) {
+  Display* d = D(display_);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
+void XCalls::MoveTo(std::uint32_t window, int x, int y) {
+  XMoveWindow(D(display_), window, x, y);
+  Sync();
+}
+
 void XCalls::Raise(std::uint32_t window) {
   XRaiseWindow(D(display_), window);
   Sync();

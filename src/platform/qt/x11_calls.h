@@ -75,6 +75,14 @@ class XCalls {
   // waited for until it is set, at most wait_ms. Nothing when no window manager that
   // answers such a request runs.
   std::optional<std::array<int, 4>> RequestFrameExtents(std::uint32_t window, int wait_ms);
+  // Waits, at most wait_ms, until the window manager has let go of a window the program
+  // unmapped: the window is a child of the root again and its WM_STATE is gone or
+  // Withdrawn. True once it has (at once where no window manager had taken it on).
+  bool AwaitWithdrawn(std::uint32_t window, int wait_ms);
+  // Where the window's top-left corner is on the screen.
+  std::array<int, 2> Origin(std::uint32_t window);
+  // Moves an unmapped window's top-left corner to a point of the screen.
+  void MoveTo(std::uint32_t window, int x, int y);
   // One round trip: every request sent so far has reached the server.
   void Sync();
 
