@@ -31,20 +31,11 @@ open_faults() {
     kwin) faults+=(ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) ;;
   esac
   case "$1" in
-    # The toggle holds here; it is the launch click before it that is lost at times (the
-    # MSIE button, below).
-    mutter-x11) faults+=(TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) ;;
     # Chromium shows no page within 20 s under kwin (8 starts of 8).
     kwin) faults+=(ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/Chromium) ;;
     # At times webshell answers a leave of full screen after the palette's 1.5 s: showing
     # the three bars alone takes 170-630 ms on a loaded machine, then the wait for mutter.
     mutter-wayland) faults+=(ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/WebshellX11) ;;
-  esac
-  case "$1" in
-    # The palette moved while hidden is shown off the place set (1 px right, 15 px up,
-    # 2 px wider, on X and under Wayland alike); once mutter has framed it the place is
-    # not put back (see KeepsPlaceOnceFramed).
-    mutter-x11 | mutter-wayland) faults+=(TopmostShowTakesNoActivationFromOwnOrForeignWindows) ;;
   esac
   local IFS='|'
   echo "${faults[*]}"

@@ -211,6 +211,7 @@ TEST_P(DesktopConformance, TopmostShowTakesNoActivationFromOwnOrForeignWindows) 
   platform::Window& palette = Make(WindowKind::kToolWindow);
   palette.Move(9000, 1500, palette.Width(), palette.Height());
   const Rect place = palette.Place();
+  const float client_width = palette.ClientWidth();
   ASSERT_TRUE(ShowTopmost(palette));
   EXPECT_TRUE(h().RunUntil([&] { return h().Topmost(palette.Handle()); }));
   EXPECT_TRUE(h().RunUntil([&] { return h().Above(palette.Handle(), first.Handle()); }));
@@ -219,7 +220,12 @@ TEST_P(DesktopConformance, TopmostShowTakesNoActivationFromOwnOrForeignWindows) 
   EXPECT_EQ(h().ActiveWindow(), first.Handle());
   EXPECT_EQ(palette.Left(), place.left);
   EXPECT_EQ(palette.Top(), place.top);
-  EXPECT_EQ(palette.Width(), place.width);
+  // Where the client area keeps its size once framed, the outer size takes the frame's.
+  if (h().KeepsClientSizeOnceFramed()) {
+    EXPECT_EQ(palette.ClientWidth(), client_width);
+  } else {
+    EXPECT_EQ(palette.Width(), place.width);
+  }
 
   // An ordinary window shown and activated afterwards: the palette stays above it.
   platform::WindowForm dialog_form = TestForm(WindowKind::kFixedDialog);
