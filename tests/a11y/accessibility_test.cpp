@@ -144,8 +144,13 @@ class Program {
     std::filesystem::create_directories(home_ + "/config/JORV");
     std::ofstream(home_ + "/config/JORV/settings.ini")
         << "[JORV/Options]\nShowSplash=0\nDefaultLaunch=0\nToolTips=-1\n";
+    // A process group of its own, so that the browser it starts ends with it: the program
+    // leaves a browser it started running when it is killed, as any browser outlives its
+    // remote, and a browser left open covers the windows of the tests that follow.
     pid_ = fork();
+    if (pid_ > 0) setpgid(pid_, pid_);
     if (pid_ != 0) return;
+    setpgid(0, 0);
     setenv("HOME", home_.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
@@ -159,8 +164,9 @@ class Program {
   }
   ~Program() {
     if (pid_ > 0) {
-      kill(pid_, SIGTERM);
+      kill(-pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
+      kill(-pid_, SIGKILL);
     }
     std::error_code ignored;
     std::filesystem::remove_all(home_, ignored);
