@@ -199,6 +199,21 @@ class Journeys : public Journey, public ::testing::WithParamInterface<BrowserCas
     auto url = state().Browser.Get<platform::BrowserMemberId::kLocationURL>();
     return url ? *url : "<failed>";
   }
+  // With the browser at two after one: the toolbar's Back, Forward, Reload and Home, each
+  // checked where the browser then is (Reload by the page server's count of loads).
+  void BackForwardReloadHome(const std::string& one, const std::string& two,
+                             const std::string& home) {
+    ClickToolbarButton("Back");
+    EXPECT_TRUE(Wait([&] { return BrowserAt() == one; })) << BrowserAt();
+    ClickToolbarButton("Forward");
+    EXPECT_TRUE(Wait([&] { return BrowserAt() == two; })) << BrowserAt();
+    const int loads = pages().Hits("two.html");
+    ClickToolbarButton("Reload");
+    EXPECT_TRUE(Wait([&] { return pages().Hits("two.html") == loads + 1; }))
+        << "Reload did not load the page again";
+    ClickToolbarButton("Home");
+    EXPECT_TRUE(Wait([&] { return BrowserAt() == home; })) << BrowserAt();
+  }
   bool HasFocus(platform::Control& control) {
     QWidget* widget = WidgetOf(control);
     return widget && widget->hasFocus();
@@ -403,16 +418,7 @@ TEST_F(Journeys, BackForwardStopHomeAndReloadDoWhatTheySay) {
   ASSERT_TRUE(Wait([&] { return Location() == " " + two && Status() == " Done"; }))
       << Location() << " / " << Status() << " / " << BrowserAt();
 
-  ClickToolbarButton("Back");
-  EXPECT_TRUE(Wait([&] { return BrowserAt() == one; })) << BrowserAt();
-  ClickToolbarButton("Forward");
-  EXPECT_TRUE(Wait([&] { return BrowserAt() == two; })) << BrowserAt();
-  const int loads = pages().Hits("two.html");
-  ClickToolbarButton("Reload");
-  EXPECT_TRUE(Wait([&] { return pages().Hits("two.html") == loads + 1; }))
-      << "Reload did not load the page again";
-  ClickToolbarButton("Home");
-  EXPECT_TRUE(Wait([&] { return BrowserAt() == kHome; })) << BrowserAt();
+  BackForwardReloadHome(one, two, kHome);
 
   // Stop, while a page is still loading: the browser says it stopped. While it loads,
   // the status line names the page being opened, not the one being left, also when a
@@ -1112,16 +1118,7 @@ TEST_F(ChromiumJourneys, ATypedAddressAndBackForwardHomeAndReloadDoWhatTheySay) 
   ASSERT_TRUE(Wait([&] { return Location() == " " + two && Status() == " Done"; }))
       << Location() << " / " << Status();
 
-  ClickToolbarButton("Back");
-  EXPECT_TRUE(Wait([&] { return BrowserAt() == one; })) << BrowserAt();
-  ClickToolbarButton("Forward");
-  EXPECT_TRUE(Wait([&] { return BrowserAt() == two; })) << BrowserAt();
-  const int loads = pages().Hits("two.html");
-  ClickToolbarButton("Reload");
-  EXPECT_TRUE(Wait([&] { return pages().Hits("two.html") == loads + 1; }))
-      << "Reload did not load the page again";
-  ClickToolbarButton("Home");
-  EXPECT_TRUE(Wait([&] { return BrowserAt() == home_page_; })) << BrowserAt();
+  BackForwardReloadHome(one, two, home_page_);
 }
 
 TEST_F(ChromiumJourneys, ExitBothEndsChromiumWithThePalette) {
