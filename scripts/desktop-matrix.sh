@@ -24,13 +24,6 @@ cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)
 open_faults() {
   local faults=()
   case "$1" in
-    # Moved by the user and shown again from the tray, the palette is at times framed
-    # again at the place the program last set, not where it was moved to (moved to
-    # 100,150, back at 514,511), or reads 0,0 just as it shows: the click on exit then
-    # misses, or the place kept is not the one seen (3 runs in 11).
-    kwin) faults+=(ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) ;;
-  esac
-  case "$1" in
     # Chromium shows no page within 20 s under kwin (8 starts of 8).
     kwin) faults+=(ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/Chromium) ;;
     # At times webshell answers a leave of full screen after the palette's 1.5 s: showing

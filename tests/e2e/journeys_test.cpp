@@ -690,6 +690,12 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
   EXPECT_TRUE(Wait([&] { return Ended(pid); }, 5000)) << "the browser is still running";
 }
 
+std::string Describe(const std::optional<PixelRect>& place) {
+  if (!place) return "not on the screen";
+  return std::to_string(place->width) + "x" + std::to_string(place->height) + "+" +
+         std::to_string(place->x) + "+" + std::to_string(place->y);
+}
+
 TEST_F(Journeys, ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) {
   JORV_REQUIRE_TRAY();
   ASSERT_TRUE(Start());
@@ -702,12 +708,19 @@ TEST_F(Journeys, ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) {
     const auto p = Place(PaletteWindow());
     return p && p->x > 90 && p->x < 110 && palette().window().Left() < 110 * 15;
   }));
+  const auto moved = Place(PaletteWindow());
   Click(palette().cmdMin());
   ASSERT_TRUE(Wait([&] { return !Place(PaletteWindow()); }));
   ASSERT_TRUE(platform().tray().Deliver(
       platform::TrayClick::kPress));  // the icon's press; the journey above clicks it
-  ASSERT_TRUE(Wait([&] { return Place(PaletteWindow()).has_value(); }));
-  const auto before = Place(PaletteWindow());
+  // Back where the user left it, once the window manager has framed it again (just as it
+  // is mapped, the client can read at the corner of a frame not yet placed).
+  std::optional<PixelRect> before;
+  EXPECT_TRUE(Wait([&] {
+    before = Place(PaletteWindow());
+    return before && before->x == moved->x && before->y == moved->y;
+  })) << "moved to "
+      << Describe(moved) << ", back from the tray at " << Describe(before);
 
   Click(palette().cmdExit());
   ASSERT_TRUE(Wait([&] { return program().Ended(); }));
@@ -722,12 +735,6 @@ TEST_F(Journeys, ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) {
   ASSERT_TRUE(before && after);
   EXPECT_EQ(after->x, before->x);
   EXPECT_EQ(after->y, before->y);
-}
-
-std::string Describe(const std::optional<PixelRect>& place) {
-  if (!place) return "not on the screen";
-  return std::to_string(place->width) + "x" + std::to_string(place->height) + "+" +
-         std::to_string(place->x) + "+" + std::to_string(place->y);
 }
 
 // On two monitors: the palette starts centred on the primary one and the browser goes full

@@ -592,7 +592,14 @@ void QtWindow::Exposed() {
 }
 
 void QtWindow::Hide() {
-  if (top_->isVisible()) kept_ = top_->geometry();
+  if (top_->isVisible()) {
+    kept_ = top_->geometry();
+    // Where the window is now, moved by the user or the program, is where it is to be
+    // put back once it is framed again: the place last set may be long out of date.
+    const FrameExtents frame = Frame();
+    reckoned_ = frame;
+    placed_ = kept_->marginsAdded(QMargins(frame.left, frame.top, frame.right, frame.bottom));
+  }
   top_->hide();
 }
 

@@ -231,9 +231,10 @@ class QtWindow : public platform::Window {
   int last_client_height_ = -1;
   // The frame the window manager said it draws around this window, once it has.
   mutable std::optional<FrameExtents> frame_;
-  // The frame the client area's place was last worked out with.
+  // The frame the client area's place was last worked out with, and the outer place then
+  // set, in pixels: by the program, or as the window was when it was hidden.
   std::optional<FrameExtents> reckoned_;
-  QRect placed_;  // the outer place then set, in pixels
+  QRect placed_;
   // Where the client area is to come back when shown again, from its hide to its next
   // show (a window never shown yet is where the toolkit puts it at its first map).
   std::optional<QRect> kept_;
