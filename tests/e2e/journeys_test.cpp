@@ -777,12 +777,9 @@ TEST_F(Journeys, OnTwoMonitorsThePaletteStartsOnThePrimaryAndItsPlaceOnTheOtherS
   ASSERT_TRUE(before && after);
   EXPECT_TRUE(other.contains(after->x, after->y))
       << "the palette did not come back on its monitor: " << Describe(after);
-  // Where it left, but for the frame: under this window manager the place read back after
-  // a show is off by the difference between its frame and the one assumed before mapping
-  // (an open fault of its own, held out of the other desktops' runs too).
-  constexpr int kFrame = 32;
-  EXPECT_NEAR(after->x, before->x, kFrame) << Describe(after) << " left at " << Describe(before);
-  EXPECT_NEAR(after->y, before->y, kFrame) << Describe(after) << " left at " << Describe(before);
+  // Exactly where it left.
+  EXPECT_EQ(after->x, before->x) << Describe(after) << " left at " << Describe(before);
+  EXPECT_EQ(after->y, before->y) << Describe(after) << " left at " << Describe(before);
 }
 
 TEST_P(Journeys, OnTwoMonitorsTheBrowserGoesFullScreenOnThePalettesMonitor) {
