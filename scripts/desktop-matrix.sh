@@ -15,6 +15,8 @@ journeys='LaunchAtStartUpShowsTheBrowserFullScreenWithoutAClick|ATypedAddressNav
 journeys+='|TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor'
 journeys+='|MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack'
 journeys+='|EveryOptionIsSavedAtOnceAndApplied|ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere'
+# The palette's sizes, each whole inside the frame the window manager draws.
+journeys+='|ShrinkGrowButtonSizesAndCustomiseGiveThePaletteItsSize'
 # The browsers' answer to a set of the mode comes once the window manager holds it.
 browsers='^Browsers/ConformanceLaunch\\.ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/(WebshellX11|Chromium)( |$)'
 cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)(/webshell)?( |\$)|$browsers"

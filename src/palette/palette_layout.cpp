@@ -124,8 +124,12 @@ void PaletteWindow::LayoutPalette(const std::string& LayoutName, std::int16_t Pl
   // What the caption bar and the borders take.
   auto& form = window();
   const std::int32_t frame = RoundTwips(D(form.Height()) - D(form.ClientHeight()));
+  // The width holds the side borders and a margin of 50 twips: 80 where the borders are
+  // the pixel each side counted before the window manager has drawn its frame, more where
+  // it draws them wider (the top row's right-hand buttons were cut off there).
+  const float across = static_cast<float>(50 + RoundTwips(D(form.Width()) - D(form.ClientWidth())));
   // Resize, keeping the place, and note whether the palette is collapsed.
-  const float full_width = 80 + row + state.ToolbarWidth;
+  const float full_width = across + row + state.ToolbarWidth;
   const float toolbar = static_cast<float>(frame + state.ToolbarHeight);
   if (LayoutName == kFullWidth) {
     form.Move(
@@ -139,7 +143,7 @@ void PaletteWindow::LayoutPalette(const std::string& LayoutName, std::int16_t Pl
     form.Move(form.Left(), form.Top(), full_width, toolbar);
     state.NarrowLayout = false;
   } else if (LayoutName == kNarrow) {
-    form.Move(form.Left(), form.Top(), bar.ButtonWidth() + 80,
+    form.Move(form.Left(), form.Top(), bar.ButtonWidth() + across,
               bar.ButtonHeight() + static_cast<float>(frame) + 80);
     state.NarrowLayout = true;
   }

@@ -141,9 +141,9 @@ TEST_P(DesktopConformance, GeometryPerKindReadsBackThroughHideShowAndTheTray) {
     EXPECT_EQ(built.top, 1500);
 
     // Placed and sized while hidden, as the palette's load and CenterForm do, and shown:
-    // the place is kept inside the frame this window manager draws, whatever frame was
-    // counted before it had drawn one (where the client area keeps its size then, the
-    // outer size takes the difference of the frames).
+    // the corner is kept, and the client area keeps the size the controls were laid out
+    // for, inside the frame this window manager draws, whatever frame was counted before
+    // it had drawn one.
     const Rect placed{3000, 2250, 6000, 4500};
     window.Move(placed.left, placed.top, placed.width, placed.height);
     expect_place(placed, "moved while hidden");
@@ -151,15 +151,10 @@ TEST_P(DesktopConformance, GeometryPerKindReadsBackThroughHideShowAndTheTray) {
     const float client_height = window.ClientHeight();
     ASSERT_TRUE(ShowTopmost(window));
     h().Settle();
-    const bool client_kept = h().KeepsClientSizeOnceFramed();
-    if (client_kept) {
-      EXPECT_EQ(window.Place().left, placed.left) << "shown topmost";
-      EXPECT_EQ(window.Place().top, placed.top) << "shown topmost";
-      EXPECT_EQ(window.ClientWidth(), client_width);
-      EXPECT_EQ(window.ClientHeight(), client_height);
-    } else {
-      expect_place(placed, "shown topmost");
-    }
+    EXPECT_EQ(window.Place().left, placed.left) << "shown topmost";
+    EXPECT_EQ(window.Place().top, placed.top) << "shown topmost";
+    EXPECT_EQ(window.ClientWidth(), client_width) << "shown topmost";
+    EXPECT_EQ(window.ClientHeight(), client_height) << "shown topmost";
     FramePixels frame = h().FrameAround(window.Handle());
     if (frame.left + frame.top + frame.right + frame.bottom == 0) {
       // No frame from the window manager: the border the program draws itself, if any.
@@ -168,10 +163,8 @@ TEST_P(DesktopConformance, GeometryPerKindReadsBackThroughHideShowAndTheTray) {
     }
     const float frame_width = 15.0f * static_cast<float>(frame.left + frame.right);
     const float frame_height = 15.0f * static_cast<float>(frame.top + frame.bottom);
-    if (!client_kept) {
-      EXPECT_EQ(window.ClientWidth(), placed.width - frame_width);
-      EXPECT_EQ(window.ClientHeight(), placed.height - frame_height);
-    }
+    EXPECT_EQ(window.Place().width, client_width + frame_width) << "shown topmost";
+    EXPECT_EQ(window.Place().height, client_height + frame_height) << "shown topmost";
 
     const Rect moved{1500, 3000, 5400, 3900};
     window.Move(moved.left, moved.top, moved.width, moved.height);
@@ -220,12 +213,8 @@ TEST_P(DesktopConformance, TopmostShowTakesNoActivationFromOwnOrForeignWindows) 
   EXPECT_EQ(h().ActiveWindow(), first.Handle());
   EXPECT_EQ(palette.Left(), place.left);
   EXPECT_EQ(palette.Top(), place.top);
-  // Where the client area keeps its size once framed, the outer size takes the frame's.
-  if (h().KeepsClientSizeOnceFramed()) {
-    EXPECT_EQ(palette.ClientWidth(), client_width);
-  } else {
-    EXPECT_EQ(palette.Width(), place.width);
-  }
+  // The client area keeps its size once framed; the outer size takes the frame's.
+  EXPECT_EQ(palette.ClientWidth(), client_width);
 
   // An ordinary window shown and activated afterwards: the palette stays above it.
   platform::WindowForm dialog_form = TestForm(WindowKind::kFixedDialog);

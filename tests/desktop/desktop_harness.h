@@ -71,10 +71,6 @@ class DesktopHarness {
   // The frame's boxes, or nothing when this desktop draws no frames to ask about.
   virtual std::optional<FrameBoxes> Boxes(platform::WindowHandle window) = 0;
 
-  // True where a window framed otherwise than its place was worked out with keeps its
-  // client area's size, and its outer size takes the difference (window_manager.h).
-  virtual bool KeepsClientSizeOnceFramed() { return false; }
-
   // The frame the window manager drew around one of the program's shown windows, in
   // pixels (all 0 for none).
   virtual FramePixels FrameAround(platform::WindowHandle window) = 0;

@@ -92,8 +92,6 @@ class QtHarness final : public DesktopHarness {
         x && qt::OffersMaximiseWithResize(qt::WindowManagerNamed(x->WindowManagerName()))};
   }
 
-  bool KeepsClientSizeOnceFramed() override { return desktop_.KeepsClientSizeOnceFramed(); }
-
   std::vector<MonitorPixels> Monitors() override {
     std::vector<MonitorPixels> seen;
     for (const PixelRect& m : x_->Monitors())

@@ -232,6 +232,32 @@ bool Journey::ClientMatchesTheForm() {
   return place->width == width && place->height == height;
 }
 
+std::string Journey::CutControls() {
+  const auto place = Place(PaletteWindow());
+  if (!place) return "the whole palette";
+  auto& p = palette();
+  const int status_below = static_cast<int>(50.0f * static_cast<float>(state().ButtonSize) /
+                                            platform_->desktop().TwipsPerPixelY());
+  const std::pair<platform::Control*, int> shown[] = {
+      {&p.cmdMin(), 0},
+      {&p.cmdMax(), 0},
+      {&p.cmdExit(), 0},
+      {&p.cmdHelp(), 0},
+      {&p.cmdSetup(), 0},
+      {&p.txtLocation(), 0},
+      {&p.lblStatus(), status_below},
+  };
+  std::string cut;
+  for (const auto& [control, may_hang] : shown) {
+    const QWidget* widget = WidgetOf(*control);
+    if (!widget || !widget->isVisible()) continue;
+    const QRect at(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    if (at.x() + at.width() > place->width || at.y() + at.height() - may_hang > place->height + 1)
+      cut += (cut.empty() ? "" : ", ") + control->Name();
+  }
+  return cut;
+}
+
 void Journey::Screenshot(const std::string& name) {
   // One folder per desktop (with-desktop.sh names it), so that they can be set side by side.
   const char* desktop = std::getenv("JORV_DESKTOP");

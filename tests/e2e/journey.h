@@ -86,6 +86,10 @@ class Journey : public ::testing::Test {
 
   // The palette's client area on the screen has the size the program laid out.
   bool ClientMatchesTheForm();
+  // The palette's controls that the window manager's frame cuts: each one that reaches
+  // past the client area as the X server has it (the status line may leave the lowest
+  // 50 twips a button size below, as the layout puts it), by name; empty when none is cut.
+  std::string CutControls();
 
   // A picture of the whole screen, kept under the build folder's screenshots/.
   void Screenshot(const std::string& name);

@@ -359,6 +359,8 @@ TEST_F(Journeys, LaunchAtStartUpShowsTheBrowserFullScreenWithoutAClick) {
   EXPECT_TRUE(StackedAbove(PaletteWindow(), browser));
   EXPECT_TRUE(MsiePressed());
   EXPECT_TRUE(palette().mnuMSIE().Enabled()) << "a launch at start-up leaves the item enabled";
+  // Whole in the frame this window manager draws, whatever frame the layout counted.
+  EXPECT_EQ(CutControls(), "") << "cut by the frame";
 }
 
 TEST_F(Journeys, ATypedAddressNavigatesAndJoinsTheHistory) {
@@ -922,6 +924,7 @@ TEST_F(Journeys, ShrinkGrowButtonSizesAndCustomiseGiveThePaletteItsSize) {
   ASSERT_NE(grow, nullptr);
   ClickAt(menu->mapToGlobal(menu->actionGeometry(grow).center()));
   EXPECT_TRUE(Wait([&] { return ClientMatchesTheForm() && width() == full_width; }));
+  EXPECT_EQ(CutControls(), "") << "grown";
 
   // The three button sizes, chosen in the options dialog.
   Click(palette().cmdSetup());
@@ -931,6 +934,7 @@ TEST_F(Journeys, ShrinkGrowButtonSizesAndCustomiseGiveThePaletteItsSize) {
     Click(program().frmMain->options().frmOptions->optButtonSize(size));
     EXPECT_TRUE(Wait([&] { return Stored()["ButtonSize"] == std::to_string(size + 1); }));
     EXPECT_TRUE(Wait([&] { return ClientMatchesTheForm(); })) << "size " << size + 1;
+    EXPECT_EQ(CutControls(), "") << "size " << size + 1;
     if (size > 0) {
       EXPECT_GT(height(), previous) << "size " << size + 1;
     }

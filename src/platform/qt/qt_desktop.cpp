@@ -384,10 +384,6 @@ bool QtDesktop::RaiseRequestActivates() const {
   return x_ && jorv::qt::RaiseRequestActivates(WindowManagerNamed(x_->WindowManagerName()));
 }
 
-bool QtDesktop::KeepsClientSizeOnceFramed() const {
-  return x_ && jorv::qt::KeepsClientSizeOnceFramed(WindowManagerNamed(x_->WindowManagerName()));
-}
-
 void QtDesktop::SetOwnTransientFor(WindowHandle window, WindowHandle owner) const {
   if (!x_) return;
   x_->SetTransientFor(window, owner);

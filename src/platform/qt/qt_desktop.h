@@ -112,8 +112,6 @@ class QtDesktop : public platform::Desktop {
   // Whether the window manager takes the program's own raise of a window for a request
   // for the activation (see window_manager.h).
   bool RaiseRequestActivates() const;
-  // Whether that put-back keeps the client area's size rather than the outer size.
-  bool KeepsClientSizeOnceFramed() const;
   // Makes one of the program's top-level windows transient for another (0: for none)
   // in a way the window manager acts on.
   void SetOwnTransientFor(platform::WindowHandle window, platform::WindowHandle owner) const;

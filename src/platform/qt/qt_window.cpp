@@ -418,13 +418,20 @@ bool QtWindow::AskFrame() {
 void QtWindow::AskFrameBeforeMapping() {
   if (top_->isVisible()) return;
   const FrameExtents before = Frame();
-  const Rect place = Place();
+  const QPoint corner = top_->geometry().topLeft() - QPoint(before.left, before.top);
   if (!AskFrame()) return;
   const FrameExtents now = *frame_;
   if (now.left == before.left && now.top == before.top && now.right == before.right &&
       now.bottom == before.bottom)
     return;
-  Move(place.left, place.top, place.width, place.height);
+  PlaceFrameKeepingClient(corner);
+}
+
+void QtWindow::PlaceFrameKeepingClient(QPoint corner) {
+  const FrameExtents frame = Frame();
+  Move(desktop_.TwipsX(corner.x()), desktop_.TwipsY(corner.y()),
+       desktop_.TwipsX(top_->width() + frame.left + frame.right),
+       desktop_.TwipsY(top_->height() + frame.top + frame.bottom));
 }
 
 // A window manager lets go of a window that is unmapped by putting it back on the root
@@ -568,13 +575,10 @@ void QtWindow::KeepPlaceInDrawnFrame() {
       drawn.bottom == was.bottom)
     return;
   // Where the window was put, not where the toolkit last heard it is: while the window
-  // manager frames it, that can be the client's place inside the new frame.
-  QRect outer = placed_;
-  if (desktop_.KeepsClientSizeOnceFramed())
-    outer.setSize(
-        QSize(top_->width() + drawn.left + drawn.right, top_->height() + drawn.top + drawn.bottom));
-  Move(desktop_.TwipsX(outer.x()), desktop_.TwipsY(outer.y()), desktop_.TwipsX(outer.width()),
-       desktop_.TwipsY(outer.height()));
+  // manager frames it, that can be the client's place inside the new frame. Only the
+  // place: resizing a fixed window just framed also loses clicks on it for about a
+  // second under mutter.
+  PlaceFrameKeepingClient(placed_.topLeft());
 }
 
 void QtWindow::Exposed() {

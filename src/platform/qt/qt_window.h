@@ -208,11 +208,15 @@ class QtWindow : public platform::Window {
   // Asks the window manager for the frame it will draw once the window is mapped, as it
   // goes by the window's type and hints now; true when it answered.
   bool AskFrame();
+  // Puts the frame's corner at a place on the screen, in pixels, the client area keeping
+  // its size inside the frame now known: the controls are laid out for that area, and a
+  // window manager drawing a wider frame than counted would otherwise cut them.
+  void PlaceFrameKeepingClient(QPoint corner);
   // Once mapped: should the frame the window manager drew differ from the one its place
   // was worked out with, the window is put back at that place inside the drawn frame.
   void KeepPlaceInDrawnFrame();
   // Before a hidden window is mapped: the frame asked for again (its owner or its layer
-  // may have changed it), and the window put back at its place inside the new one.
+  // may have changed it), and the window put back at its place around the new one.
   void AskFrameBeforeMapping();
   // Before a hidden window is mapped again: once the window manager has let go of it,
   // its client area is put back where it was kept, should the withdraw have moved it.

@@ -53,8 +53,4 @@ bool KeepsPlaceOnceFramed(WindowManager manager) {
          manager == WindowManager::kMutter;
 }
 
-bool KeepsClientSizeOnceFramed(WindowManager manager) {
-  return manager == WindowManager::kMutter;
-}
-
 }  // namespace jorv::qt

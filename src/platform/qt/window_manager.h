@@ -46,7 +46,10 @@ bool FrameRequestAnswered(WindowManager manager, bool frameless);
 
 // Whether a window, once its frame is drawn, is put back at the place that was set when
 // that frame differs from the one the place was worked out with (xfwm4, kwin, mutter:
-// none of them answers the frame request with the frame it draws).
+// none of them answers the frame request with the frame it draws). The client area keeps
+// its size, and the frame grows or shrinks around it: kwin's caption bar is twice the
+// height counted, and xfwm4's borders wider, so that keeping the outer size cut the
+// palette's location box and status line (kwin), and its right-hand buttons (xfwm4).
 bool KeepsPlaceOnceFramed(WindowManager manager);
 
 // True where a raise the client asks for itself (a ConfigureRequest to stack the window
@@ -62,12 +65,6 @@ bool RaiseRequestActivates(WindowManager manager);
 // unmapped leader) into the highest layer of its window group: with a topmost window in
 // the group, every dialog of the program shown later went above the topmost window.
 bool GroupsKeptAboveApart(WindowManager manager);
-
-// Whether that put-back keeps the client area's size, so that only the outer size takes
-// the difference of the frames (mutter). For up to about a second after the size (and
-// with it the fixed size hints) of a window it has just framed changes, mutter activates
-// the window on a click and drops the click.
-bool KeepsClientSizeOnceFramed(WindowManager manager);
 
 // True where every window the user can resize is offered maximise as well, whatever its
 // type and Motif hints (kwin: only a toolbar window is spared it, and that one cannot be
