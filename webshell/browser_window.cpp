@@ -233,6 +233,7 @@ void BrowserWindow::setFullScreen(bool on) {
   const bool entering = on && !full_screen_;
   const bool leaving = !on && full_screen_;
   full_screen_ = on;
+  if (entering || leaving) maximise_normal_ = leaving;
   reapply_full_screen_ = true;
   full_screen_set_.start();
   full_screen_action_->setChecked(on);
@@ -262,7 +263,17 @@ void BrowserWindow::followWindowManager() {
 }
 
 void BrowserWindow::applyWindowState() {
-  const Qt::WindowStates wanted = windowState().setFlag(Qt::WindowFullScreen, full_screen_);
+  // The window comes out of full-screen mode maximised, in the same request. A window
+  // shown full screen from the start never held the maximised state (the palette shows
+  // a full-screen window without maximising it) and would come back as the 1024x768
+  // window it was made. Entering, the maximised state is dropped rather than kept: the
+  // toolkit asks for each state it holds to end and then for each one wanted, so a kept
+  // one would be asked to end and to start again.
+  Qt::WindowStates wanted = windowState().setFlag(Qt::WindowFullScreen, full_screen_);
+  if (full_screen_)
+    wanted.setFlag(Qt::WindowMaximized, false);
+  else if (maximise_normal_)
+    wanted.setFlag(Qt::WindowMaximized, true);
   setWindowState(wanted);
   // The native window is what the window manager sees. Should Qt still replace it (a
   // view that asks for GL late), the new one starts without the widget's state and

@@ -37,7 +37,8 @@ class BrowserWindow : public QMainWindow {
   // - in full-screen mode the status bar stays hidden, and the menu bar or the toolbar
   //   shows only when a set turns its property from off to on; a set to off hides it, a
   //   set to the value it already holds changes nothing;
-  // - leaving full-screen mode shows each bar as its property says.
+  // - leaving full-screen mode shows each bar as its property says, in the normal window
+  //   maximised.
   bool fullScreen() const { return full_screen_; }
   void setFullScreen(bool on);
   bool toolbarOn() const { return toolbar_on_; }
@@ -115,6 +116,8 @@ class BrowserWindow : public QMainWindow {
   bool stopping_ = false;
   bool painted_ = false;  // for the start-up trace
   bool full_screen_ = false;
+  // Left full-screen mode by a set: the normal window is asked for maximised with it.
+  bool maximise_normal_ = false;
   bool reapply_full_screen_ = false;  // once, should the window manager answer late
   QElapsedTimer full_screen_set_;     // since the last set of FullScreen
   // How late the window manager's answer to a set can come; a change of mode after

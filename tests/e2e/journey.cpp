@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -173,6 +174,54 @@ void Journey::Type(const std::string& text) {
 void Journey::Key(const std::string& keys) {
   Shell("xdotool key --delay 30 " + keys);
   Run(100);
+}
+
+namespace {
+
+std::string Describe(const PixelRect& r) {
+  return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
+         "+" + std::to_string(r.y);
+}
+
+}  // namespace
+
+::testing::AssertionResult Journey::Fills(std::uint32_t window, Fill fill, int timeout_ms) {
+  std::vector<PixelRect> monitors = x_->Monitors();
+  if (monitors.empty()) monitors.push_back(x_->Screen());
+  std::string seen;
+  const auto fills = [&] {
+    const auto client = Place(window);
+    if (!client) {
+      seen = "not on the screen";
+      return false;
+    }
+    const auto [left, right, top, bottom] = x_->FrameExtents(window);
+    const PixelRect frame{client->x - left, client->y - top, client->width + left + right,
+                          client->height + top + bottom};
+    const int middle_x = frame.x + frame.width / 2, middle_y = frame.y + frame.height / 2;
+    PixelRect monitor = monitors.front();
+    for (const PixelRect& m : monitors)
+      if (middle_x >= m.x && middle_x < m.x + m.width && middle_y >= m.y &&
+          middle_y < m.y + m.height)
+        monitor = m;
+    const bool full_screen = FullScreen(window);
+    const bool maximised = x_->HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+                           x_->HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    const PixelRect wanted = fill == Fill::kMonitor ? monitor : x_->WorkArea(monitor);
+    const PixelRect& has = fill == Fill::kMonitor ? *client : frame;
+    seen = "client " + Describe(*client) + ", frame " + Describe(frame) + " (" +
+           (full_screen ? "full screen"
+            : maximised ? "maximised"
+                        : "neither full screen nor maximised") +
+           ") on the monitor " + Describe(monitor) + ", to fill " + Describe(wanted);
+    const bool states = fill == Fill::kMonitor ? full_screen : maximised && !full_screen;
+    return states && has == wanted;
+  };
+  if (Wait(fills, timeout_ms)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << (fill == Fill::kMonitor ? "not full screen on its monitor"
+                                    : "not maximised over its monitor's work area")
+         << " after " << timeout_ms << " ms: " << seen;
 }
 
 std::uint32_t Journey::PaletteWindow() {

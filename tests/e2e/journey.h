@@ -73,6 +73,16 @@ class Journey : public ::testing::Test {
   std::uint32_t BrowserWindow();
   std::optional<PixelRect> Place(std::uint32_t window) { return x_->ViewablePlace(window); }
   bool FullScreen(std::uint32_t window) { return x_->HasState(window, "_NET_WM_STATE_FULLSCREEN"); }
+  // What a window is to fill on its monitor (the one that holds the middle of its frame).
+  enum class Fill {
+    kWorkArea,  // maximised: its frame, the client with the window manager's frame around
+                // it, is the monitor's work area
+    kMonitor,   // full screen: the client covers the whole monitor
+  };
+  // Whether the window holds the states of that mode and lies so within timeout_ms: the
+  // states alone say what the window manager means to show, not what it shows. The
+  // failure says where the window is and what it was to fill.
+  ::testing::AssertionResult Fills(std::uint32_t window, Fill fill, int timeout_ms = 5000);
   // True when above lies higher than below in the window manager's stacking order.
   bool StackedAbove(std::uint32_t above, std::uint32_t below);
   // The browser process of the browser window (_NET_WM_PID), 0 when unknown.

@@ -462,20 +462,20 @@ TEST_F(Journeys, TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) {
     // option's sequence ends with it on, and the normal-window option only turns it on.
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(round == 0 ? "after the launch" : "back in full screen");
-      EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
+      EXPECT_TRUE(Fills(browser, Fill::kMonitor));
       EXPECT_TRUE(Wait([&] { return Bars() == Shown(menu_full, false); })) << Bars();
       EXPECT_EQ(palette().cmdMax().Caption(), "v");
       EXPECT_TRUE(StackedAbove(PaletteWindow(), browser));
 
       Click(palette().cmdMax());
-      EXPECT_TRUE(Wait([&] { return Maximised(browser); }));
+      EXPECT_TRUE(Fills(browser, Fill::kWorkArea));
       EXPECT_TRUE(Wait([&] { return Bars() == Shown(menu_on || menu_full, true); })) << Bars();
       EXPECT_EQ(palette().cmdMax().Caption(), "^");
       EXPECT_TRUE(StackedAbove(PaletteWindow(), browser));
       if (round == 0 && menu_on && !menu_full) Screenshot("normal-window");
       Click(palette().cmdMax());
     }
-    EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
+    EXPECT_TRUE(Fills(browser, Fill::kMonitor));
     if (menu_full) Screenshot("full-screen-with-menu-bar");
     Stop();
     if (const pid_t pid = BrowserPid(browser); pid > 0) kill(pid, SIGKILL);
@@ -997,7 +997,7 @@ TEST_F(Journeys, EveryOptionIsSavedAtOnceAndApplied) {
   ASSERT_TRUE(Start());
   const std::uint32_t browser = LaunchByButton();
   ASSERT_NE(browser, 0u);
-  ASSERT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
+  ASSERT_TRUE(Fills(browser, Fill::kMonitor));
   // The palette and the dialog both open centred: the palette moves aside first.
   Shell("xdotool windowmove " + std::to_string(PaletteWindow()) + " 20 60");
   ASSERT_TRUE(Wait([&] { return palette().window().Left() < 40 * 15; }));
@@ -1011,12 +1011,13 @@ TEST_F(Journeys, EveryOptionIsSavedAtOnceAndApplied) {
     const char* box;
     const char* key;
     std::function<bool()> applied;  // after the box was cleared; null: nothing to see
+    bool maximised = false;         // the browser is maximised once the box is cleared
   } cases[] = {
       {"chkStatusbar", "StatusBarOn", nullptr},
       {"chkMenuBar", "MenuOn", nullptr},
       {"chkMenuFull", "MenuFull", nullptr},
       {"chkFullScreen", "FullScreenOn",
-       [&] { return !FullScreen(browser) && palette().cmdMax().Caption() == "^"; }},
+       [&] { return !FullScreen(browser) && palette().cmdMax().Caption() == "^"; }, true},
       {"chkToolTips", "ToolTips", [&] { return !palette().Timer2().Enabled(); }},
       {"chkShowSplash", "ShowSplash", nullptr},
       {"chkMinBoth", "MinBoth", [&] { return state().MinBoth.IsOff(); }},
@@ -1037,6 +1038,9 @@ TEST_F(Journeys, EveryOptionIsSavedAtOnceAndApplied) {
     if (!saved) Screenshot(std::string("options-not-saved-") + c.box);
     if (c.applied && was != 0) {
       EXPECT_TRUE(Wait(c.applied, 3000)) << "not applied";
+    }
+    if (c.maximised && was != 0) {
+      EXPECT_TRUE(Fills(browser, Fill::kWorkArea));
     }
     if (!program().frmMain->options().frmOptions) {  // the menu-bar boxes may close it; open it
                                                      // again

@@ -137,7 +137,12 @@ TEST_F(BrowserTest, ItsWindowLivesOnTheDesktop) {
   ASSERT_LT(normal.width, desktop.ScreenWidth());
   ASSERT_TRUE(object->Set("FullScreen", true));
   EXPECT_EQ(desktop.Find(handle)->place.width, desktop.ScreenWidth());
+  // Left by the set, the window is maximised; restored, it is the normal window again.
   ASSERT_TRUE(object->Set("FullScreen", std::string("0")));
+  EXPECT_FALSE(desktop.IsFullScreen(handle));
+  EXPECT_TRUE(desktop.IsMaximized(handle));
+  EXPECT_EQ(desktop.Find(handle)->place.width, desktop.ScreenWidth());
+  desktop.RestoreWindow(handle);
   EXPECT_EQ(desktop.Find(handle)->place.width, normal.width);
 }
 

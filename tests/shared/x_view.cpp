@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +182,23 @@ std::vector<PixelRect> XView::Monitors() {
   }
   pclose(pipe);
   return monitors;
+}
+
+PixelRect XView::WorkArea(PixelRect monitor) const {
+  Display* d = D(display_);
+  XSync(d, False);
+  const Window root = DefaultRootWindow(d);
+  const auto current = Items(d, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+  const auto areas = Items(d, root, "_NET_WORKAREA", XA_CARDINAL);
+  const std::size_t first = 4 * (current.empty() ? 0 : current.front());
+  if (areas.size() < first + 4) return monitor;
+  const auto value = [&](std::size_t i) { return static_cast<int>(areas[first + i]); };
+  const int left = std::max(monitor.x, value(0));
+  const int top = std::max(monitor.y, value(1));
+  const int right = std::min(monitor.x + monitor.width, value(0) + value(2));
+  const int bottom = std::min(monitor.y + monitor.height, value(1) + value(3));
+  if (right <= left || bottom <= top) return monitor;
+  return {left, top, right - left, bottom - top};
 }
 
 bool XView::HasState(std::uint32_t window, const char* state) const {

@@ -53,6 +53,10 @@ class XView {
   std::optional<bool> ScreenShows(std::uint32_t window, PixelRect patch) const;
   // The RandR monitors as xrandr lists them, the primary first (empty without xrandr).
   std::vector<PixelRect> Monitors();
+  // The part of the monitor the window manager leaves to windows (what a maximised window
+  // fills): the monitor within _NET_WORKAREA of the current desktop, the whole monitor
+  // where the window manager names none.
+  PixelRect WorkArea(PixelRect monitor) const;
   bool HasState(std::uint32_t window, const char* state) const;
   // The window's title (WM_NAME).
   std::string Name(std::uint32_t window) const;

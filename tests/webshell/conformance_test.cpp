@@ -284,6 +284,22 @@ TEST_P(ConformanceLaunch, TheToggleLeavesAndEntersFullScreen) {
   }
 }
 
+// The options dialog's full-screen box ends full-screen mode with the set alone, and
+// the palette does not maximise the window after it: the browser comes back to its
+// normal maximised window by itself, whether the box is cleared once or again after
+// the toggle entered full-screen mode once more.
+TEST_P(ConformanceLaunch, LeavingFullScreenBySetAloneGivesTheMaximisedWindow) {
+  SendLaunch(b(), kLaunchCases[0]);
+  ShowMaximized();
+  if (!browser_->WindowOnScreen()) GTEST_SKIP() << GetParam().name << " has no desktop";
+  for (const char* when : {"left after the launch", "left after entering again"}) {
+    ASSERT_TRUE(b().Set("FullScreen", false).ok());
+    ExpectNormalMaximized(when);
+    SendEnter(b(), false);
+    ExpectFullScreen(false, std::string(when) + ", entered again");
+  }
+}
+
 // A set of FullScreen is answered once the window manager holds the window in that mode:
 // the palette maximises the window right after leaving full screen, and a window manager
 // that still held it full screen would drop the maximise (mutter does). Read at once,

@@ -212,11 +212,14 @@ TEST_F(WebshellWindowTest, FullScreenCoversTheScreenAndLeavesIt) {
     return desktop.HasState(Hwnd(), "_NET_WM_STATE_FULLSCREEN") && place &&
            place->width == screen.width && place->height == screen.height;
   }));
+  // Out of it, the window is maximised, with the window manager's caption bar above it.
   ASSERT_TRUE(b().Set("FullScreen", std::int16_t{0}).ok());
   EXPECT_TRUE(browser_->RunUntil([&] {
     const auto place = desktop.ViewablePlace(Hwnd());
-    return !desktop.HasState(Hwnd(), "_NET_WM_STATE_FULLSCREEN") && place &&
-           place->width < screen.width;
+    return !desktop.HasState(Hwnd(), "_NET_WM_STATE_FULLSCREEN") &&
+           desktop.HasState(Hwnd(), "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           desktop.HasState(Hwnd(), "_NET_WM_STATE_MAXIMIZED_HORZ") && place &&
+           place->height < screen.height;
   }));
 }
 

@@ -36,6 +36,8 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
   };
   JORV_TRY(take("normal"));
   if (!visible || full_screen) JORV_TRY(take(visible ? "fullscreen" : "minimized"));
+  // Out of full-screen mode the shown window is maximised: its normal window.
+  if (visible && !full_screen && visible_ && full_screen_) JORV_TRY(take("maximized"));
   // Chromium reports the state before the window manager has it: the palette's
   // ShowWindow right after must find the window as it now is (a window still marked full
   // screen is not maximised). A desktop with no window manager never marks it: the wait

@@ -131,7 +131,13 @@ Result<Value> SimBrowser::Serve(const BrowserMember& member, MemberAccess access
         if (now != full_screen_) SetFullScreenMode(now);
         return Value{full_screen_};
       }
-      SetFullScreenMode(on);
+      if (full_screen_ && !on) {
+        // Out of full-screen mode by a set, the normal window is maximised, as webshell's.
+        SetFullScreenMode(false);
+        desktop_->MaximizeForeign(hwnd_);
+      } else {
+        SetFullScreenMode(on);
+      }
       return Value{};
     case BrowserMemberId::kToolbar:
       if (get) return Value{toolbar_};

@@ -269,6 +269,14 @@ void SimDesktop::SetFullScreen(WindowHandle window, bool on) {
   }
 }
 
+void SimDesktop::MaximizeForeign(WindowHandle window) {
+  TopLevel* record = FindMutable(window);
+  if (!record || record->program_window || record->full_screen) return;
+  if (!record->maximized) record->restore_place = record->place;
+  record->maximized = true;
+  SetPlace(*record, MonitorOf(record->place));
+}
+
 bool SimDesktop::IsAbove(WindowHandle a, WindowHandle b) const {
   auto ia = std::find(z_order_.begin(), z_order_.end(), a);
   auto ib = std::find(z_order_.begin(), z_order_.end(), b);

@@ -144,6 +144,9 @@ class SimDesktop : public platform::Desktop {
   bool IsFullScreen(platform::WindowHandle window) const;
   // A foreign window enters or leaves full-screen mode (its program asks for it).
   void SetFullScreen(platform::WindowHandle window, bool on);
+  // A foreign window's program asks for it to be maximised; a window in full-screen mode
+  // is not maximised, as with ShowMaximized.
+  void MaximizeForeign(platform::WindowHandle window);
   // The user restores a maximised window to its place before (a window in full-screen
   // mode stays so, and will leave it unmaximised), shown and active.
   void RestoreWindow(platform::WindowHandle window);
