@@ -276,6 +276,32 @@ TEST_P(DesktopConformance, ATipIsRaisedAboveThePaletteWithoutActivation) {
   EXPECT_EQ(d().GetActiveWindow(), 0u);
 }
 
+// The palette kept above again while its tip is shown, as each show of the palette does:
+// the tip, raised again without activation, is back above it, and stays there.
+TEST_P(DesktopConformance, AShownTipIsRaisedAgainAboveAPaletteKeptAboveAgain) {
+  platform::Window& palette = Make(WindowKind::kToolWindow);
+  ASSERT_TRUE(ShowTopmost(palette));
+  const WindowHandle foreign = h().AddForeignWindow({600, 500, 300, 200}, false);
+  ASSERT_EQ(h().ActiveWindow(), foreign);
+  platform::Window& tip = Make(WindowKind::kBorderless);
+  tip.Move(1800, 1800, 1215, 255);
+  ASSERT_TRUE(d().ShowWithoutActivating(tip.Handle()));
+  ASSERT_TRUE(ShowTopmost(tip));
+  ASSERT_TRUE(h().RunUntil([&] { return h().Above(tip.Handle(), palette.Handle()); }));
+
+  ASSERT_TRUE(ShowTopmost(palette));
+  h().Settle();
+  EXPECT_TRUE(tip.Visible());
+  EXPECT_TRUE(d().RaiseWithoutActivating(tip.Handle()));
+  EXPECT_TRUE(h().RunUntil([&] { return h().Above(tip.Handle(), palette.Handle()); }));
+  h().Settle();
+  EXPECT_TRUE(h().Above(tip.Handle(), palette.Handle())) << "once the window manager is done";
+  EXPECT_TRUE(h().Topmost(tip.Handle()));
+  EXPECT_TRUE(h().Topmost(palette.Handle()));
+  EXPECT_EQ(h().ActiveWindow(), foreign);
+  EXPECT_EQ(d().GetActiveWindow(), 0u);
+}
+
 TEST_P(DesktopConformance, ShowMaximisedOrWithoutActivatingOwnAndForeignWindows) {
   const WindowHandle foreign = h().AddForeignWindow({600, 500, 300, 200}, false);
   // Without activating, the program's hidden window: shown, the other program keeps the activation.

@@ -27,6 +27,9 @@ class XCalls {
   bool Viewable(std::uint32_t window);
   void Map(std::uint32_t window);
   void Raise(std::uint32_t window);
+  // Sets the window's _NET_WM_USER_TIME (on the window the toolkit keeps it on, where it
+  // names one) to the server's time now: the user has just acted on the window.
+  void StampUserTime(std::uint32_t window);
   // _NET_WM_STATE: adds or removes one or two states ("_NET_WM_STATE_ABOVE").
   void SetState(std::uint32_t window, bool add, const char* state, const char* second = nullptr);
   bool HasState(std::uint32_t window, const char* state);
@@ -88,7 +91,10 @@ class XCalls {
 
  private:
   explicit XCalls(void* display) : display_(display) {}
-  void* display_;  // Display*
+  // The server's time now, read from a property change on a window of this connection.
+  unsigned long ServerTime();
+  void* display_;            // Display*
+  unsigned long clock_ = 0;  // Window: unmapped, for ServerTime
 };
 
 }  // namespace jorv::qt
