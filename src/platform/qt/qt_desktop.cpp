@@ -388,7 +388,7 @@ void QtDesktop::SeparateWindowGroup(WindowHandle window) const {
   if (!x_ || !LeadsOwnWindowGroup(WindowManagerNamed(x_->WindowManagerName()))) return;
   // The hints the toolkit wrote as it made the window are on the server (read, then kept).
   QGuiApplication::sync();
-  x_->LeadOwnGroup(window);
+  x_->SetWindowGroupAlone(window, true);
 }
 
 bool QtDesktop::AnswersFrameRequest(bool frameless) const {

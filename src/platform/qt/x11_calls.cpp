@@ -386,14 +386,16 @@ void XCalls::SetWindowGroupAlone(std::uint32_t window, bool alone) {
     if (data) XFree(data);
     if (group == 0) return;
   }
+  // A window without hints yet gets hints that name the group alone.
   XWMHints* hints = XGetWMHints(d, window);
-  if (!hints) return;
-  if (!(hints->flags & WindowGroupHint) || hints->window_group != group) {
-    hints->flags |= WindowGroupHint;
-    hints->window_group = group;
-    XSetWMHints(d, window, hints);
+  XWMHints fresh{};
+  XWMHints* use = hints ? hints : &fresh;
+  if (!hints || !(use->flags & WindowGroupHint) || use->window_group != group) {
+    use->flags |= WindowGroupHint;
+    use->window_group = group;
+    XSetWMHints(d, window, use);
   }
-  XFree(hints);
+  if (hints) XFree(hints);
   Sync();
 }
 
@@ -416,18 +418,6 @@ void XCalls::RewriteSizeHints(std::uint32_t window) {
     Sync();
   }
   XFree(hints);
-}
-
-void XCalls::LeadOwnGroup(std::uint32_t window) {
-  Display* d = D(display_);
-  XWMHints* hints = XGetWMHints(d, window);
-  XWMHints fresh{};
-  XWMHints* use = hints ? hints : &fresh;
-  use->flags |= WindowGroupHint;
-  use->window_group = window;
-  XSetWMHints(d, window, use);
-  if (hints) XFree(hints);
-  Sync();
 }
 
 void XCalls::PutWindowTypeFirst(std::uint32_t window, const char* type) {

@@ -43,16 +43,15 @@ class XCalls {
   // WM_TRANSIENT_FOR (0 removes it).
   void SetTransientFor(std::uint32_t window, std::uint32_t owner);
   std::uint32_t TransientFor(std::uint32_t window);
-  // The window group of WM_HINTS: the window itself (alone), or the group of the
-  // program's leader window (WM_CLIENT_LEADER), as the toolkit wrote it.
+  // The window group of WM_HINTS: the window itself (alone: it leads a group of its own),
+  // or the group of the program's leader window (WM_CLIENT_LEADER), as the toolkit wrote
+  // it. Written only when it changes.
   void SetWindowGroupAlone(std::uint32_t window, bool alone);
   // Writes WM_NORMAL_HINTS again as they are: the window manager reads them anew.
   void RewriteSizeHints(std::uint32_t window);
   // Puts a type ("_NET_WM_WINDOW_TYPE_TOOLBAR") at the head of _NET_WM_WINDOW_TYPE, the
   // one the window manager goes by; the others stay behind it.
   void PutWindowTypeFirst(std::uint32_t window, const char* type);
-  // Makes the window the leader of a window group of its own (WM_HINTS window_group).
-  void LeadOwnGroup(std::uint32_t window);
   // The managed windows, bottom first (_NET_CLIENT_LIST_STACKING).
   std::vector<std::uint32_t> Stacking();
   // Presses and releases keys, as "%a" (Alt+A), "^c", "+x", "{ENTER}". Empty on success,
