@@ -258,7 +258,9 @@ TEST_P(DesktopConformance, TopmostShowTakesNoActivationFromOwnOrForeignWindows) 
 }
 
 // A tip's steps: to the front, shown and kept above, all without activation: it ends
-// above the topmost palette, and another program keeps the keyboard.
+// above the topmost palette, and another program keeps the keyboard. The palette kept
+// above again while the tip is shown, as each show of the palette does: the tip, raised
+// again without activation, is back above it, and stays there.
 TEST_P(DesktopConformance, ATipIsRaisedAboveThePaletteWithoutActivation) {
   platform::Window& palette = Make(WindowKind::kToolWindow);
   ASSERT_TRUE(ShowTopmost(palette));
@@ -274,26 +276,13 @@ TEST_P(DesktopConformance, ATipIsRaisedAboveThePaletteWithoutActivation) {
   h().Settle();
   EXPECT_EQ(h().ActiveWindow(), foreign);
   EXPECT_EQ(d().GetActiveWindow(), 0u);
-}
-
-// The palette kept above again while its tip is shown, as each show of the palette does:
-// the tip, raised again without activation, is back above it, and stays there.
-TEST_P(DesktopConformance, AShownTipIsRaisedAgainAboveAPaletteKeptAboveAgain) {
-  platform::Window& palette = Make(WindowKind::kToolWindow);
-  ASSERT_TRUE(ShowTopmost(palette));
-  const WindowHandle foreign = h().AddForeignWindow({600, 500, 300, 200}, false);
-  ASSERT_EQ(h().ActiveWindow(), foreign);
-  platform::Window& tip = Make(WindowKind::kBorderless);
-  tip.Move(1800, 1800, 1215, 255);
-  ASSERT_TRUE(d().ShowWithoutActivating(tip.Handle()));
-  ASSERT_TRUE(ShowTopmost(tip));
-  ASSERT_TRUE(h().RunUntil([&] { return h().Above(tip.Handle(), palette.Handle()); }));
 
   ASSERT_TRUE(ShowTopmost(palette));
   h().Settle();
   EXPECT_TRUE(tip.Visible());
   EXPECT_TRUE(d().RaiseWithoutActivating(tip.Handle()));
-  EXPECT_TRUE(h().RunUntil([&] { return h().Above(tip.Handle(), palette.Handle()); }));
+  EXPECT_TRUE(h().RunUntil([&] { return h().Above(tip.Handle(), palette.Handle()); }))
+      << "raised again over the palette kept above again";
   h().Settle();
   EXPECT_TRUE(h().Above(tip.Handle(), palette.Handle())) << "once the window manager is done";
   EXPECT_TRUE(h().Topmost(tip.Handle()));
