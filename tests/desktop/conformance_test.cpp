@@ -247,7 +247,9 @@ TEST_P(DesktopConformance, TopmostShowTakesNoActivationFromOwnOrForeignWindows) 
 }
 
 // A tip's steps: to the front, shown and kept above, all without activation: it ends
-// above the topmost palette, and another program keeps the keyboard.
+// above the topmost palette, and another program keeps the keyboard. The palette kept
+// above again while the tip is shown, as each show of the palette does: the tip, raised
+// again without activation, is back above it, and stays there.
 TEST_P(DesktopConformance, ATipIsRaisedAboveThePaletteWithoutActivation) {
   platform::Window& palette = Make(WindowKind::kToolWindow);
   ASSERT_TRUE(ShowTopmost(palette));
@@ -261,6 +263,19 @@ TEST_P(DesktopConformance, ATipIsRaisedAboveThePaletteWithoutActivation) {
   ASSERT_TRUE(ShowTopmost(tip));
   EXPECT_TRUE(h().RunUntil([&] { return h().Above(tip.Handle(), palette.Handle()); }));
   h().Settle();
+  EXPECT_EQ(h().ActiveWindow(), foreign);
+  EXPECT_EQ(d().GetActiveWindow(), 0u);
+
+  ASSERT_TRUE(ShowTopmost(palette));
+  h().Settle();
+  EXPECT_TRUE(tip.Visible());
+  EXPECT_TRUE(d().RaiseWithoutActivating(tip.Handle()));
+  EXPECT_TRUE(h().RunUntil([&] { return h().Above(tip.Handle(), palette.Handle()); }))
+      << "raised again over the palette kept above again";
+  h().Settle();
+  EXPECT_TRUE(h().Above(tip.Handle(), palette.Handle())) << "once the window manager is done";
+  EXPECT_TRUE(h().Topmost(tip.Handle()));
+  EXPECT_TRUE(h().Topmost(palette.Handle()));
   EXPECT_EQ(h().ActiveWindow(), foreign);
   EXPECT_EQ(d().GetActiveWindow(), 0u);
 }

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -294,98 +295,58 @@ TEST_F(StoreTest, ARewriteKeepsEveryLineItDoesNotOwn) {
 TEST_F(StoreTest, TheStartClearsOnlyTheStaleTemporaryFilesOfItsOwnSaves) {
   const std::string path = Path("settings.ini");
   Put(path, "[JORV/Options]\nLastX=100\n");
-  const std::string outside = Path("elsewhere.txt");
-  Put(outside, "not the program's");
   auto age = [](const std::string& file, int seconds) {
     const timespec when[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), when, AT_SYMLINK_NOFOLLOW), 0) << file;
   };
+  // As old as the stale files: what links to it is kept for being a link alone.
+  const std::string outside = Path("elsewhere.txt");
+  Put(outside, "not the program's");
+  age(outside, 600);
+  int held = -1;  // the descriptor of a save in flight
+  using Make = std::function<int(const std::string&)>;
+  auto file = [](const char* text) -> Make {
+    return [text](const std::string& f) {
+      Put(f, text);
+      return 0;
+    };
+  };
+  auto locked = [&held](const char* text) -> Make {
+    return [&held, text](const std::string& f) {
+      Put(f, text);
+      held = open(f.c_str(), O_RDONLY | O_CLOEXEC);
+      return flock(held, LOCK_EX | LOCK_NB);
+    };
+  };
   struct Case {
     const char* name;
-    std::function<void(const std::string&)> make;
+    Make make;   // makes it: 0, or -1 with errno set
+    bool stale;  // last changed ten minutes ago, else just now
     bool removed;
   };
-  int held = -1;  // the descriptor of a save in flight
   const Case cases[] = {
-      {".settings.ini.a1B2c3",
-       [&](auto& f) {
-         Put(f, "[JORV/Options]\n");
-         age(f, 600);
-       },
-       true},
-      {".settings.ini.000000",
-       [&](auto& f) {
-         Put(f, "");
-         age(f, 600);
-       },
-       true},
-      {".settings.ini.youngX", [&](auto& f) { Put(f, "in flight"); }, false},
-      {".settings.ini.lockdX",
-       [&](auto& f) {
-         Put(f, "in flight, slow");
-         age(f, 600);
-         held = open(f.c_str(), O_RDONLY | O_CLOEXEC);
-         ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-       },
+      {".settings.ini.a1B2c3", file("[JORV/Options]\n"), true, true},
+      {".settings.ini.000000", file(""), true, true},
+      {".settings.ini.youngX", file("in flight"), false, false},
+      {".settings.ini.lockdX", locked("in flight, slow"), true, false},
+      {".settings.ini.linkdX", [&](auto& f) { return symlink(outside.c_str(), f.c_str()); }, true,
        false},
-      {".settings.ini.linkdX",
-       [&](auto& f) {
-         ASSERT_EQ(symlink(outside.c_str(), f.c_str()), 0);
-         age(f, 600);
-         age(outside, 600);
-       },
+      {".settings.ini.pipedX", [](auto& f) { return mkfifo(f.c_str(), 0600); }, true, false},
+      {".settings.ini.foldrX", [](auto& f) { return mkdir(f.c_str(), 0700); }, true, false},
+      {".settings.ini.hardlX", [&](auto& f) { return link(outside.c_str(), f.c_str()); }, true,
        false},
-      {".settings.ini.pipedX",
-       [&](auto& f) {
-         ASSERT_EQ(mkfifo(f.c_str(), 0600), 0);
-         age(f, 600);
-       },
-       false},
-      {".settings.ini.foldrX",
-       [&](auto& f) {
-         ASSERT_EQ(mkdir(f.c_str(), 0700), 0);
-         age(f, 600);
-       },
-       false},
-      {".settings.ini.hardlX",
-       [&](auto& f) {
-         ASSERT_EQ(link(outside.c_str(), f.c_str()), 0);
-         age(f, 600);
-       },
-       false},
-      {".settings.ini.short",
-       [&](auto& f) {
-         Put(f, "x");
-         age(f, 600);
-       },
-       false},
-      {".settings.ini.a1B2c3~",
-       [&](auto& f) {
-         Put(f, "x");
-         age(f, 600);
-       },
-       false},
-      {".settings.ini.a-b_c3",
-       [&](auto& f) {
-         Put(f, "x");
-         age(f, 600);
-       },
-       false},
-      {"settings.ini.a1B2c3",
-       [&](auto& f) {
-         Put(f, "x");
-         age(f, 600);
-       },
-       false},
-      {".other.ini.a1B2c3",
-       [&](auto& f) {
-         Put(f, "x");
-         age(f, 600);
-       },
-       false},
+      // Names that only look like a save's.
+      {".settings.ini.short", file("x"), true, false},
+      {".settings.ini.a1B2c3~", file("x"), true, false},
+      {".settings.ini.a-b_c3", file("x"), true, false},
+      {"settings.ini.a1B2c3", file("x"), true, false},
+      {".other.ini.a1B2c3", file("x"), true, false},
   };
-  for (const Case& c : cases)
-    c.make(Path(c.name));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.make(Path(c.name)), 0) << std::strerror(errno);
+    if (c.stale) age(Path(c.name), 600);
+  }
 
   IniSettings store(path);
   EXPECT_EQ(store.Read("JORV", "Options", "LastX"), "100");

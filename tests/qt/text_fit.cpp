@@ -29,19 +29,11 @@ namespace jorv::testing {
 
 namespace {
 
-// The text as drawn with mnemonics shown: "&&" is one ampersand, a single one vanishes.
-QString WithoutMnemonics(const QString& text) {
-  QString shown;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] != QLatin1Char('&')) {
-      shown += text[i];
-    } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
-      shown += QLatin1Char('&');
-      ++i;
-    }
-  }
-  return shown;
-}
+// How Qt itself reads the mnemonic in a text for drawing: "&&" is one ampersand, a single
+// one vanishes. The glyphs only, without the line the style may draw under the letter
+// after it (an underline the widget cuts off is not looked at). Qt drops a mnemonic in
+// parentheses, "(&X)", whole this way; the program's texts have none.
+constexpr int kMnemonic = Qt::TextHideMnemonic;
 
 // The part of the widget that its window shows, in the widget's coordinates: clipped by
 // every ancestor up to the top-level window.
@@ -118,7 +110,8 @@ TwoDrawings DrawnAround(QWidget* window, const QRect& pixels, const std::functio
 // A text a widget shows, and how to take it away for a moment.
 struct ShownText {
   QWidget* drawn_on = nullptr;  // the widget whose pixels show it
-  QString text;                 // as the glyphs read
+  QString text;                 // as the widget holds it
+  int mnemonic = 0;             // kMnemonic where the widget reads a mnemonic in it
   int wrap_width = 0;           // lines wrapped at this width in pixels; 0: one line
   bool scrolls_sideways = false;
   QPalette::ColorRole ground = QPalette::Window;
@@ -151,7 +144,8 @@ std::optional<ShownText> TextOf(QWidget* widget) {
     if (!qobject_cast<QPushButton*>(button) && !qobject_cast<QCheckBox*>(button) &&
         !qobject_cast<QRadioButton*>(button))
       return std::nullopt;
-    shown.text = WithoutMnemonics(button->text());
+    shown.text = button->text();
+    shown.mnemonic = kMnemonic;
     if (qobject_cast<QPushButton*>(button)) {
       shown.ground = QPalette::Button;
       shown.pen = QPalette::ButtonText;
@@ -159,7 +153,8 @@ std::optional<ShownText> TextOf(QWidget* widget) {
     RemovableText(shown, button);
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     if (label->textFormat() != Qt::PlainText) return std::nullopt;
-    shown.text = label->buddy() ? WithoutMnemonics(label->text()) : label->text();
+    shown.text = label->text();
+    if (label->buddy()) shown.mnemonic = kMnemonic;
     if (label->wordWrap()) shown.wrap_width = label->contentsRect().width();
     RemovableText(shown, label);
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
@@ -208,7 +203,8 @@ std::optional<ShownText> TextOf(QWidget* widget) {
   } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
     // The title is taken away by drawing it in the colour of what lies under it: without
     // it the frame would draw its border where the title stood.
-    shown.text = WithoutMnemonics(frame->title());
+    shown.text = frame->title();
+    shown.mnemonic = kMnemonic;
     const QPalette palette = frame->palette();
     shown.remove = [frame, palette] {
       QPalette unseen = palette;
@@ -226,13 +222,15 @@ std::optional<ShownText> TextOf(QWidget* widget) {
 }
 
 // The size in device pixels of the ink of text drawn on its own in the font, on the
-// ground colour, with nothing to clip it: on one line, or wrapped at wrap_width.
+// ground colour, with nothing to clip it: on one line, or wrapped at wrap_width; its
+// mnemonic, if any, read by Qt with those flags (kMnemonic).
 QSize InkOfText(const QString& text, const QFont& font, const QColor& pen, const QColor& ground,
-                qreal ratio, int wrap_width) {
+                qreal ratio, int wrap_width, int mnemonic) {
   const QFontMetrics fm(font);
   const int room = 2 * fm.height();
   QRect box;
   int flags = Qt::AlignLeft | Qt::AlignTop;
+  flags |= mnemonic;
   if (wrap_width <= 0) {
     // Lines broken only where the text breaks them.
     box = fm.boundingRect(QRect(room, room, 100000, 100000), flags, text).adjusted(0, 0, room, 0);
@@ -322,8 +320,9 @@ QStringList TextsCut(QWidget* window) {
     const QRect ink = InkBetween(drawn.before, drawn.after);
     const QPalette::ColorGroup group = widget->isEnabled() ? QPalette::Active : QPalette::Disabled;
     const QPalette palette = shown->drawn_on->palette();
-    const QSize whole = InkOfText(shown->text, widget->font(), palette.color(group, shown->pen),
-                                  palette.color(group, shown->ground), ratio, shown->wrap_width);
+    const QSize whole =
+        InkOfText(shown->text, widget->font(), palette.color(group, shown->pen),
+                  palette.color(group, shown->ground), ratio, shown->wrap_width, shown->mnemonic);
     if (whole.isEmpty()) continue;
     // A pixel either way for where the text falls between pixels; a text that scrolls
     // sideways need only be whole from top to bottom.
@@ -354,7 +353,7 @@ QRect CaptionInkRect(QWidget* window, QPushButton* button, int ink = kInk) {
 }
 
 bool ShowsCaption(QWidget* window, QPushButton* button) {
-  return MostlyShown(window, button) && !WithoutMnemonics(button->text()).trimmed().isEmpty();
+  return MostlyShown(window, button) && !button->text().trimmed().isEmpty();
 }
 
 }  // namespace
@@ -403,9 +402,9 @@ QStringList GlyphsOnButtonEdges(QWidget* window) {
 }
 
 QSize CaptionInk(const QPushButton* button, const QFont& font, qreal ratio) {
-  const QString shown = WithoutMnemonics(button->text());
+  const QString text = button->text();
   const QFontMetrics fm(font);
-  const QSize logical(fm.horizontalAdvance(shown) + 4 * fm.height(), 3 * fm.height());
+  const QSize logical(fm.size(kMnemonic, text).width() + 4 * fm.height(), 3 * fm.height());
   QImage canvas(logical * ratio, QImage::Format_RGB32);
   canvas.setDevicePixelRatio(ratio);
   canvas.fill(button->palette().color(QPalette::Button));
@@ -414,7 +413,8 @@ QSize CaptionInk(const QPushButton* button, const QFont& font, qreal ratio) {
     QPainter painter(&canvas);
     painter.setFont(font);
     painter.setPen(button->palette().color(QPalette::ButtonText));
-    painter.drawText(QRect(QPoint(0, 0), logical), Qt::AlignCenter, shown);
+    painter.drawText(QRect(QPoint(0, 0), logical), static_cast<int>(Qt::AlignCenter) | kMnemonic,
+                     text);
   }
   return InkBetween(canvas, blank).size();
 }

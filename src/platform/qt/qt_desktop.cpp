@@ -243,6 +243,25 @@ bool QtDesktop::BringToFront(WindowHandle window) {
   return SetForegroundWindow(window);
 }
 
+void QtDesktop::RaiseOwnWithoutActivating(QtWindow& window) {
+  const WindowHandle handle = window.Handle();
+  if (x_ && x_->Viewable(handle)) {
+    const WindowManager manager = WindowManagerNamed(x_->WindowManagerName());
+    if (jorv::qt::RaiseRequestActivates(manager)) {
+      // Out of the above layer and back: the window manager puts a window that enters a
+      // layer on top of it, and the activation stays where it was.
+      if (window.StaysOnTop()) {
+        x_->SetState(handle, false, "_NET_WM_STATE_ABOVE");
+        x_->SetState(handle, true, "_NET_WM_STATE_ABOVE");
+      }
+      return;
+    }
+    // The raise the program asks for is the user's doing: its time is now.
+    if (RaiseRequestNeedsUserTime(manager)) x_->StampUserTime(handle);
+  }
+  window.RaiseWithoutActivating();
+}
+
 bool QtDesktop::ShowOwnWithoutActivating(QtWindow& window) {
   window.ShowWithoutActivating();
   return true;
@@ -268,7 +287,7 @@ bool QtDesktop::SetWindowPos(WindowHandle window, WindowHandle insert_after, int
       else
         own->Show();
     } else if (topmost || insert_after == kHwndTop) {
-      if (own->Visible()) own->RaiseWithoutActivating();
+      if (own->Visible()) RaiseOwnWithoutActivating(*own);
     }
     return true;
   }
@@ -369,7 +388,7 @@ void QtDesktop::SeparateWindowGroup(WindowHandle window) const {
   if (!x_ || !LeadsOwnWindowGroup(WindowManagerNamed(x_->WindowManagerName()))) return;
   // The hints the toolkit wrote as it made the window are on the server (read, then kept).
   QGuiApplication::sync();
-  x_->LeadOwnGroup(window);
+  x_->SetWindowGroupAlone(window, true);
 }
 
 bool QtDesktop::AnswersFrameRequest(bool frameless) const {

@@ -130,6 +130,8 @@ class QtDesktop : public platform::Desktop {
   bool ShowWindow(platform::WindowHandle window, int command);
   bool SetForegroundWindow(platform::WindowHandle window);
   bool ShowOwnWithoutActivating(QtWindow& window);
+  // To the front of its band, one of the program's shown windows.
+  void RaiseOwnWithoutActivating(QtWindow& window);
   void KeepAbove(platform::WindowHandle foreign);
   // Without a window manager, raises the program's topmost windows over the rest.
   void RaiseTopmostWithoutWindowManager();

@@ -31,6 +31,10 @@ bool RaiseRequestActivates(WindowManager manager) {
   return manager == WindowManager::kXfwm;
 }
 
+bool RaiseRequestNeedsUserTime(WindowManager manager) {
+  return manager == WindowManager::kMutter;
+}
+
 bool GroupsKeptAboveApart(WindowManager manager) {
   return manager == WindowManager::kMutter;
 }

@@ -58,7 +58,19 @@ bool KeepsPlaceOnceFramed(WindowManager manager);
 // There a window shown or kept above without activation is not raised by the program:
 // the window manager puts a window it maps, or moves into the above layer, on top of
 // that layer itself, and a window kept above stays above the one it is transient for.
+// A shown window kept above that is to come to the front (a tip over the palette kept
+// above again) is taken out of the above layer and put back; xfwm4 reads no
+// _NET_RESTACK_WINDOW.
 bool RaiseRequestActivates(WindowManager manager);
+
+// True where a raise the client asks for itself is refused, while another program has the
+// activation, to a window whose _NET_WM_USER_TIME is older than the active window's
+// (mutter; it marks the window as demanding attention instead). A window shown without
+// activation has a user time of 0, older than any: a tip shown over the palette stayed
+// below it once the palette was kept above again. The program stamps the window's user
+// time with the server's time before it asks for the raise of a shown window. (mutter
+// reads no _NET_RESTACK_WINDOW either.)
+bool RaiseRequestNeedsUserTime(WindowManager manager);
 
 // True where a window kept above is to be in a window group of its own. mutter lifts a
 // dialog or tool window transient for no window of its own (the toolkit names its

@@ -274,6 +274,40 @@ void XCalls::Raise(std::uint32_t window) {
   Sync();
 }
 
+unsigned long XCalls::ServerTime() {
+  Display* d = D(display_);
+  if (clock_ == 0) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    clock_ = XCreateWindow(d, DefaultRootWindow(d), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                           CWEventMask, &attributes);
+  }
+  // Appending nothing changes nothing but still sends the notification, with its time.
+  XChangeProperty(d, clock_, Intern(d, "_JORV_SERVER_TIME"), XA_CARDINAL, 32, PropModeAppend,
+                  nullptr, 0);
+  XEvent event{};
+  XWindowEvent(d, clock_, PropertyChangeMask, &event);
+  return event.xproperty.time;
+}
+
+void XCalls::StampUserTime(std::uint32_t window) {
+  Display* d = D(display_);
+  const unsigned long now = ServerTime();
+  Window target = window;
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, window, Intern(d, "_NET_WM_USER_TIME_WINDOW"), 0, 1, False, XA_WINDOW,
+                         &type, &format, &items, &after, &data) == Success &&
+      data && items == 1)
+    target = *reinterpret_cast<const Window*>(data);
+  if (data) XFree(data);
+  XChangeProperty(d, target, Intern(d, "_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&now), 1);
+  Sync();
+}
+
 void XCalls::SetState(std::uint32_t window, bool add, const char* state, const char* second) {
   Display* d = D(display_);
   const auto first = static_cast<long>(Intern(d, state));
@@ -352,14 +386,16 @@ void XCalls::SetWindowGroupAlone(std::uint32_t window, bool alone) {
     if (data) XFree(data);
     if (group == 0) return;
   }
+  // A window without hints yet gets hints that name the group alone.
   XWMHints* hints = XGetWMHints(d, window);
-  if (!hints) return;
-  if (!(hints->flags & WindowGroupHint) || hints->window_group != group) {
-    hints->flags |= WindowGroupHint;
-    hints->window_group = group;
-    XSetWMHints(d, window, hints);
+  XWMHints fresh{};
+  XWMHints* use = hints ? hints : &fresh;
+  if (!hints || !(use->flags & WindowGroupHint) || use->window_group != group) {
+    use->flags |= WindowGroupHint;
+    use->window_group = group;
+    XSetWMHints(d, window, use);
   }
-  XFree(hints);
+  if (hints) XFree(hints);
   Sync();
 }
 
@@ -382,18 +418,6 @@ void XCalls::RewriteSizeHints(std::uint32_t window) {
     Sync();
   }
   XFree(hints);
-}
-
-void XCalls::LeadOwnGroup(std::uint32_t window) {
-  Display* d = D(display_);
-  XWMHints* hints = XGetWMHints(d, window);
-  XWMHints fresh{};
-  XWMHints* use = hints ? hints : &fresh;
-  use->flags |= WindowGroupHint;
-  use->window_group = window;
-  XSetWMHints(d, window, use);
-  if (hints) XFree(hints);
-  Sync();
 }
 
 void XCalls::PutWindowTypeFirst(std::uint32_t window, const char* type) {

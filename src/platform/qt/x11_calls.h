@@ -27,6 +27,9 @@ class XCalls {
   bool Viewable(std::uint32_t window);
   void Map(std::uint32_t window);
   void Raise(std::uint32_t window);
+  // Sets the window's _NET_WM_USER_TIME (on the window the toolkit keeps it on, where it
+  // names one) to the server's time now: the user has just acted on the window.
+  void StampUserTime(std::uint32_t window);
   // _NET_WM_STATE: adds or removes one or two states ("_NET_WM_STATE_ABOVE").
   void SetState(std::uint32_t window, bool add, const char* state, const char* second = nullptr);
   bool HasState(std::uint32_t window, const char* state);
@@ -40,16 +43,15 @@ class XCalls {
   // WM_TRANSIENT_FOR (0 removes it).
   void SetTransientFor(std::uint32_t window, std::uint32_t owner);
   std::uint32_t TransientFor(std::uint32_t window);
-  // The window group of WM_HINTS: the window itself (alone), or the group of the
-  // program's leader window (WM_CLIENT_LEADER), as the toolkit wrote it.
+  // The window group of WM_HINTS: the window itself (alone: it leads a group of its own),
+  // or the group of the program's leader window (WM_CLIENT_LEADER), as the toolkit wrote
+  // it. Written only when it changes.
   void SetWindowGroupAlone(std::uint32_t window, bool alone);
   // Writes WM_NORMAL_HINTS again as they are: the window manager reads them anew.
   void RewriteSizeHints(std::uint32_t window);
   // Puts a type ("_NET_WM_WINDOW_TYPE_TOOLBAR") at the head of _NET_WM_WINDOW_TYPE, the
   // one the window manager goes by; the others stay behind it.
   void PutWindowTypeFirst(std::uint32_t window, const char* type);
-  // Makes the window the leader of a window group of its own (WM_HINTS window_group).
-  void LeadOwnGroup(std::uint32_t window);
   // The managed windows, bottom first (_NET_CLIENT_LIST_STACKING).
   std::vector<std::uint32_t> Stacking();
   // Presses and releases keys, as "%a" (Alt+A), "^c", "+x", "{ENTER}". Empty on success,
@@ -88,7 +90,10 @@ class XCalls {
 
  private:
   explicit XCalls(void* display) : display_(display) {}
-  void* display_;  // Display*
+  // The server's time now, read from a property change on a window of this connection.
+  unsigned long ServerTime();
+  void* display_;            // Display*
+  unsigned long clock_ = 0;  // Window: unmapped, for ServerTime
 };
 
 }  // namespace jorv::qt
