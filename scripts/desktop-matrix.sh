@@ -31,8 +31,6 @@ open_faults() {
     kwin) faults+=(ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) ;;
   esac
   case "$1" in
-    # Chromium shows no page within 20 s under kwin (8 starts of 8).
-    kwin) faults+=(ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/Chromium) ;;
     # At times webshell answers a leave of full screen after the palette's 1.5 s: showing
     # the three bars alone takes 170-630 ms on a loaded machine, then the wait for mutter.
     mutter-wayland) faults+=(ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/WebshellX11) ;;
