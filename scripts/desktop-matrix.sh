@@ -30,11 +30,6 @@ open_faults() {
     # misses, or the place kept is not the one seen (3 runs in 11).
     kwin) faults+=(ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere) ;;
   esac
-  case "$1" in
-    # At times webshell answers a leave of full screen after the palette's 1.5 s: showing
-    # the three bars alone takes 170-630 ms on a loaded machine, then the wait for mutter.
-    mutter-wayland) faults+=(ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/WebshellX11) ;;
-  esac
   local IFS='|'
   echo "${faults[*]}"
 }
