@@ -15,8 +15,9 @@ journeys='LaunchAtStartUpShowsTheBrowserFullScreenWithoutAClick|ATypedAddressNav
 journeys+='|TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor'
 journeys+='|MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack'
 journeys+='|EveryOptionIsSavedAtOnceAndApplied|ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere'
-# The browsers' answer to a set of the mode comes once the window manager holds it.
-browsers='^Browsers/ConformanceLaunch\\.ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/(WebshellX11|Chromium)( |$)'
+# The browsers' answer to a set of the mode comes once the window manager holds it. (In
+# single quotes one backslash escapes the dot: two matched no test at all.)
+browsers='^Browsers/ConformanceLaunch\.ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/(WebshellX11|Chromium)( |$)'
 cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)(/webshell)?( |\$)|$browsers"
 
 # Faults still open on a desktop, left out of its run until mended (each is written up
