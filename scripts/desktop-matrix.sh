@@ -17,35 +17,20 @@ journeys+='|MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack'
 journeys+='|EveryOptionIsSavedAtOnceAndApplied|ExitSavesThePlaceAndTheNextStartPutsThePaletteExactlyThere'
 # The palette's sizes, each whole inside the frame the window manager draws.
 journeys+='|ShrinkGrowButtonSizesAndCustomiseGiveThePaletteItsSize'
-# The browsers' answer to a set of the mode comes once the window manager holds it.
-browsers='^Browsers/ConformanceLaunch\\.ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/(WebshellX11|Chromium)( |$)'
+# The browsers' answer to a set of the mode comes once the window manager holds it. (In
+# single quotes one backslash escapes the dot: two matched no test at all.)
+browsers='^Browsers/ConformanceLaunch\.ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/(WebshellX11|Chromium)( |$)'
 cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)(/webshell)?( |\$)|$browsers"
 
-# Faults still open on a desktop, left out of its run until mended (each is written up
-# in the issue); the cases run everywhere else.
-open_faults() {
-  local faults=()
-  case "$1" in
-    # Chromium shows no page within 20 s under kwin (8 starts of 8).
-    kwin) faults+=(ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/Chromium) ;;
-    # At times webshell answers a leave of full screen after the palette's 1.5 s: showing
-    # the three bars alone takes 170-630 ms on a loaded machine, then the wait for mutter.
-    mutter-wayland) faults+=(ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/WebshellX11) ;;
-  esac
-  local IFS='|'
-  echo "${faults[*]}"
-}
-
 run_one() {
-  local desktop=$1 log=$2 started known
+  local desktop=$1 log=$2 started
   started=$(date +%s)
-  known=$(open_faults "$desktop")
   # A case that fails runs once more (both runs are in the log): these window managers,
   # on a loaded machine, at times answer later than the cases wait; a fault that is there
   # each time still fails the run.
   JORV_DESKTOP=$desktop bash scripts/with-desktop.sh \
     ctest --test-dir "$build" --output-on-failure --timeout 300 --repeat until-pass:2 \
-    -R "$cases" ${known:+-E "$known"} >"$log" 2>&1
+    -R "$cases" >"$log" 2>&1
   local rc=$?
   echo "=== $desktop: $(($(date +%s) - started)) s, exit $rc" >>"$log"
   return $rc

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeySequence>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -243,6 +244,13 @@ void BrowserWindow::setFullScreen(bool on) {
 }
 
 void BrowserWindow::showBarsForMode() {
+  // A bar shown lays the window out at once, and each layout resizes the page's view,
+  // which makes its frame buffer anew and draws the page into it: tens of milliseconds a
+  // bar, hundreds on a loaded machine, all before a set of the mode is answered. The
+  // layout is held while the bars change and done once, from the event loop, about when
+  // the window manager's new size for the window comes anyway.
+  QLayout* const bars_layout = layout();
+  bars_layout->setEnabled(false);
   if (full_screen_) {
     toolbar_->hide();
     menuBar()->hide();
@@ -252,6 +260,8 @@ void BrowserWindow::showBarsForMode() {
     menuBar()->setVisible(menu_bar_on_);
     statusBar()->setVisible(status_bar_on_);
   }
+  bars_layout->setEnabled(true);
+  bars_layout->update();
 }
 
 void BrowserWindow::followWindowManager() {
@@ -419,13 +429,12 @@ void BrowserWindow::whenModeTaken(std::function<void()> done) {
   }
   // The window manager sets the state property when it has applied the request; read
   // it again until it does. A window manager that never takes the mode is not waited on
-  // for longer than its answer may take.
+  // for longer than its answer may take, counted from the set: what the set did before
+  // this wait (the bars) must not push the answer past the palette's wait for it.
   auto* poll = new QTimer(this);
   poll->setInterval(kModePollMs);
-  QElapsedTimer waited;
-  waited.start();
-  connect(poll, &QTimer::timeout, this, [poll, waited, taken, done = std::move(done)] {
-    if (!taken() && waited.elapsed() < kModeWaitMs) return;
+  connect(poll, &QTimer::timeout, this, [this, poll, taken, done = std::move(done)] {
+    if (!taken() && full_screen_set_.isValid() && full_screen_set_.elapsed() < kModeWaitMs) return;
     poll->stop();
     poll->deleteLater();
     done();

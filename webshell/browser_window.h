@@ -57,7 +57,7 @@ class BrowserWindow : public QMainWindow {
   // Calls done once the window manager holds the shown window in the mode last set, so
   // that what the palette asks of it next (a maximise) comes after, not before: at once
   // when the window is hidden or nothing answers (no window manager, not on X), and at
-  // the latest after kModeWaitMs. done is dropped should the window go first.
+  // the latest kModeWaitMs after the set. done is dropped should the window go first.
   void whenModeTaken(std::function<void()> done);
 
   QString location() const { return location_; }

@@ -113,6 +113,31 @@ std::uint32_t XView::CreateWindow(PixelRect place, bool full_screen) {
   return static_cast<std::uint32_t>(window);
 }
 
+std::uint32_t XView::CreateFramedWindow(int wrappers, long pid) {
+  Display* d = D(display_);
+  const auto make = [d](Window parent, bool kept_from_window_manager) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = kept_from_window_manager ? True : False;
+    const Window window = XCreateWindow(d, parent, 0, 0, 320, 240, 0, CopyFromParent, InputOutput,
+                                        CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(d, window);
+    return window;
+  };
+  const Window frame = make(DefaultRootWindow(d), true);
+  made_.push_back(frame);  // its wrappers and window go with it
+  Window parent = frame;
+  for (int i = 0; i < wrappers; ++i)
+    parent = make(parent, false);
+  const Window window = make(parent, false);
+  XChangeProperty(d, window, Intern(d, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  char name[] = "framed", window_class[] = "Framed";
+  XClassHint hint{name, window_class};
+  XSetClassHint(d, window, &hint);
+  XSync(d, False);
+  return static_cast<std::uint32_t>(window);
+}
+
 bool XView::Viewable(std::uint32_t window) const {
   Display* d = D(display_);
   XSync(d, False);

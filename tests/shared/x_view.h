@@ -39,6 +39,11 @@ class XView {
   // for full-screen mode from the start.
   std::uint32_t CreateWindow(PixelRect place, bool full_screen);
 
+  // A window inside a frame of this client's own, as a window manager frames a client,
+  // with as many wrapper windows between them as asked: the frame is kept from the window
+  // manager (override-redirect), the window carries the pid (_NET_WM_PID) and a class, and
+  // all are mapped. Returns the window.
+  std::uint32_t CreateFramedWindow(int wrappers, long pid);
   bool Viewable(std::uint32_t window) const;
   // Where the window's client area is on the screen.
   PixelRect Geometry(std::uint32_t window) const;

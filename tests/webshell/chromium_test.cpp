@@ -17,6 +17,8 @@
 
 #include "chromium_harness.h"
 #include "platform/chromium/home_page.h"
+#include "platform/chromium/x_window.h"
+#include "shared/x_view.h"
 
 namespace jorv::testing {
 namespace {
@@ -175,6 +177,23 @@ TEST(ChromiumTest, HomeIsTheProfilesHomePageElseWebshellsElseTheStartPage) {
     EXPECT_EQ(chromium::ChooseHomePage(profile.string(), c.webshell, start), c.want);
   }
   std::filesystem::remove_all(profile);
+}
+
+// The window a process shows is found wherever its frame holds it: right inside the
+// frame, inside a wrapper window within the frame (as kwin frames every client), or one
+// window deeper still. The pids are ones no real window carries.
+TEST(ChromiumTest, TheBrowserWindowIsFoundHoweverDeepItsFrameHoldsIt) {
+  auto desktop = XView::Open();
+  if (!desktop) GTEST_SKIP() << "no X desktop";
+  for (const int wrappers : {0, 1, 2}) {
+    SCOPED_TRACE(::testing::Message() << wrappers << " wrapper windows in the frame");
+    const pid_t pid = 0x3fffff00 + wrappers;
+    const std::uint32_t window = desktop->CreateFramedWindow(wrappers, pid);
+    const auto found = chromium::FindBrowserWindow(pid);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, window);
+    EXPECT_TRUE(chromium::WindowViewable(*found));
+  }
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ bool IsBrowserWindow(Display* display, Window window) {
   return true;
 }
 
+// How many windows may stand between the root and a client. A window manager puts each
+// client in a frame of its own, the client right inside it (openbox, xfwm4, mutter) or
+// inside a wrapper window within the frame (kwin); one more is spared.
+constexpr int kWindowsAboveClient = 3;
+
 std::optional<Window> Search(Display* display, Window parent, Atom pid_atom, pid_t pid, int depth) {
   Window root = 0, parent_of = 0;
   Window* children = nullptr;
@@ -52,7 +57,7 @@ std::optional<Window> Search(Display* display, Window parent, Atom pid_atom, pid
     if (owner && *owner == static_cast<unsigned long>(pid) && IsBrowserWindow(display, child))
       return child;
   }
-  // A window manager puts each client in a frame of its own: one level further down.
+  // Framed clients lie further down.
   if (depth > 0)
     for (Window child : list)
       if (auto found = Search(display, child, pid_atom, pid, depth - 1)) return found;
@@ -65,7 +70,8 @@ std::optional<std::uint32_t> FindBrowserWindow(pid_t pid) {
   const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   if (!display) return std::nullopt;
   const Atom pid_atom = XInternAtom(display.get(), "_NET_WM_PID", False);
-  const auto found = Search(display.get(), DefaultRootWindow(display.get()), pid_atom, pid, 1);
+  const auto found =
+      Search(display.get(), DefaultRootWindow(display.get()), pid_atom, pid, kWindowsAboveClient);
   if (!found) return std::nullopt;
   return static_cast<std::uint32_t>(*found);
 }
