@@ -386,9 +386,14 @@ FrameExtents QtWindow::Frame() const {
         drawn = FrameExtents{(*extents)[0], (*extents)[2], (*extents)[1], (*extents)[3]};
     }
     if (!drawn) {
+      // Only a reading that can be a frame: while the window manager takes the window
+      // on, the toolkit can work out margins from a frame it has not placed yet (under
+      // kwin, 0, 0, -397, -278), and a frame learned so would make every later size
+      // wrong by as much.
       if (QWindow* window = top_->windowHandle()) {
         const QMargins margins = window->frameMargins();
-        if (!margins.isNull())
+        if (!margins.isNull() && margins.left() >= 0 && margins.top() >= 0 &&
+            margins.right() >= 0 && margins.bottom() >= 0)
           drawn = FrameExtents{margins.left(), margins.top(), margins.right(), margins.bottom()};
       }
     }
