@@ -32,6 +32,8 @@ namespace {
 constexpr int kDeadlineMs = 5000;
 // Long enough for openbox to have acted on anything asked of it.
 constexpr int kSettleMs = 300;
+// How long a window must stay where it is before it is clicked.
+constexpr int kHeldMs = 150;
 
 class QtHarness final : public DesktopHarness {
  public:
@@ -186,16 +188,32 @@ class QtHarness final : public DesktopHarness {
   // The user clicks a window once the window manager has put it on the screen where the
   // toolkit has it (the point clicked is worked out from the toolkit's place); a window
   // shown a moment ago may not be there yet.
+  // Until X has the window where Qt has it, framed, and it has stayed there a while: once
+  // the window manager has drawn its frame, the program may still put the window back at
+  // its place inside it (kwin's caption is twice the height counted before it is drawn),
+  // and a click aimed just before that move lands a caption bar away from its button.
   void UntilInPlace(platform::WindowHandle control) {
     qt::QtControlBase* base = desktop_.ControlByHandle(control);
     if (!base) return;
     const QWidget* top = base->Widget()->window();
     const auto window = static_cast<std::uint32_t>(top->winId());
+    const bool framed = !top->windowFlags().testFlag(Qt::FramelessWindowHint);
+    PixelRect last;
+    QElapsedTimer held;
+    held.start();
     RunUntil([&] {
       const PixelRect at = x_->Geometry(window);
       const QRect qt = top->geometry();
-      return x_->Viewable(window) && at.x == qt.x() && at.y == qt.y() && at.width == qt.width() &&
-             at.height == qt.height();
+      const auto extents = x_->FrameExtents(window);
+      const bool in_place = x_->Viewable(window) &&
+                            at == PixelRect{qt.x(), qt.y(), qt.width(), qt.height()} &&
+                            (!framed || extents[0] + extents[1] + extents[2] + extents[3] > 0);
+      if (!in_place || at != last) {
+        last = at;
+        held.restart();
+        return false;
+      }
+      return held.elapsed() >= kHeldMs;
     });
   }
 
