@@ -102,19 +102,24 @@ KeySym BraceKey(const std::string& name) {
   return XStringToKeysym(name.c_str());
 }
 
-// The window the window manager names on the root window as its own, or 0.
-Window SupportingWindow(Display* d) {
+// The window that a window's property of type WINDOW names, or 0.
+Window NamedWindow(Display* d, Window window, const char* property) {
   Atom type = 0;
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  Window wm = 0;
-  if (XGetWindowProperty(d, DefaultRootWindow(d), Intern(d, "_NET_SUPPORTING_WM_CHECK"), 0, 1,
-                         False, XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+  Window named = 0;
+  if (XGetWindowProperty(d, window, Intern(d, property), 0, 1, False, XA_WINDOW, &type, &format,
+                         &items, &after, &data) == Success &&
       type == XA_WINDOW && format == 32 && items == 1 && data)
-    wm = *reinterpret_cast<Window*>(data);
+    named = *reinterpret_cast<Window*>(data);
   if (data) XFree(data);
-  return wm;
+  return named;
+}
+
+// The window the window manager names on the root window as its own, or 0.
+Window SupportingWindow(Display* d) {
+  return NamedWindow(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK");
 }
 
 }  // namespace
@@ -293,16 +298,8 @@ unsigned long XCalls::ServerTime() {
 void XCalls::StampUserTime(std::uint32_t window) {
   Display* d = D(display_);
   const unsigned long now = ServerTime();
-  Window target = window;
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, window, Intern(d, "_NET_WM_USER_TIME_WINDOW"), 0, 1, False, XA_WINDOW,
-                         &type, &format, &items, &after, &data) == Success &&
-      data && items == 1)
-    target = *reinterpret_cast<const Window*>(data);
-  if (data) XFree(data);
+  Window target = NamedWindow(d, window, "_NET_WM_USER_TIME_WINDOW");
+  if (target == 0) target = window;
   XChangeProperty(d, target, Intern(d, "_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&now), 1);
   Sync();
@@ -357,33 +354,14 @@ void XCalls::Activate(std::uint32_t window) {
 
 std::uint32_t XCalls::ActiveWindow() {
   Display* d = D(display_);
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::uint32_t active = 0;
-  if (XGetWindowProperty(d, DefaultRootWindow(d), Intern(d, "_NET_ACTIVE_WINDOW"), 0, 1, False,
-                         XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-      data && items == 1)
-    active = static_cast<std::uint32_t>(*reinterpret_cast<const Window*>(data));
-  if (data) XFree(data);
-  return active;
+  return static_cast<std::uint32_t>(NamedWindow(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW"));
 }
 
 void XCalls::SetWindowGroupAlone(std::uint32_t window, bool alone) {
   Display* d = D(display_);
   Window group = window;
   if (!alone) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    group = 0;
-    if (XGetWindowProperty(d, window, Intern(d, "WM_CLIENT_LEADER"), 0, 1, False, XA_WINDOW, &type,
-                           &format, &items, &after, &data) == Success &&
-        data && items == 1)
-      group = *reinterpret_cast<const Window*>(data);
-    if (data) XFree(data);
+    group = NamedWindow(d, window, "WM_CLIENT_LEADER");
     if (group == 0) return;
   }
   // A window without hints yet gets hints that name the group alone.
