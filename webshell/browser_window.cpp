@@ -10,12 +10,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QVariant>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -146,6 +149,7 @@ void BrowserWindow::connectPage() {
   });
   connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
     hovered_link_ = url;
+    ++hover_reports_;
     showStatus();
   });
   // The page being opened is named: the view's own address is still the page being
@@ -169,6 +173,7 @@ void BrowserWindow::connectPage() {
   }
   connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
     jorv::qt::StartTrace::Mark("webshell.page_loaded");
+    if (!hovered_link_.isEmpty()) confirmHoveredLink();
     if (ok)
       setLoadMessage(tr("Done"));
     else if (stopping_)
@@ -176,6 +181,29 @@ void BrowserWindow::connectPage() {
     else
       setLoadMessage(tr("Cannot open %1").arg(opening_.toDisplayString()));
   });
+}
+
+void BrowserWindow::confirmHoveredLink() {
+  // Until the next page is drawn the one being left stays on the screen, and the link
+  // under a still pointer can be reported from it after the navigation began; the engine
+  // reports no change once the new page has nothing under the pointer. The page now
+  // shown says which link the pointer is over, if any, unless a newer report comes
+  // first.
+  static const QString kLinkUnderPointer = QStringLiteral(
+      "(() => { const a = document.querySelector('a[href]:hover, area[href]:hover');"
+      " return a && typeof a.href === 'string' ? a.href : ''; })()");
+  const int report = hover_reports_;
+  view_->page()->runJavaScript(
+      kLinkUnderPointer, QWebEngineScript::ApplicationWorld,
+      [window = QPointer<BrowserWindow>(this), report](const QVariant& answer) {
+        if (!window || window->hover_reports_ != report) return;
+        const QString link = answer.toString();
+        if (link.isEmpty())
+          window->hovered_link_.clear();
+        else if (QUrl(link) != QUrl(window->hovered_link_))
+          window->hovered_link_ = link;
+        window->showStatus();
+      });
 }
 
 void BrowserWindow::setLoadMessage(const QString& text) {

@@ -93,6 +93,8 @@ class BrowserWindow : public QMainWindow {
   void rebuildFavorites();
   void addFavorite();
   void organizeFavorites();
+  // Keeps the link reported under the pointer only if the page now shown has it there.
+  void confirmHoveredLink();
   void setLoadMessage(const QString& text);
   void showStatus();
   void beginNavigation(const QString& target);
@@ -110,8 +112,9 @@ class BrowserWindow : public QMainWindow {
   QString location_;
   QString load_message_;
   QString hovered_link_;
-  QString page_status_;  // what the page wrote to window.status
-  QUrl opening_;         // the page being opened, or opened last
+  int hover_reports_ = 0;  // counts the engine's reports of the link under the pointer
+  QString page_status_;    // what the page wrote to window.status
+  QUrl opening_;           // the page being opened, or opened last
   QString status_text_;
   bool stopping_ = false;
   bool painted_ = false;  // for the start-up trace

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "page_server.h"
 #include "palette/palette_window.h"
 #include "platform/qt/qt_platform.h"
+#include "shared/page_server.h"
 #include "shared/x_view.h"
 #include "startup/program.h"
 

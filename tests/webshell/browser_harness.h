@@ -64,6 +64,9 @@ class BrowserHarness {
 
   // Puts the mouse over the home page's first link; false if this browser cannot.
   virtual bool HoverFirstLink() = 0;
+  // Puts the mouse in the screen's top left corner, where no page of the browser's has a
+  // link; false if this browser cannot.
+  virtual bool PointerToTheCorner() = 0;
   // Types Alt+A into the browser's window, as the palette's bookmarks command does, and
   // says whether the favourites menu opened (closing it again). Nothing if this browser
   // has no keyboard.

@@ -140,6 +140,12 @@ bool ChromiumHarness::LeaveFullScreenByWindowManager() {
   return true;
 }
 
+bool ChromiumHarness::PointerToTheCorner() {
+  if (!desktop_) return false;
+  desktop_->MovePointer(0, 0);
+  return true;
+}
+
 bool ChromiumHarness::HoverFirstLink() {
   if (!object_->Set("Visible", true)) return false;
   const auto window = Hwnd();

@@ -35,6 +35,7 @@ class ChromiumHarness final : public BrowserHarness {
   std::optional<bool> HeldFullScreen() override;
   bool LeaveFullScreenByWindowManager() override;
   bool HoverFirstLink() override;
+  bool PointerToTheCorner() override;
   std::optional<bool> AltAOpensFavorites() override { return std::nullopt; }
   void Kill() override { object_->KillProcess(); }
   bool Freeze() override;

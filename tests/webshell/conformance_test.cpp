@@ -13,6 +13,7 @@
 #include "chromium_harness.h"
 #include "platform/browser_members.h"
 #include "platform/desktop.h"
+#include "shared/page_server.h"
 #include "sim_harness.h"
 #include "webshell_harness.h"
 
@@ -458,6 +459,24 @@ TEST_P(Conformance, StatusTextShowsTheHoveredLinkAndIsNotStaleAfterANavigation) 
   ASSERT_TRUE(Call("Navigate", {pages.second}));
   EXPECT_NE(Text("StatusText"), pages.first) << "the link belongs to the page left";
   EXPECT_TRUE(LoadedAt(pages.second)) << Text("StatusText");
+}
+
+// The page being left stays on the screen until the next one arrives; a link the pointer
+// rests on there shows, and is forgotten once the next page, with no link under the
+// pointer, has loaded.
+TEST_P(Conformance, ALinkHoveredOnThePageBeingLeftIsForgottenOnceTheNextHasLoaded) {
+  const Pages pages = browser_->pages();
+  if (!browser_->PointerToTheCorner()) GTEST_SKIP() << GetParam().name << " has no pointer";
+  ASSERT_TRUE(Call("GoHome"));
+  ASSERT_TRUE(LoadedAt(pages.home));
+  static PageServer server;
+  ASSERT_TRUE(server.Listening());
+  const std::string held = server.Url("held.html");
+  ASSERT_TRUE(Call("Navigate", {held}));
+  ASSERT_TRUE(browser_->HoverFirstLink());
+  EXPECT_TRUE(browser_->RunUntil([&] { return Text("StatusText") == pages.first; }))
+      << "the link under the pointer while its page shows: " << Text("StatusText");
+  EXPECT_TRUE(LoadedAt(held)) << Text("LocationURL") << " / " << Text("StatusText");
 }
 
 TEST_P(Conformance, OleServerBusyTimeoutTakesA16BitInteger) {

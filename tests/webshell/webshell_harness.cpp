@@ -128,6 +128,12 @@ bool WebshellHarness::LeaveFullScreenByWindowManager() {
   return true;
 }
 
+bool WebshellHarness::PointerToTheCorner() {
+  if (!desktop_) return false;
+  desktop_->MovePointer(0, 0);
+  return true;
+}
+
 bool WebshellHarness::HoverFirstLink() {
   if (!desktop_) return false;
   if (!object_->Set("Visible", true)) return false;

@@ -36,6 +36,7 @@ class WebshellHarness final : public BrowserHarness {
   std::optional<bool> HeldFullScreen() override;
   bool LeaveFullScreenByWindowManager() override;
   bool HoverFirstLink() override;
+  bool PointerToTheCorner() override;
   std::optional<bool> AltAOpensFavorites() override;
   void Kill() override { object_->KillProcess(); }
   bool Freeze() override;

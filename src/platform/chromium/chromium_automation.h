@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -107,6 +108,14 @@ class ChromiumObject final : public platform::AutomationObject {
   // window.
   platform::Status Attach(const std::function<bool()>& while_waiting,
                           std::chrono::milliseconds timeout);
+  // Writes one command; its id. A pipe that takes nothing until the deadline is a hung
+  // browser.
+  platform::Result<int> Send(const std::string& method, const QJsonObject& params, bool on_page,
+                             std::chrono::steady_clock::time_point deadline);
+  // A command to the page whose answer nobody waits for: a navigation is answered only
+  // once the site has answered, and the call does not wait for that. What it brings
+  // about reaches the mirror as events.
+  platform::Status Start(const std::string& method, const QJsonObject& params);
   // One command and its answer's result; events met meanwhile go to the mirror.
   platform::Result<QJsonObject> Command(const std::string& method, const QJsonObject& params,
                                         bool on_page);
@@ -141,9 +150,10 @@ class ChromiumObject final : public platform::AutomationObject {
   // The mirror.
   std::string location_;
   std::string status_;
-  std::string page_status_;  // what the script last reported
-  int status_context_ = 0;   // the page (its script's context) that reported it
-  int left_context_ = 0;     // the page a navigation left: its late reports are dropped
+  std::string page_status_;      // what the script last reported
+  int status_context_ = 0;       // the page (its script's context) that reported it
+  int left_context_ = 0;         // the page a navigation left: its late reports are dropped
+  std::set<int> live_contexts_;  // the script contexts of the documents still there
   bool loaded_ = false;
   bool visible_ = false;
   bool full_screen_ = false;

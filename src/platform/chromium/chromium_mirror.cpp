@@ -34,6 +34,10 @@ void ChromiumObject::Take(const QJsonObject& message) {
     if (f.contains("parentId")) return;
     main_frame_ = f.value("id").toString().toStdString();
     location_ = (f.value("url").toString() + f.value("urlFragment").toString()).toStdString();
+    // The new document is in: what the one before it reported, the link under a pointer
+    // that rested on it among them, is no longer on the screen.
+    page_status_.clear();
+    status_ = loaded_ ? "Done" : "";
   } else if (method == "Page.navigatedWithinDocument" && frame == main_frame_) {
     location_ = params.value("url").toString().toStdString();
   } else if (method == "Page.frameStartedLoading" && frame == main_frame_) {
@@ -43,11 +47,18 @@ void ChromiumObject::Take(const QJsonObject& message) {
   } else if (method == "Page.frameStoppedLoading" && frame == main_frame_) {
     loaded_ = true;
     status_ = page_status_.empty() ? "Done" : page_status_;
+  } else if (method == "Runtime.executionContextCreated") {
+    live_contexts_.insert(params.value("context").toObject().value("id").toInt());
+  } else if (method == "Runtime.executionContextDestroyed") {
+    live_contexts_.erase(params.value("executionContextId").toInt());
+  } else if (method == "Runtime.executionContextsCleared") {
+    live_contexts_.clear();
   } else if (method == "Runtime.bindingCalled" &&
              params.value("name").toString() == QLatin1String(kStatusBinding)) {
-    // A report still on its way from the page being left says nothing of the next one.
+    // A report still on its way from the page being left says nothing of the next one,
+    // nor does one from a document already gone.
     const int context = params.value("executionContextId").toInt();
-    if (context == left_context_) return;
+    if (context == left_context_ || !live_contexts_.contains(context)) return;
     status_context_ = context;
     page_status_ = params.value("payload").toString().toStdString();
     status_ = !page_status_.empty() ? page_status_ : loaded_ ? "Done" : "";

@@ -41,25 +41,37 @@ ChromiumObject::~ChromiumObject() {
     diagnostics_->Absorbed("ChromiumObject::~ChromiumObject", kept.error());
 }
 
-Result<QJsonObject> ChromiumObject::Command(const std::string& method, const QJsonObject& params,
-                                            bool on_page) {
+Result<int> ChromiumObject::Send(const std::string& method, const QJsonObject& params, bool on_page,
+                                 Clock::time_point deadline) {
   if (!control_.open()) return control_.Refused();
-  const auto deadline = Clock::now() + call_timeout_;
   const int id = next_id_++;
   QJsonObject message{{"id", id}, {"method", QString::fromStdString(method)}, {"params", params}};
   if (on_page) message.insert("sessionId", QString::fromStdString(session_));
+  switch (pipe_->Write(message, deadline)) {
+    case DevToolsPipe::Sent::kSent:
+      return id;
+    case DevToolsPipe::Sent::kFull:
+      return control_.Lost(State::kHung, method + ": not taken within " +
+                                             std::to_string(call_timeout_.count()) + " ms");
+    case DevToolsPipe::Sent::kBroken:
+      break;
+  }
+  return control_.Lost(State::kGone, Errno("write"));
+}
+
+Status ChromiumObject::Start(const std::string& method, const QJsonObject& params) {
+  JORV_TRY(Send(method, params, true, Clock::now() + call_timeout_));
+  return {};
+}
+
+Result<QJsonObject> ChromiumObject::Command(const std::string& method, const QJsonObject& params,
+                                            bool on_page) {
+  const auto deadline = Clock::now() + call_timeout_;
+  JORV_TRY_LET(id, Send(method, params, on_page, deadline));
   const auto timed_out = [&] {
     return control_.Lost(State::kHung, method + ": no answer within " +
                                            std::to_string(call_timeout_.count()) + " ms");
   };
-  switch (pipe_->Write(message, deadline)) {
-    case DevToolsPipe::Sent::kSent:
-      break;
-    case DevToolsPipe::Sent::kFull:
-      return timed_out();
-    case DevToolsPipe::Sent::kBroken:
-      return control_.Lost(State::kGone, Errno("write"));
-  }
   for (;;) {
     auto next = pipe_->Next(deadline);
     if (!next) return control_.Lost(State::kGone, next.error().message);
@@ -100,7 +112,7 @@ void ChromiumObject::LeavePage() {
 Result<Value> ChromiumObject::Navigate(const std::string& url) {
   // What the pointer was over belongs to the page being left.
   LeavePage();
-  JORV_TRY(Command("Page.navigate", {{"url", QString::fromStdString(url)}}, true));
+  JORV_TRY(Start("Page.navigate", {{"url", QString::fromStdString(url)}}));
   return Value{};
 }
 
@@ -116,8 +128,8 @@ Result<Value> ChromiumObject::StepHistory(int step) {
   const int to = history.value("currentIndex").toInt() + step;
   if (to < first || to >= entries.size()) return Fail("no page to go to in the history");
   LeavePage();
-  JORV_TRY(Command("Page.navigateToHistoryEntry",
-                   {{"entryId", entries.at(to).toObject().value("id").toInt()}}, true));
+  JORV_TRY(Start("Page.navigateToHistoryEntry",
+                 {{"entryId", entries.at(to).toObject().value("id").toInt()}}));
   return Value{};
 }
 
@@ -201,16 +213,7 @@ Result<Value> ChromiumObject::Serve(MemberAccess access, std::string_view name,
 }
 
 Status ChromiumObject::EvaluateInPage(const std::string& expression) {
-  if (!control_.open()) return control_.Refused();
-  const int id = next_id_++;
-  const QJsonObject message{
-      {"id", id},
-      {"method", "Runtime.evaluate"},
-      {"sessionId", QString::fromStdString(session_)},
-      {"params", QJsonObject{{"expression", QString::fromStdString(expression)}}}};
-  if (pipe_->Write(message, Clock::now() + call_timeout_) != DevToolsPipe::Sent::kSent)
-    return Fail("could not send the script");
-  return {};
+  return Start("Runtime.evaluate", {{"expression", QString::fromStdString(expression)}});
 }
 
 }  // namespace jorv::chromium

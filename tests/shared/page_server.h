@@ -1,7 +1,7 @@
-// A web server on the loopback interface for the journeys: linked pages (slow.html
+// A web server on the loopback interface for the browsers' tests: linked pages (slow.html
 // answered after four seconds and linked from to-slow.html, status.html writing
-// window.status), served
-// from memory and never cached, with a count of the requests for each.
+// window.status, held.html answered after a second and a half and holding no link),
+// served from memory and never cached, with a count of the requests for each.
 #pragma once
 
 #include <atomic>

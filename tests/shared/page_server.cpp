@@ -17,7 +17,8 @@ namespace {
 const std::map<std::string, std::string>& Pages() {
   static const std::map<std::string, std::string> pages = {
       {"one.html", "Page one"},   {"two.html", "Page two"},       {"three.html", "Page three"},
-      {"slow.html", "Slow page"}, {"status.html", "Status page"}, {"to-slow.html", "Slow link"}};
+      {"slow.html", "Slow page"}, {"status.html", "Status page"}, {"to-slow.html", "Slow link"},
+      {"held.html", "Held page"}};
   return pages;
 }
 
@@ -26,6 +27,9 @@ std::string PageHtml(const std::string& name) {
   const std::string next = name == "one.html"       ? "two.html"
                            : name == "to-slow.html" ? "slow.html"
                                                     : "three.html";
+  if (name == "held.html")
+    return "<!doctype html><html><head><title>" + title + "</title></head><body><p>" + title +
+           ": no links here</p></body></html>";
   return "<!doctype html><html><head><title>" + title +
          "</title><style>body{margin:0}a{display:block;height:50vh;background:#cde}</style>"
          "</head><body><a href=\"" +
@@ -105,10 +109,11 @@ void PageServer::Answer(int client) {
   if (request.starts_with("GET /")) path = request.substr(5, request.find(' ', 5) - 5);
   std::string status = "404 Not Found";
   std::string body = "<!doctype html><title>Not found</title>";
-  if (path == "slow.html") {
-    // A page that takes its time: answered after four seconds, or never if the browser
-    // stops asking.
-    for (int i = 0; i < 80 && !stopping_; ++i) {
+  if (path == "slow.html" || path == "held.html") {
+    // A page that takes its time: answered after four seconds (a second and a half for
+    // the held page), or never if the browser stops asking.
+    const int slices = path == "slow.html" ? 80 : 30;
+    for (int i = 0; i < slices && !stopping_; ++i) {
       pollfd p{client, POLLIN, 0};
       if (poll(&p, 1, 50) > 0 && recv(client, buffer, sizeof buffer, MSG_PEEK) <= 0) return;
     }
