@@ -75,6 +75,12 @@ void Journey::WriteSettings(StoredOptions stored) {
 
 bool Journey::Start(StoredOptions stored, const std::function<void()>& before_main) {
   WriteSettings(stored);
+  // The pointer rests where no page has a link, not where the X server or the journey
+  // before left it (the server starts it in the middle of the screen, over the home
+  // page's first panel): a step that hovers a link moves it there itself.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  Shell("xdotool mousemove " + std::to_string(screen.left()) + " " +
+        std::to_string(screen.bottom()));
   qt::QtPlatformPaths paths;
   paths.settings = settings_path_;
   paths.instance_lock = home_.filePath("jorv.lock").toStdString();
