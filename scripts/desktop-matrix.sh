@@ -20,17 +20,17 @@ journeys+='|ShrinkGrowButtonSizesAndCustomiseGiveThePaletteItsSize'
 # The browsers' answer to a set of the mode comes once the window manager holds it. (In
 # single quotes one backslash escapes the dot: two matched no test at all.)
 browsers='^Browsers/ConformanceLaunch\.ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/(WebshellX11|Chromium)( |$)'
-cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)(/webshell)?( |\$)|$browsers"
+# The program itself as a user starts it, the splash on: its palette on the screen.
+program='^JorvProgram\.StartsWithItsPaletteOnScreenAndASecondStartEndsAtOnce$'
+cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)(/webshell)?( |\$)|$browsers|$program"
 
 run_one() {
   local desktop=$1 log=$2 started
   started=$(date +%s)
-  # A case that fails runs once more (both runs are in the log): these window managers,
-  # on a loaded machine, at times answer later than the cases wait; a fault that is there
-  # each time still fails the run.
+  # Each case runs once: a case that fails only at times is a fault to find, in the
+  # program or in the case, not one to run again.
   JORV_DESKTOP=$desktop bash scripts/with-desktop.sh \
-    ctest --test-dir "$build" --output-on-failure --timeout 300 --repeat until-pass:2 \
-    -R "$cases" >"$log" 2>&1
+    ctest --test-dir "$build" --output-on-failure --timeout 300 -R "$cases" >"$log" 2>&1
   local rc=$?
   echo "=== $desktop: $(($(date +%s) - started)) s, exit $rc" >>"$log"
   return $rc
