@@ -10,6 +10,11 @@ platform::WindowForm SplashForm() {
   form.name = "frmSplash";
   form.kind = platform::WindowKind::kBorderless;
   form.show_in_taskbar = false;
+  // No caption shows, but the window manager still knows the window by a title: the
+  // panel's words, not the toolkit's default (the program's name), so that the palette,
+  // shown while this window still is, is not taken for a second window of one name
+  // ("JORV <2>").
+  form.caption = "Loading JORV for MSIE";
   form.place = {0, 0, 3615, 495};
   form.accessible_name = "JORV";
   platform::ControlForm panel =

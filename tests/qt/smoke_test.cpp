@@ -1,6 +1,7 @@
 // The whole program: jorv started as a user would, on the private desktop.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,9 @@ class Program {
     }
     for (const char* dir : {"config", "runtime", "data", "cache"})
       QDir(home).mkpath(dir);
+    // A runtime folder as the session's is: private, so that the lock is taken in it and
+    // not in the user's shared fallback, which another run may hold.
+    chmod((home + "/runtime").toLocal8Bit().constData(), 0700);
     setenv("HOME", home.toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").toLocal8Bit().constData(), 1);
     setenv("XDG_RUNTIME_DIR", (home + "/runtime").toLocal8Bit().constData(), 1);
@@ -103,7 +107,24 @@ TEST(JorvProgram, StartsWithItsPaletteOnScreenAndASecondStartEndsAtOnce) {
   const auto palette = static_cast<std::uint32_t>(std::stoul(windows));
   auto x = XCalls::Open();
   ASSERT_TRUE(x);
+  // Kept above once the window manager has it (mutter clears the state at the map, and
+  // the program sets it again).
+  waited.restart();
+  while (!x->HasState(palette, "_NET_WM_STATE_ABOVE") && waited.elapsed() < 3000)
+    QThread::msleep(20);
   EXPECT_TRUE(x->HasState(palette, "_NET_WM_STATE_ABOVE"));
+  // The splash showed while the palette loaded (the store is empty). The window manager
+  // shows the palette under its own title, not numbered after another window of the
+  // program's ("JORV <2>", kwin), and the palette, shown without the activation, asks for
+  // no attention.
+  const std::string id = std::to_string(palette);
+  for (int sample = 0; sample < 10; ++sample) {
+    QThread::msleep(100);
+    EXPECT_EQ(Output("xprop -id " + id + " _NET_WM_VISIBLE_NAME").find("JORV <"), std::string::npos)
+        << Output("xprop -id " + id + " _NET_WM_VISIBLE_NAME");
+    EXPECT_FALSE(x->HasState(palette, "_NET_WM_STATE_DEMANDS_ATTENTION"));
+    if (::testing::Test::HasFailure()) break;
+  }
 
   // A second start, for the same user, leaves at once and quietly.
   Program second(home.path());

@@ -594,6 +594,12 @@ void QtWindow::Exposed() {
   if (!x) return;
   // The xcb backend writes WM_TRANSIENT_FOR of a tool window or dialog at each map.
   desktop_.Mapped(*this);
+  // A window the program showed without the activation did not ask for it: kwin takes
+  // such a map for an activation it refused and marks the window as demanding attention
+  // until the user clicks it.
+  if (top_->testAttribute(Qt::WA_ShowWithoutActivating) &&
+      x->HasState(handle_, "_NET_WM_STATE_DEMANDS_ATTENTION"))
+    x->SetState(handle_, false, "_NET_WM_STATE_DEMANDS_ATTENTION");
   // Mapping anew clears the window manager's state; the band is the program's to keep.
   if (!stays_on_top_) return;
   if (!x->HasState(handle_, "_NET_WM_STATE_ABOVE"))
