@@ -250,6 +250,12 @@ bool Journey::StackedAbove(std::uint32_t above, std::uint32_t below) {
   return a != order.end() && b != order.end() && a > b;
 }
 
+bool Journey::InTaskBar(std::uint32_t window) {
+  const auto listed = x_->Stacking();
+  return std::find(listed.begin(), listed.end(), window) != listed.end() &&
+         !x_->HasState(window, "_NET_WM_STATE_SKIP_TASKBAR");
+}
+
 pid_t Journey::BrowserPid(std::uint32_t window) {
   const std::string out = Shell("xprop -id " + std::to_string(window) + " _NET_WM_PID 2>/dev/null");
   const auto equals = out.find("= ");

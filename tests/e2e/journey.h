@@ -85,6 +85,9 @@ class Journey : public ::testing::Test {
   ::testing::AssertionResult Fills(std::uint32_t window, Fill fill, int timeout_ms = 5000);
   // True when above lies higher than below in the window manager's stacking order.
   bool StackedAbove(std::uint32_t above, std::uint32_t below);
+  // Whether a task bar offers the window: the window manager lists it and it does not
+  // ask to be left out (_NET_WM_STATE_SKIP_TASKBAR).
+  bool InTaskBar(std::uint32_t window);
   // The browser process of the browser window (_NET_WM_PID), 0 when unknown.
   pid_t BrowserPid(std::uint32_t window);
 

@@ -500,6 +500,8 @@ TEST_P(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
   Click(palette().cmdMin());
   EXPECT_TRUE(Wait([&] { return !Place(PaletteWindow()) && !Place(browser); }))
       << "palette and " << Who() << " are not both hidden";
+  // Hidden as a whole: the task bar does not offer the browser either.
+  EXPECT_TRUE(Wait([&] { return !InTaskBar(browser); }, 3000)) << Who() << " is in the task bar";
   EXPECT_EQ(platform().tray().IconCount(), 1u);
   Screenshot(Shot("in-the-tray"));
 
@@ -522,6 +524,7 @@ TEST_P(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
   EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000))
       << Who() << " did not come back full screen";
   EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
+  EXPECT_TRUE(InTaskBar(browser)) << Who() << " is not in the task bar again";
   EXPECT_EQ(platform().tray().IconCount(), 0u);
   const auto back = Place(PaletteWindow());
   ASSERT_TRUE(palette_place && back);

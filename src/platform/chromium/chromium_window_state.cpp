@@ -34,8 +34,15 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
       std::this_thread::sleep_for(10ms);
     }
   };
+  // Hidden, the window is minimised and, as a hidden window is, left out of the task
+  // bar: a user who brought it back from there would find it apart from the palette.
+  const auto listed = [&](bool in_task_bar) {
+    if (x_window_) SetLeftOutOfTaskBar(static_cast<std::uint32_t>(*x_window_), !in_task_bar);
+  };
+  if (visible && !visible_) listed(true);
   JORV_TRY(take("normal"));
   if (!visible || full_screen) JORV_TRY(take(visible ? "fullscreen" : "minimized"));
+  if (!visible) listed(false);
   // Out of full-screen mode the shown window is maximised: its normal window.
   if (visible && !full_screen && visible_ && full_screen_) JORV_TRY(take("maximized"));
   // Chromium reports the state before the window manager has it: the palette's

@@ -13,6 +13,10 @@ namespace jorv::chromium {
 // display or no such window yet.
 std::optional<std::uint32_t> FindBrowserWindow(pid_t pid);
 
+// Asks the window manager to leave the window out of the task bar and the pager, or to
+// list it again.
+void SetLeftOutOfTaskBar(std::uint32_t window, bool left_out);
+
 // Whether the window is mapped and viewable (the window manager has shown it).
 bool WindowViewable(std::uint32_t window);
 
