@@ -75,12 +75,6 @@ void Journey::WriteSettings(StoredOptions stored) {
 
 bool Journey::Start(StoredOptions stored, const std::function<void()>& before_main) {
   WriteSettings(stored);
-  // The pointer rests where no page has a link, not where the X server or the journey
-  // before left it (the server starts it in the middle of the screen, over the home
-  // page's first panel): a step that hovers a link moves it there itself.
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  Shell("xdotool mousemove " + std::to_string(screen.left()) + " " +
-        std::to_string(screen.bottom()));
   qt::QtPlatformPaths paths;
   paths.settings = settings_path_;
   paths.instance_lock = home_.filePath("jorv.lock").toStdString();
@@ -94,7 +88,20 @@ bool Journey::Start(StoredOptions stored, const std::function<void()>& before_ma
   if (!Wait([&] { return program_->frmMain && Place(PaletteWindow()) && ClientMatchesTheForm(); }))
     return false;
   Run(200);  // the window manager has placed and framed it before anything is clicked
+  PointerOnThePaletteCaption();
   return true;
+}
+
+void Journey::PointerOnThePaletteCaption() {
+  // Off the page and off every control (no tip): not where the X server or the journey
+  // before left it. The server starts it in the middle of the screen, over the home
+  // page's first panel, and every page has a link in some corner of the screen.
+  const std::uint32_t window = PaletteWindow();
+  const auto client = Place(window);
+  const int caption = x_->CaptionBar(window);
+  if (!client || caption <= 0) return;
+  Shell("xdotool mousemove " + std::to_string(client->x + client->width / 2) + " " +
+        std::to_string(client->y - caption / 2));
 }
 
 void Journey::Stop() {

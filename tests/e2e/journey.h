@@ -45,6 +45,9 @@ class Journey : public ::testing::Test {
   // browser left as the program left it. Then starts it again on the same files.
   void Stop();
   bool Restart();
+  // Puts the pointer on the palette's caption bar, where each journey starts with it; a
+  // step that hovers the page moves it there itself.
+  void PointerOnThePaletteCaption();
 
   startup::Program& program() { return *program_; }
   app::AppState& state() { return program_->state; }

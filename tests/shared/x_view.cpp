@@ -113,6 +113,36 @@ std::uint32_t XView::CreateWindow(PixelRect place, bool full_screen) {
   return static_cast<std::uint32_t>(window);
 }
 
+std::uint32_t XView::CoverPointer() {
+  using namespace std::chrono_literals;
+  Display* d = D(display_);
+  Window root = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask)) return 0;
+  const std::uint32_t window = CreateWindow({x - 50, y - 50, 100, 100}, false);
+  XRaiseWindow(d, window);
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    XSync(d, False);
+    if (XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask)) {
+      // The top-level window under the pointer is this one, or the frame around it.
+      Window under = child, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      bool ours = false;
+      for (Window w = window; w && w != root;) {
+        if (w == under) ours = true;
+        if (!XQueryTree(d, w, &root, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        w = parent;
+      }
+      if (ours) return window;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return 0;
+}
+
 std::uint32_t XView::CreateFramedWindow(int wrappers, long pid) {
   Display* d = D(display_);
   const auto make = [d](Window parent, bool kept_from_window_manager) {

@@ -67,6 +67,9 @@ class BrowserHarness {
   // Puts the mouse in the screen's top left corner, where no page of the browser's has a
   // link; false if this browser cannot.
   virtual bool PointerToTheCorner() = 0;
+  // Shows another program's window under the pointer, above the browser's; false if this
+  // browser has no desktop to show it on.
+  virtual bool CoverThePointer() = 0;
   // Types Alt+A into the browser's window, as the palette's bookmarks command does, and
   // says whether the favourites menu opened (closing it again). Nothing if this browser
   // has no keyboard.

@@ -36,6 +36,7 @@ class ChromiumHarness final : public BrowserHarness {
   bool LeaveFullScreenByWindowManager() override;
   bool HoverFirstLink() override;
   bool PointerToTheCorner() override;
+  bool CoverThePointer() override { return desktop_ && desktop_->CoverPointer() != 0; }
   std::optional<bool> AltAOpensFavorites() override { return std::nullopt; }
   void Kill() override { object_->KillProcess(); }
   bool Freeze() override;

@@ -479,6 +479,20 @@ TEST_P(Conformance, ALinkHoveredOnThePageBeingLeftIsForgottenOnceTheNextHasLoade
   EXPECT_TRUE(LoadedAt(held)) << Text("LocationURL") << " / " << Text("StatusText");
 }
 
+// Another window shown over the page takes the pointer off the link: the status line
+// no longer names it.
+TEST_P(Conformance, ALinkIsForgottenOnceAnotherWindowTakesThePointer) {
+  const Pages pages = browser_->pages();
+  ASSERT_TRUE(Call("GoHome"));
+  ASSERT_TRUE(LoadedAt(pages.home));
+  if (!browser_->HoverFirstLink()) GTEST_SKIP() << GetParam().name << " has no pointer";
+  ASSERT_TRUE(browser_->RunUntil([&] { return Text("StatusText") == pages.first; }))
+      << Text("StatusText");
+  ASSERT_TRUE(browser_->CoverThePointer());
+  EXPECT_TRUE(browser_->RunUntil([&] { return Text("StatusText") == browser_->DoneText(); }))
+      << Text("StatusText");
+}
+
 TEST_P(Conformance, OleServerBusyTimeoutTakesA16BitInteger) {
   EXPECT_TRUE(b().Set("OleServerBusyTimeout", std::int16_t{20000}).ok());
 }

@@ -65,6 +65,7 @@ class SimHarness final : public BrowserHarness {
   }
   bool HoverFirstLink() override { return false; }  // it has no pages to point at
   bool PointerToTheCorner() override { return false; }
+  bool CoverThePointer() override { return false; }
 
   std::optional<bool> AltAOpensFavorites() override {
     if (!object_->Set("Visible", true)) return false;

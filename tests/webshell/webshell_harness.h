@@ -37,6 +37,7 @@ class WebshellHarness final : public BrowserHarness {
   bool LeaveFullScreenByWindowManager() override;
   bool HoverFirstLink() override;
   bool PointerToTheCorner() override;
+  bool CoverThePointer() override { return desktop_ && desktop_->CoverPointer() != 0; }
   std::optional<bool> AltAOpensFavorites() override;
   void Kill() override { object_->KillProcess(); }
   bool Freeze() override;
