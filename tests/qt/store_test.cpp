@@ -595,10 +595,19 @@ TEST_F(StoreTest, ALockLeftByACrashedInstanceIsTakenOver) {
 // Without a runtime directory the lock goes in a folder of the user's own that nobody
 // else may write, never straight in the shared temporary folder.
 TEST_F(StoreTest, TheDefaultLockIsInAPrivateFolder) {
+  // The temporary folder is this test's own: the machine's is shared with every other
+  // run, whose lock there this one would find taken.
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  const QByteArray temp = qgetenv("TMPDIR");
   qunsetenv("XDG_RUNTIME_DIR");
+  qputenv("TMPDIR", dir_.path().toLocal8Bit());
   const std::string path = QtInstanceLock::DefaultPath();
   if (!runtime.isNull()) qputenv("XDG_RUNTIME_DIR", runtime);
+  if (temp.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", temp);
+  EXPECT_EQ(path.rfind(dir_.path().toStdString(), 0), 0u) << path;
   ASSERT_FALSE(path.empty());
   const std::string folder = QFileInfo(QString::fromStdString(path)).path().toStdString();
   struct stat info {};
