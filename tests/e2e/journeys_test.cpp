@@ -692,6 +692,41 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
   EXPECT_TRUE(Wait([&] { return Ended(pid); }, 5000)) << "the browser is still running";
 }
 
+// The location list opened from the keys after a few typed addresses: it opens on the
+// address the box shows, the newest, and Enter goes there, not to the oldest entry.
+TEST_F(KeyboardJourney, TheLocationListOpensOnTheNewestAddressAndEnterGoesThere) {
+  ASSERT_TRUE(Start({{"ShowSplash", "0"}}));
+  ASSERT_TRUE(AltTabToPalette()) << "Alt+Tab never reached the palette";
+  ASSERT_TRUE(PressToolbar("MSIE"));
+  ASSERT_NE(ShownBrowser(), 0u);
+  ASSERT_TRUE(Settled(kHome)) << BrowserAt() << " / " << Location() << " / " << Status();
+  ASSERT_TRUE(AltTabToPalette());
+  QWidget* box = WidgetOf(palette().txtLocation());
+  std::string newest;
+  for (const char* page : {"one.html", "two.html", "three.html", "to-slow.html"}) {
+    newest = pages().Url(page);
+    ASSERT_TRUE(TabTo(box));
+    Key("ctrl+a");
+    Type(newest);
+    Key("Return");
+    ASSERT_TRUE(Settled(newest)) << Location() << " / " << Status();
+  }
+
+  auto* combo = qobject_cast<QComboBox*>(box);
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(TabTo(box));
+  Key("alt+Down");
+  ASSERT_TRUE(Wait([&] { return combo->view()->isVisible(); }, 3000)) << "the list did not open";
+  Screenshot("location-list-from-the-keys");
+  const QModelIndex highlighted = combo->view()->currentIndex();
+  EXPECT_EQ(highlighted.data().toString().toStdString(), " " + newest);
+  const int loads = pages().Hits("to-slow.html");
+  Key("Return");
+  EXPECT_TRUE(Wait([&] { return pages().Hits("to-slow.html") > loads; }))
+      << "Enter did not load the newest address; the browser is at " << BrowserAt();
+  EXPECT_TRUE(Settled(newest)) << BrowserAt();
+}
+
 std::string Describe(const std::optional<PixelRect>& place) {
   if (!place) return "not on the screen";
   return std::to_string(place->width) + "x" + std::to_string(place->height) + "+" +
