@@ -25,6 +25,7 @@
 #include "platform/browser_members.h"
 #include "platform/qt/start_trace.h"
 #include "platform/qt/title_width.h"
+#include "platform/qt/typed_address.h"
 #include "shell_page.h"
 #include "user_data.h"
 #include "window_manager_state.h"
@@ -495,9 +496,9 @@ void BrowserWindow::reload() {
 }
 
 void BrowserWindow::navigate(const QString& text) {
-  const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty()) return;
-  open(QUrl::fromUserInput(trimmed));
+  const QUrl address = jorv::qt::ReadTypedAddress(text);
+  if (address.isEmpty()) return;
+  open(address);
 }
 
 }  // namespace webshell

@@ -1,7 +1,7 @@
-// A web server on the loopback interface for the journeys: linked pages (slow.html
-// answered after four seconds and linked from to-slow.html, status.html writing
-// window.status), served
-// from memory and never cached, with a count of the requests for each.
+// A web server on the loopback interface for the journeys and the browser conformance
+// suite: linked pages (slow.html answered after four seconds and linked from to-slow.html,
+// status.html writing window.status), served from memory and never cached, with a count of
+// the requests for each.
 #pragma once
 
 #include <atomic>

@@ -11,6 +11,7 @@
 
 #include "browser_harness.h"
 #include "chromium_harness.h"
+#include "e2e/page_server.h"
 #include "platform/browser_members.h"
 #include "platform/desktop.h"
 #include "sim_harness.h"
@@ -387,6 +388,21 @@ TEST_P(Conformance, HwndReadAfterTheLaunchStaysTheShownWindow) {
   ASSERT_TRUE(b().Set("FullScreen", false).ok());
   ASSERT_TRUE(b().Set("FullScreen", true).ok());
   EXPECT_EQ(b().Get("hwnd").value(), *first);
+}
+
+// An address typed without a scheme, as the location box passes it on, is a web address:
+// the page comes from the server it names, and the address reads back in full.
+TEST_P(Conformance, NavigateTakesAnAddressWithoutASchemeAsAWebAddress) {
+  if (!browser_->LoadsWebPages()) GTEST_SKIP() << GetParam().name << " loads no web pages";
+  PageServer server;
+  ASSERT_TRUE(server.Listening());
+  const std::string full = server.Url("one.html");
+  const std::string typed = full.substr(full.find("//") + 2);  // "127.0.0.1:<port>/one.html"
+  ASSERT_TRUE(Call("Navigate", {typed}));
+  EXPECT_TRUE(browser_->RunUntil([&] { return server.Hits("one.html") > 0; }))
+      << "no request for " << typed << "; at " << Text("LocationURL");
+  EXPECT_TRUE(browser_->RunUntil([&] { return Text("LocationURL") == full; }))
+      << Text("LocationURL");
 }
 
 TEST_P(Conformance, NavigateAndGoHomeLoadWithoutWaitingAndEndDone) {

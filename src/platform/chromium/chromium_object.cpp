@@ -2,6 +2,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QUrl>
 #include <utility>
 
 #include "platform/chromium/chromium_automation.h"
@@ -9,6 +10,7 @@
 #include "platform/chromium/devtools_pipe.h"
 #include "platform/chromium/x_window.h"
 #include "platform/process/posix_io.h"
+#include "platform/qt/typed_address.h"
 #include "platform/try.h"
 
 namespace jorv::chromium {
@@ -98,9 +100,13 @@ void ChromiumObject::LeavePage() {
 }
 
 Result<Value> ChromiumObject::Navigate(const std::string& url) {
+  // Read as webshell reads it: the DevTools protocol takes full addresses only, and one
+  // without a scheme would go nowhere. Text that is no address goes nowhere either.
+  const QUrl address = qt::ReadTypedAddress(QString::fromStdString(url));
+  if (address.isEmpty()) return Value{};
   // What the pointer was over belongs to the page being left.
   LeavePage();
-  JORV_TRY(Command("Page.navigate", {{"url", QString::fromStdString(url)}}, true));
+  JORV_TRY(Command("Page.navigate", {{"url", QString::fromUtf8(address.toEncoded())}}, true));
   return Value{};
 }
 
