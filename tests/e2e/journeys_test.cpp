@@ -928,6 +928,39 @@ TEST_F(Journeys, TheBookmarksButtonOpensTheFavouritesAndAnAddedOneStays) {
   EXPECT_TRUE(saved());
 }
 
+// The defaults, full screen without a menu bar: text typed into a field of the page, then
+// the bookmarks button. The favourites open, and the key that opens them does not reach
+// the field as text.
+TEST_F(Journeys, TheBookmarksButtonOverATextFieldOpensTheFavouritesAndTypesNothing) {
+  ASSERT_TRUE(Start());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  ASSERT_TRUE(
+      state().Browser.Call<platform::BrowserMemberId::kNavigate>(pages().Url("field.html")).ok());
+  ASSERT_TRUE(Wait([&] { return Status() == " Done" && BrowserAt() == pages().Url("field.html"); }))
+      << BrowserAt() << " / " << Status();
+  ASSERT_TRUE(FullScreen(browser));
+  ASSERT_EQ(Bars()[0], '0') << "the menu bar shows";
+  // Into the field once the page has been drawn; the browser then holds the keyboard.
+  Run(500);
+  ClickAt(QPoint(200, 100));
+  ASSERT_TRUE(Wait([&] { return x().ActiveWindow() == browser; }, 3000));
+  Run(300);
+  Type("hi");
+  ASSERT_TRUE(Wait([&] { return Status() == " Typed: hi"; }, 5000)) << Status();
+  const auto popup = [&] {
+    auto title = state().Browser.Get("TestActivePopup");
+    return title ? std::get<std::string>(*title) : std::string("<failed>");
+  };
+  ClickToolbarButton("BookMark");
+  EXPECT_TRUE(Wait([&] { return popup() == "F&avorites"; }, 5000)) << popup();
+  Screenshot("bookmarks-over-a-text-field");
+  Key("Escape");
+  EXPECT_TRUE(Wait([&] { return popup().empty(); }, 5000)) << popup();
+  Run(kWithinAPoll);
+  EXPECT_EQ(Status(), " Typed: hi");
+}
+
 // Shrink, progressive shrink, "Grow", the three button sizes and a button hidden in the
 // toolbar's customise dialog: after each, the palette on the screen has the size the
 // program laid out, and grows or shrinks as the user expects.

@@ -16,13 +16,18 @@ namespace {
 // half lies on it.
 const std::map<std::string, std::string>& Pages() {
   static const std::map<std::string, std::string> pages = {
-      {"one.html", "Page one"},   {"two.html", "Page two"},       {"three.html", "Page three"},
-      {"slow.html", "Slow page"}, {"status.html", "Status page"}, {"to-slow.html", "Slow link"}};
+      {"one.html", "Page one"},    {"two.html", "Page two"},       {"three.html", "Page three"},
+      {"slow.html", "Slow page"},  {"status.html", "Status page"}, {"to-slow.html", "Slow link"},
+      {"field.html", "Text field"}};
   return pages;
 }
 
 std::string PageHtml(const std::string& name) {
   const std::string& title = Pages().at(name);
+  if (name == "field.html")
+    return "<!doctype html><html><head><title>" + title +
+           "</title></head><body style=\"margin:0\"><input style=\"width:50vw;height:20vh;"
+           "font-size:40px\" oninput=\"window.status = 'Typed: ' + this.value\"></body></html>";
   const std::string next = name == "one.html"       ? "two.html"
                            : name == "to-slow.html" ? "slow.html"
                                                     : "three.html";

@@ -1,7 +1,8 @@
 // A web server on the loopback interface for the journeys and the browser conformance
 // suite: linked pages (slow.html answered after four seconds and linked from to-slow.html,
-// status.html writing window.status), served from memory and never cached, with a count of
-// the requests for each.
+// status.html writing window.status, field.html a text field in its top-left corner that
+// writes "Typed: " and what it holds to window.status), served from memory and never
+// cached, with a count of the requests for each.
 #pragma once
 
 #include <atomic>

@@ -450,9 +450,9 @@ TEST_P(Conformance, HistoryStepsPastEitherEndFail) {
   EXPECT_EQ(Text("LocationURL"), pages.home);
 }
 
-// The palette's bookmarks command types Alt+A into the browser; the favourites menu is
-// offered only while the menu bar shows.
-TEST_P(Conformance, AltAOpensTheFavoritesMenuWhileTheMenuBarShows) {
+// The palette's bookmarks command types Alt+A into the browser; the favourites menu opens
+// whether the menu bar shows or not (the full-screen window has none by default).
+TEST_P(Conformance, AltAOpensTheFavoritesMenuWithTheMenuBarShownOrNot) {
   if (const char* why = browser_->LacksBars()) GTEST_SKIP() << why << ": no favourites menu";
   ASSERT_TRUE(Call("GoHome"));
   ASSERT_TRUE(LoadedAt(browser_->pages().home));
@@ -460,7 +460,7 @@ TEST_P(Conformance, AltAOpensTheFavoritesMenuWhileTheMenuBarShows) {
     ASSERT_TRUE(b().Set("MenuBar", menu_bar).ok());
     const auto opened = browser_->AltAOpensFavorites();
     if (!opened) GTEST_SKIP() << GetParam().name << " has no keyboard";
-    EXPECT_EQ(*opened, menu_bar) << "menu bar " << (menu_bar ? "shown" : "hidden");
+    EXPECT_TRUE(*opened) << "menu bar " << (menu_bar ? "shown" : "hidden");
   }
 }
 

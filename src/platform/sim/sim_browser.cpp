@@ -68,7 +68,7 @@ void SimBrowser::ObjectDropped() {
 
 void SimBrowser::OnKeys(const std::string& keys) {
   keys_.push_back(keys);
-  if (platform::LowerAscii(keys) == "%a" && menu_bar_shown_) ++favourites_opened_;
+  if (platform::LowerAscii(keys) == "%a") ++favourites_opened_;
 }
 
 void SimBrowser::FailMember(const std::string& member, FailMode mode) {
