@@ -416,6 +416,7 @@ std::optional<bool> BrowserWindow::shown(const QString& what) const {
     case Id::kRefresh2:
     case Id::kNavigate:
     case Id::kQuit:
+    case Id::kShowFavorites:
       return std::nullopt;
   }
   return std::nullopt;

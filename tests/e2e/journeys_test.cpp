@@ -929,36 +929,51 @@ TEST_F(Journeys, TheBookmarksButtonOpensTheFavouritesAndAnAddedOneStays) {
 }
 
 // The defaults, full screen without a menu bar: text typed into a field of the page, then
-// the bookmarks button. The favourites open, and the key that opens them does not reach
-// the field as text.
-TEST_F(Journeys, TheBookmarksButtonOverATextFieldOpensTheFavouritesAndTypesNothing) {
-  ASSERT_TRUE(Start());
+// the bookmarks button. The favourites open (webshell's menu, Chromium's bookmark manager
+// in a window of its own), and nothing reaches the field as text.
+TEST_P(Journeys, TheBookmarksButtonOverATextFieldOpensTheFavouritesAndTypesNothing) {
+  ASSERT_TRUE(StartBrowser());
   const std::uint32_t browser = LaunchByButton();
   ASSERT_NE(browser, 0u);
-  ASSERT_TRUE(
-      state().Browser.Call<platform::BrowserMemberId::kNavigate>(pages().Url("field.html")).ok());
-  ASSERT_TRUE(Wait([&] { return Status() == " Done" && BrowserAt() == pages().Url("field.html"); }))
-      << BrowserAt() << " / " << Status();
+  const std::string field = pages().Url("field.html");
+  ASSERT_TRUE(state().Browser.Call<platform::BrowserMemberId::kNavigate>(field).ok());
+  ASSERT_TRUE(Wait([&] { return pages().Hits("field.html") > 0 && BrowserAt() == field; }))
+      << BrowserAt();
   ASSERT_TRUE(FullScreen(browser));
-  ASSERT_EQ(Bars()[0], '0') << "the menu bar shows";
+  if (!chromium_) {
+    ASSERT_EQ(Bars()[0], '0') << "the menu bar shows";
+  }
   // Into the field once the page has been drawn; the browser then holds the keyboard.
   Run(500);
   ClickAt(QPoint(200, 100));
   ASSERT_TRUE(Wait([&] { return x().ActiveWindow() == browser; }, 3000));
   Run(300);
   Type("hi");
-  ASSERT_TRUE(Wait([&] { return Status() == " Typed: hi"; }, 5000)) << Status();
-  const auto popup = [&] {
-    auto title = state().Browser.Get("TestActivePopup");
-    return title ? std::get<std::string>(*title) : std::string("<failed>");
-  };
+  ASSERT_TRUE(Wait([&] { return pages().Typed() == "hi"; }, 5000)) << pages().Typed();
+
   ClickToolbarButton("BookMark");
-  EXPECT_TRUE(Wait([&] { return popup() == "F&avorites"; }, 5000)) << popup();
-  Screenshot("bookmarks-over-a-text-field");
-  Key("Escape");
-  EXPECT_TRUE(Wait([&] { return popup().empty(); }, 5000)) << popup();
-  Run(kWithinAPoll);
-  EXPECT_EQ(Status(), " Typed: hi");
+  if (chromium_) {
+    const auto manager = [&] {
+      for (std::uint32_t window : platform().desktop().X()->Stacking())
+        if (window != browser && x().Name(window).find("Bookmarks") != std::string::npos &&
+            Place(window))
+          return window;
+      return std::uint32_t{0};
+    };
+    EXPECT_TRUE(Wait([&] { return manager() != 0; }, 10000)) << "no bookmark manager shown";
+    Screenshot(Shot("bookmarks-over-a-text-field"));
+  } else {
+    const auto popup = [&] {
+      auto title = state().Browser.Get("TestActivePopup");
+      return title ? std::get<std::string>(*title) : std::string("<failed>");
+    };
+    EXPECT_TRUE(Wait([&] { return popup() == "F&avorites"; }, 5000)) << popup();
+    Screenshot(Shot("bookmarks-over-a-text-field"));
+    Key("Escape");
+    EXPECT_TRUE(Wait([&] { return popup().empty(); }, 5000)) << popup();
+  }
+  Run(1000);
+  EXPECT_EQ(pages().Typed(), "hi");
 }
 
 // Shrink, progressive shrink, "Grow", the three button sizes and a button hidden in the

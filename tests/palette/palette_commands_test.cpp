@@ -138,6 +138,20 @@ TEST_F(CommandsTest, BookmarksTypeAltAIntoTheBrowser) {
   EXPECT_EQ(browser()->FavouritesOpened(), 3);
 }
 
+// The user's Chromium has no key for its bookmarks: the command asks it to open them and
+// types nothing, for as long as that browser runs, whatever the option says meanwhile.
+TEST_F(CommandsTest, BookmarksAskTheUsersChromiumToShowItsOwn) {
+  state().BrowserChoice = app::kBrowserChromium;
+  Launch();
+  ASSERT_TRUE(bar().ClickButton("BookMark"));
+  state().BrowserChoice = app::kBrowserWebshell;
+  ASSERT_TRUE(Choose("mnubookmark"));
+  EXPECT_EQ(browser()->LogLines(),
+            (std::vector<std::string>{"call ShowFavorites()", "call ShowFavorites()"}));
+  EXPECT_TRUE(browser()->KeysReceived().empty());
+  EXPECT_EQ(browser()->FavouritesOpened(), 2);
+}
+
 // --- MSIE ---
 
 TEST_F(CommandsTest, MsieButtonLaunchesOnceThenBringsTheBrowserForward) {

@@ -9,7 +9,8 @@
 // binding as they change, and "Done" once a page has loaded. FullScreen and Visible are
 // the window's state (fullscreen, normal; minimised while hidden); hwnd is its top-level
 // X window. GoHome, Navigate, Stop, GoBack, GoForward, Refresh2 and Quit are the page's
-// and browser's own commands. Chromium's app window has no toolbar, menu bar or status
+// and browser's own commands; ShowFavorites opens Chromium's bookmark manager in a window
+// of its own. Chromium's app window has no toolbar, menu bar or status
 // bar: Toolbar, MenuBar, StatusBar (and OleServerBusyTimeout) keep the value they are
 // given and change nothing.
 //
@@ -119,6 +120,7 @@ class ChromiumObject final : public platform::AutomationObject {
   platform::Status ApplyWindowState(bool visible, bool full_screen);
   platform::Result<Value> StepHistory(int step);
   platform::Result<Value> Navigate(const std::string& url);
+  platform::Result<Value> ShowBookmarks();
   // Forgets what the page being left reported.
   void LeavePage();
 

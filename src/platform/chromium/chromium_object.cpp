@@ -110,6 +110,15 @@ Result<Value> ChromiumObject::Navigate(const std::string& url) {
   return Value{};
 }
 
+Result<Value> ChromiumObject::ShowBookmarks() {
+  // The app window has no bookmark bar, menu or key for them: Chromium's bookmark manager
+  // opens in a window of its own, and the page stays as the user left it. A bookmark
+  // picked there opens in that window, which the palette does not steer.
+  JORV_TRY(Command("Target.createTarget",
+                   {{"url", QStringLiteral("chrome://bookmarks/")}, {"newWindow", true}}, false));
+  return Value{};
+}
+
 Result<Value> ChromiumObject::StepHistory(int step) {
   JORV_TRY_LET(history, Command("Page.getNavigationHistory", {}, true));
   const QJsonArray entries = history.value("entries").toArray();
@@ -195,6 +204,8 @@ Result<Value> ChromiumObject::Serve(MemberAccess access, std::string_view name,
       return command("Page.reload");
     case Id::kNavigate:
       return Navigate(std::get<std::string>(values.front()));
+    case Id::kShowFavorites:
+      return ShowBookmarks();
     case Id::kQuit: {
       auto closed = Command("Browser.close", {}, false);
       // Chromium may close its end before it answers.

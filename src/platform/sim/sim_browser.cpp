@@ -192,6 +192,9 @@ Result<Value> SimBrowser::Serve(const BrowserMember& member, MemberAccess access
     case BrowserMemberId::kQuit:
       Exit();
       return Value{};
+    case BrowserMemberId::kShowFavorites:
+      ++favourites_opened_;
+      return Value{};
   }
   return platform::Fail(std::string(member.name) + ": not served");
 }
