@@ -23,9 +23,9 @@
 
 #include "favorites_dialog.h"
 #include "platform/browser_members.h"
+#include "platform/qt/address/typed_address.h"
 #include "platform/qt/start_trace.h"
 #include "platform/qt/title_width.h"
-#include "platform/qt/typed_address.h"
 #include "shell_page.h"
 #include "user_data.h"
 #include "window_manager_state.h"

@@ -10,9 +10,9 @@
 // the window's state (fullscreen, normal; minimised while hidden); hwnd is its top-level
 // X window. GoHome, Navigate, Stop, GoBack, GoForward, Refresh2 and Quit are the page's
 // and browser's own commands; ShowFavorites opens Chromium's bookmark manager in a window
-// of its own. Chromium's app window has no toolbar, menu bar or status
-// bar: Toolbar, MenuBar, StatusBar (and OleServerBusyTimeout) keep the value they are
-// given and change nothing.
+// of its own. Chromium's app window has no toolbar, menu bar or status bar: Toolbar,
+// MenuBar, StatusBar (and OleServerBusyTimeout) keep the value they are given and change
+// nothing.
 //
 // Reads are local, as for webshell: a get drains what Chromium has sent without waiting
 // and answers from the mirror. Once Chromium is gone (end of stream, its process ended)

@@ -10,7 +10,7 @@
 #include "platform/chromium/devtools_pipe.h"
 #include "platform/chromium/x_window.h"
 #include "platform/process/posix_io.h"
-#include "platform/qt/typed_address.h"
+#include "platform/qt/address/typed_address.h"
 #include "platform/try.h"
 
 namespace jorv::chromium {
