@@ -26,6 +26,7 @@
 
 #include "favorites_dialog.h"
 #include "platform/browser_members.h"
+#include "platform/qt/address/typed_address.h"
 #include "platform/qt/start_trace.h"
 #include "platform/qt/title_width.h"
 #include "shell_page.h"
@@ -93,6 +94,14 @@ void BrowserWindow::buildMenus() {
 
   favorites_menu_ = menuBar()->addMenu(tr("F&avorites"));
   rebuildFavorites();
+  // Alt+A opens the favourites: the menu bar's own key while the bar shows, this one
+  // while it is hidden, where the page would otherwise take the key for text. Both at
+  // once would be ambiguous and neither would open them.
+  favorites_key_ = new QAction(this);
+  favorites_key_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
+  connect(favorites_key_, &QAction::triggered, this, &BrowserWindow::showFavorites);
+  addAction(favorites_key_);
+  menuBar()->installEventFilter(this);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   help->addAction(tr("&Reading Guide"), this,
@@ -233,6 +242,20 @@ void BrowserWindow::rebuildFavorites() {
     const QUrl url = f.url;
     favorites_menu_->addAction(caption, this, [this, url] { open(url); });
   }
+}
+
+void BrowserWindow::showFavorites() {
+  if (menuBar()->isVisible()) {
+    menuBar()->setActiveAction(favorites_menu_->menuAction());
+    return;
+  }
+  favorites_menu_->popup(view_->mapToGlobal(QPoint(0, 0)));
+}
+
+bool BrowserWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == menuBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    favorites_key_->setEnabled(event->type() == QEvent::Hide);
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void BrowserWindow::addFavorite() {
@@ -388,7 +411,6 @@ void BrowserWindow::setStatusBarOn(bool on) {
 void BrowserWindow::setMenuBarOn(bool on) {
   const bool was_on = menu_bar_on_;
   menu_bar_on_ = on;
-  // Alt+A opens the favourites through the menu bar's mnemonic, so only while it shows.
   if (full_screen_)
     SetBarInFullScreen(menuBar(), was_on, on);
   else
@@ -422,6 +444,7 @@ std::optional<bool> BrowserWindow::shown(const QString& what) const {
     case Id::kRefresh2:
     case Id::kNavigate:
     case Id::kQuit:
+    case Id::kShowFavorites:
       return std::nullopt;
   }
   return std::nullopt;
@@ -523,9 +546,9 @@ void BrowserWindow::reload() {
 }
 
 void BrowserWindow::navigate(const QString& text) {
-  const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty()) return;
-  open(QUrl::fromUserInput(trimmed));
+  const QUrl address = jorv::qt::ReadTypedAddress(text);
+  if (address.isEmpty()) return;
+  open(address);
 }
 
 }  // namespace webshell

@@ -74,6 +74,9 @@ class BrowserWindow : public QMainWindow {
   void navigate(const QString& text);
 
   QMenu* favoritesMenu() const { return favorites_menu_; }
+  // Opens the favourites menu: from the menu bar while it shows, else under the window's
+  // top-left corner.
+  void showFavorites();
 
  signals:
   // Something automation reads may have changed: the address, the status text, the
@@ -82,6 +85,7 @@ class BrowserWindow : public QMainWindow {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void applyWindowState();
@@ -105,6 +109,7 @@ class BrowserWindow : public QMainWindow {
   QToolBar* toolbar_ = nullptr;
   QLineEdit* address_ = nullptr;
   QMenu* favorites_menu_ = nullptr;
+  QAction* favorites_key_ = nullptr;  // Alt+A while the menu bar is hidden
   QAction* full_screen_action_ = nullptr;
   QAction* toolbar_action_ = nullptr;
   QAction* status_bar_action_ = nullptr;

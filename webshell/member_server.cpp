@@ -95,6 +95,7 @@ std::optional<Answer> AutomationServer::ServeHere(const Request& request, channe
     case Id::kOleServerBusyTimeout:
     case Id::kStop:
     case Id::kQuit:
+    case Id::kShowFavorites:
       break;
   }
   if (member.id != Id::kQuit) apply = {&member, access, number};
@@ -233,6 +234,9 @@ Answer AutomationServer::Serve(const BrowserMember& member, platform::MemberAcce
       return Ok();
     case Id::kQuit:
       return Ok();  // the window closes once the answer is on its way (ServeReceived)
+    case Id::kShowFavorites:
+      window_.showFavorites();
+      return Ok();
   }
   return Failed(std::string(member.name) + ": not served");
 }
@@ -264,6 +268,7 @@ Value AutomationServer::Read(Id id) const {
     case Id::kRefresh2:
     case Id::kNavigate:
     case Id::kQuit:
+    case Id::kShowFavorites:
       return Value{};
   }
   return Value{};

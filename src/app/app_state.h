@@ -44,6 +44,7 @@ struct AppState {
 
   // --- the browser ---
   BrowserObject Browser;
+  std::string BrowserClass;  // the class the browser held was created by
   platform::WindowHandle BrowserHwnd = 0;
 
   // --- cached toolbar size ---

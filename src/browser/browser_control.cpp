@@ -36,10 +36,11 @@ Status BrowserControl::LaunchSteps() {
   state_.Launched = true;
   // A new browser object; the one held before is released once the new one exists.
   {
-    auto created =
-        session_.platform.automation.CreateObject(app::BrowserClassOf(state_.BrowserChoice));
+    const std::string_view class_name = app::BrowserClassOf(state_.BrowserChoice);
+    auto created = session_.platform.automation.CreateObject(class_name);
     if (!created) return created.error();
     state_.Browser = app::BrowserObject(std::move(created).value());
+    state_.BrowserClass = class_name;
   }
   app::BrowserObject& browser = state_.Browser;
   // Full screen by option, with the caption that says so.

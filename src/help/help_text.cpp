@@ -105,7 +105,8 @@ alone. The palette steers it just the same: back, forward, stop, home,
 reload, the location and the status line, full screen, the tray. Its
 home is the home page JORV's browser keeps. Chromium has no menu bar,
 toolbar or status bar in that window: the options for them change
-nothing there, and the bookmarks button cannot open its bookmarks.
+nothing there. The bookmarks button opens Chromium's bookmark manager
+in a window of its own; a bookmark opened there stays in that window.
 A Chromium already running with your profile cannot be steered: close
 it first. In the settings file, ChromiumProgram= names another
 Chromium and ChromiumProfile= another profile folder. A browser that

@@ -7,7 +7,9 @@
 #include "app/steps.h"
 #include "app/window_utils.h"
 #include "palette/palette_window.h"
+#include "platform/browser_members.h"
 #include "platform/settings.h"
+#include "platform/text.h"
 
 namespace jorv::palette {
 
@@ -36,9 +38,13 @@ Status Reload(app::BrowserObject& browser) {
   JORV_TRY(browser.Call<platform::BrowserMemberId::kStop>());
   return browser.Call<platform::BrowserMemberId::kRefresh2>(0);
 }
-// Opens the browser's favourites menu: Alt+A typed into the browser's window.
+// Opens the browser's favourites: Alt+A typed into the browser's window opens the menu of
+// the program's own browser. The user's Chromium has no key for them and opens its
+// bookmark manager when asked.
 Status Bookmarks(app::Session& program) {
   auto& state = program.state;
+  if (platform::EqualsIgnoringCase(state.BrowserClass, platform::kChromiumClassName))
+    return state.Browser.Call<platform::BrowserMemberId::kShowFavorites>();
   JORV_TRY_ASSIGN(state.BrowserHwnd, state.Browser.Hwnd());
   app::Absorb(program.platform.diagnostics, "Bookmarks",
               program.desktop.BringToFront(state.BrowserHwnd));

@@ -40,6 +40,7 @@ enum class BrowserMemberId : std::uint8_t {
   kRefresh2,
   kNavigate,
   kQuit,
+  kShowFavorites,
 };
 
 // What a property holds, or a method's one argument (kNone: a method without one).
@@ -80,6 +81,10 @@ inline constexpr BrowserMember kBrowserMembers[] = {
     {BrowserMemberId::kRefresh2, "Refresh2", true, MemberType::kInt16, false, false, false},
     {BrowserMemberId::kNavigate, "Navigate", true, MemberType::kText, false, false, false},
     {BrowserMemberId::kQuit, "Quit", true, MemberType::kNone, false, false, false},
+    // Opens the browser's own favourites (bookmarks) where it keeps them: for a browser
+    // whose window has no key that opens them.
+    {BrowserMemberId::kShowFavorites, "ShowFavorites", true, MemberType::kNone, false, false,
+     false},
 };
 
 constexpr const BrowserMember& Member(BrowserMemberId id) {

@@ -695,6 +695,41 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
   EXPECT_TRUE(Wait([&] { return Ended(pid); }, 5000)) << "the browser is still running";
 }
 
+// The location list opened from the keys after a few typed addresses: it opens on the
+// address the box shows, the newest, and Enter goes there, not to the oldest entry.
+TEST_F(KeyboardJourney, TheLocationListOpensOnTheNewestAddressAndEnterGoesThere) {
+  ASSERT_TRUE(Start({{"ShowSplash", "0"}}));
+  ASSERT_TRUE(AltTabToPalette()) << "Alt+Tab never reached the palette";
+  ASSERT_TRUE(PressToolbar("MSIE"));
+  ASSERT_NE(ShownBrowser(), 0u);
+  ASSERT_TRUE(Settled(kHome)) << BrowserAt() << " / " << Location() << " / " << Status();
+  ASSERT_TRUE(AltTabToPalette());
+  QWidget* box = WidgetOf(palette().txtLocation());
+  std::string newest;
+  for (const char* page : {"one.html", "two.html", "three.html", "to-slow.html"}) {
+    newest = pages().Url(page);
+    ASSERT_TRUE(TabTo(box));
+    Key("ctrl+a");
+    Type(newest);
+    Key("Return");
+    ASSERT_TRUE(Settled(newest)) << Location() << " / " << Status();
+  }
+
+  auto* combo = qobject_cast<QComboBox*>(box);
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(TabTo(box));
+  Key("alt+Down");
+  ASSERT_TRUE(Wait([&] { return combo->view()->isVisible(); }, 3000)) << "the list did not open";
+  Screenshot("location-list-from-the-keys");
+  const QModelIndex highlighted = combo->view()->currentIndex();
+  EXPECT_EQ(highlighted.data().toString().toStdString(), " " + newest);
+  const int loads = pages().Hits("to-slow.html");
+  Key("Return");
+  EXPECT_TRUE(Wait([&] { return pages().Hits("to-slow.html") > loads; }))
+      << "Enter did not load the newest address; the browser is at " << BrowserAt();
+  EXPECT_TRUE(Settled(newest)) << BrowserAt();
+}
+
 std::string Describe(const std::optional<PixelRect>& place) {
   if (!place) return "not on the screen";
   return std::to_string(place->width) + "x" + std::to_string(place->height) + "+" +
@@ -894,6 +929,54 @@ TEST_F(Journeys, TheBookmarksButtonOpensTheFavouritesAndAnAddedOneStays) {
   ClickToolbarButton("BookMark");
   EXPECT_TRUE(Wait([&] { return popup() == "F&avorites"; }, 5000)) << popup();
   EXPECT_TRUE(saved());
+}
+
+// The defaults, full screen without a menu bar: text typed into a field of the page, then
+// the bookmarks button. The favourites open (webshell's menu, Chromium's bookmark manager
+// in a window of its own), and nothing reaches the field as text.
+TEST_P(Journeys, TheBookmarksButtonOverATextFieldOpensTheFavouritesAndTypesNothing) {
+  ASSERT_TRUE(StartBrowser());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  const std::string field = pages().Url("field.html");
+  ASSERT_TRUE(state().Browser.Call<platform::BrowserMemberId::kNavigate>(field).ok());
+  ASSERT_TRUE(Wait([&] { return pages().Hits("field.html") > 0 && BrowserAt() == field; }))
+      << BrowserAt();
+  ASSERT_TRUE(FullScreen(browser));
+  if (!chromium_) {
+    ASSERT_EQ(Bars()[0], '0') << "the menu bar shows";
+  }
+  // Into the field once the page has been drawn; the browser then holds the keyboard.
+  Run(500);
+  ClickAt(QPoint(200, 100));
+  ASSERT_TRUE(Wait([&] { return x().ActiveWindow() == browser; }, 3000));
+  Run(300);
+  Type("hi");
+  ASSERT_TRUE(Wait([&] { return pages().Typed() == "hi"; }, 5000)) << pages().Typed();
+
+  ClickToolbarButton("BookMark");
+  if (chromium_) {
+    const auto manager = [&] {
+      for (std::uint32_t window : platform().desktop().X()->Stacking())
+        if (window != browser && x().Name(window).find("Bookmarks") != std::string::npos &&
+            Place(window))
+          return window;
+      return std::uint32_t{0};
+    };
+    EXPECT_TRUE(Wait([&] { return manager() != 0; }, 10000)) << "no bookmark manager shown";
+    Screenshot(Shot("bookmarks-over-a-text-field"));
+  } else {
+    const auto popup = [&] {
+      auto title = state().Browser.Get("TestActivePopup");
+      return title ? std::get<std::string>(*title) : std::string("<failed>");
+    };
+    EXPECT_TRUE(Wait([&] { return popup() == "F&avorites"; }, 5000)) << popup();
+    Screenshot(Shot("bookmarks-over-a-text-field"));
+    Key("Escape");
+    EXPECT_TRUE(Wait([&] { return popup().empty(); }, 5000)) << popup();
+  }
+  Run(1000);
+  EXPECT_EQ(pages().Typed(), "hi");
 }
 
 // Shrink, progressive shrink, "Grow", the three button sizes and a button hidden in the

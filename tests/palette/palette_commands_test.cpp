@@ -119,9 +119,8 @@ TEST_F(CommandsTest, BrowserCommandsFromToolbarAndPopup) {
   EXPECT_EQ(desktop().BusyLog(), (std::vector<bool>{true, false}));
 }
 
-// The favourites hang on the browser's menu bar: with the default options the
-// full-screen window has none, so Alt+A arrives and opens nothing; the normal window
-// (MenuOn on) has one.
+// Alt+A opens the favourites in the full-screen window, which has no menu bar with the
+// default options, and in the normal window (MenuOn on), which has one.
 TEST_F(CommandsTest, BookmarksTypeAltAIntoTheBrowser) {
   Launch();
   const auto other = desktop().CreateForeignWindow("editor", {0, 0, 3000, 3000});
@@ -130,12 +129,26 @@ TEST_F(CommandsTest, BookmarksTypeAltAIntoTheBrowser) {
   EXPECT_EQ(state().BrowserHwnd, browser()->Hwnd());
   EXPECT_EQ(desktop().ActiveWindow(), browser()->Hwnd());
   EXPECT_EQ(browser()->KeysReceived(), (std::vector<std::string>{"%a"}));
-  EXPECT_EQ(browser()->FavouritesOpened(), 0) << "no menu bar in full screen";
+  EXPECT_EQ(browser()->FavouritesOpened(), 1) << "full screen, no menu bar";
 
   ASSERT_TRUE(sim::AsSim(palette().cmdMax()).Click());  // to the normal window
   ASSERT_TRUE(bar().ClickButton("BookMark"));
-  EXPECT_EQ(browser()->FavouritesOpened(), 1);
+  EXPECT_EQ(browser()->FavouritesOpened(), 2);
   ASSERT_TRUE(Choose("mnubookmark"));
+  EXPECT_EQ(browser()->FavouritesOpened(), 3);
+}
+
+// The user's Chromium has no key for its bookmarks: the command asks it to open them and
+// types nothing, for as long as that browser runs, whatever the option says meanwhile.
+TEST_F(CommandsTest, BookmarksAskTheUsersChromiumToShowItsOwn) {
+  state().BrowserChoice = app::kBrowserChromium;
+  Launch();
+  ASSERT_TRUE(bar().ClickButton("BookMark"));
+  state().BrowserChoice = app::kBrowserWebshell;
+  ASSERT_TRUE(Choose("mnubookmark"));
+  EXPECT_EQ(browser()->LogLines(),
+            (std::vector<std::string>{"call ShowFavorites()", "call ShowFavorites()"}));
+  EXPECT_TRUE(browser()->KeysReceived().empty());
   EXPECT_EQ(browser()->FavouritesOpened(), 2);
 }
 

@@ -146,7 +146,7 @@ TEST_F(BrowserTest, ItsWindowLivesOnTheDesktop) {
   EXPECT_EQ(desktop.Find(handle)->place.width, normal.width);
 }
 
-TEST_F(BrowserTest, AltAOpensFavouritesOnlyWithTheMenuBarShown) {
+TEST_F(BrowserTest, AltAOpensFavouritesWithTheMenuBarShownOrNot) {
   SimDesktop& desktop = sim.desktop();
   const auto handle = browser().Hwnd();
   ASSERT_TRUE(object->Set("Visible", true));
@@ -154,7 +154,7 @@ TEST_F(BrowserTest, AltAOpensFavouritesOnlyWithTheMenuBarShown) {
   ASSERT_TRUE(desktop.SendKeys("%a"));
   ASSERT_TRUE(object->Set("MenuBar", std::int16_t{0}));
   ASSERT_TRUE(desktop.SendKeys("%a"));
-  EXPECT_EQ(browser().FavouritesOpened(), 1);
+  EXPECT_EQ(browser().FavouritesOpened(), 2);
   EXPECT_EQ(browser().KeysReceived().size(), 2u);
   desktop.SetSendKeysFails(true);
   EXPECT_FALSE(desktop.SendKeys("%a"));

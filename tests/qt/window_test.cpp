@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolButton>
 #include <QWindow>
@@ -274,6 +276,51 @@ TEST_F(QtWindowTest, ComboClickComesOnlyFromAPickInTheList) {
   emit qcombo->activated(2);  // what a pick from the drop-down list raises
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(text_at_click, "second");
+}
+
+// The history as the palette keeps it: each address shown, then put on top of the list.
+// The keys work from the entry the edit field shows: Down steps to the one below it, the
+// list opens on it, and Enter there picks it; text of the user's own is on no entry.
+TEST_F(QtWindowTest, ComboKeysWorkFromTheEntryTheEditFieldShows) {
+  QtWindow& window = Make(WindowKind::kToolWindow);
+  auto& combo = window.GetComboBox("txtWhere");
+  std::vector<std::string> picked;
+  combo.on_click = [&] { picked.push_back(combo.Text()); };
+  for (const char* address : {" home", " one", " two", " three", " four"}) {
+    combo.SetText(address);
+    combo.AddItem(address, 0);
+  }
+  ASSERT_TRUE(ShowFramed(window));
+  auto* qcombo = static_cast<QComboBox*>(WidgetOf(window, "txtWhere"));
+  QAbstractItemView* list = qcombo->view();
+  qcombo->setFocus();
+  const auto press = [](QWidget* to, int key, Qt::KeyboardModifiers modifiers = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(to, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(to, &up);
+  };
+  const auto open = [&] {
+    press(qcombo, Qt::Key_Down, Qt::AltModifier);
+    return RunEventsUntil([&] { return list->isVisible(); });
+  };
+
+  press(qcombo, Qt::Key_Down);
+  EXPECT_EQ(picked, std::vector<std::string>{" three"});
+
+  combo.SetText(" four");
+  ASSERT_TRUE(open());
+  EXPECT_EQ(list->currentIndex().row(), 0);
+  press(list, Qt::Key_Return);
+  EXPECT_EQ(picked, (std::vector<std::string>{" three", " four"}));
+  ASSERT_TRUE(RunEventsUntil([&] { return !list->isVisible(); }));
+
+  combo.SetText(" typed");
+  ASSERT_TRUE(open());
+  EXPECT_FALSE(list->currentIndex().isValid()) << "on " << list->currentIndex().row();
+  EXPECT_EQ(combo.Text(), " typed");
+  press(list, Qt::Key_Escape);
+  EXPECT_EQ(combo.Text(), " typed");
 }
 
 TEST_F(QtWindowTest, CheckAndOptionButtonsRaiseTheirEventsOnChangesOnly) {

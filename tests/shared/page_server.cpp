@@ -16,14 +16,19 @@ namespace {
 // half lies on it.
 const std::map<std::string, std::string>& Pages() {
   static const std::map<std::string, std::string> pages = {
-      {"one.html", "Page one"},   {"two.html", "Page two"},       {"three.html", "Page three"},
-      {"slow.html", "Slow page"}, {"status.html", "Status page"}, {"to-slow.html", "Slow link"},
-      {"held.html", "Held page"}};
+      {"one.html", "Page one"},     {"two.html", "Page two"},       {"three.html", "Page three"},
+      {"slow.html", "Slow page"},   {"status.html", "Status page"}, {"to-slow.html", "Slow link"},
+      {"field.html", "Text field"}, {"held.html", "Held page"}};
   return pages;
 }
 
 std::string PageHtml(const std::string& name) {
   const std::string& title = Pages().at(name);
+  if (name == "field.html")
+    return "<!doctype html><html><head><title>" + title +
+           "</title></head><body style=\"margin:0\"><input style=\"width:50vw;height:20vh;"
+           "font-size:40px\" oninput=\"fetch('typed?' + encodeURIComponent(this.value))\">"
+           "</body></html>";
   const std::string next = name == "one.html"       ? "two.html"
                            : name == "to-slow.html" ? "slow.html"
                                                     : "three.html";
@@ -36,6 +41,20 @@ std::string PageHtml(const std::string& name) {
          next + "\">" + title + ": on to " + next + "</a>" +
          (name == "status.html" ? "<script>window.status = 'Read me first';</script>" : "") +
          "</body></html>";
+}
+
+// "%20" and the like as the characters they stand for.
+std::string Unescape(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      plain += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      plain += text[i];
+    }
+  }
+  return plain;
 }
 
 }  // namespace
@@ -68,6 +87,11 @@ PageServer::~PageServer() {
 
 std::string PageServer::Url(const std::string& page) const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/" + page;
+}
+
+std::string PageServer::Typed() const {
+  std::lock_guard lock(mutex_);
+  return typed_;
 }
 
 int PageServer::Hits(const std::string& page) const {
@@ -118,7 +142,12 @@ void PageServer::Answer(int client) {
       if (poll(&p, 1, 50) > 0 && recv(client, buffer, sizeof buffer, MSG_PEEK) <= 0) return;
     }
   }
-  if (Pages().count(path)) {
+  if (path.starts_with("typed?")) {
+    std::lock_guard lock(mutex_);
+    typed_ = Unescape(path.substr(6));
+    status = "204 No Content";
+    body.clear();
+  } else if (Pages().count(path)) {
     status = "200 OK";
     body = PageHtml(path);
     std::lock_guard lock(mutex_);

@@ -1,7 +1,9 @@
-// A web server on the loopback interface for the browsers' tests: linked pages (slow.html
-// answered after four seconds and linked from to-slow.html, status.html writing
-// window.status, held.html answered after a second and a half and holding no link),
-// served from memory and never cached, with a count of the requests for each.
+// A web server on the loopback interface for the journeys and the browser conformance
+// suite: linked pages (slow.html answered after four seconds and linked from to-slow.html,
+// status.html writing window.status, field.html a text field in its top-left corner that
+// tells the server what it holds at each change, held.html answered after a second and a
+// half and holding no link), served from memory and never cached, with a count of the
+// requests for each.
 #pragma once
 
 #include <atomic>
@@ -25,6 +27,8 @@ class PageServer {
   std::string Url(const std::string& page) const;
   // How many times a page was asked for.
   int Hits(const std::string& page) const;
+  // What field.html's text field held at its last change.
+  std::string Typed() const;
 
  private:
   void Serve();
@@ -35,6 +39,7 @@ class PageServer {
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::map<std::string, int> hits_;
+  std::string typed_;
   std::thread thread_;
   std::vector<std::thread> connections_;  // joined when the server goes
 };

@@ -62,6 +62,8 @@ class BrowserHarness {
   // (as "wmctrl -b remove,fullscreen" asks it to); false if there is no desktop to ask.
   virtual bool LeaveFullScreenByWindowManager() = 0;
 
+  // Whether the browser loads pages from a web server (the simulated one loads none).
+  virtual bool LoadsWebPages() const { return true; }
   // Puts the mouse over the home page's first link; false if this browser cannot.
   virtual bool HoverFirstLink() = 0;
   // Puts the mouse in the screen's top left corner, where no page of the browser's has a

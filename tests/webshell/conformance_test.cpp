@@ -390,6 +390,21 @@ TEST_P(Conformance, HwndReadAfterTheLaunchStaysTheShownWindow) {
   EXPECT_EQ(b().Get("hwnd").value(), *first);
 }
 
+// An address typed without a scheme, as the location box passes it on, is a web address:
+// the page comes from the server it names, and the address reads back in full.
+TEST_P(Conformance, NavigateTakesAnAddressWithoutASchemeAsAWebAddress) {
+  if (!browser_->LoadsWebPages()) GTEST_SKIP() << GetParam().name << " loads no web pages";
+  PageServer server;
+  ASSERT_TRUE(server.Listening());
+  const std::string full = server.Url("one.html");
+  const std::string typed = full.substr(full.find("//") + 2);  // "127.0.0.1:<port>/one.html"
+  ASSERT_TRUE(Call("Navigate", {typed}));
+  EXPECT_TRUE(browser_->RunUntil([&] { return server.Hits("one.html") > 0; }))
+      << "no request for " << typed << "; at " << Text("LocationURL");
+  EXPECT_TRUE(browser_->RunUntil([&] { return Text("LocationURL") == full; }))
+      << Text("LocationURL");
+}
+
 TEST_P(Conformance, NavigateAndGoHomeLoadWithoutWaitingAndEndDone) {
   const Pages pages = browser_->pages();
   ASSERT_TRUE(Call("GoHome"));
@@ -435,9 +450,9 @@ TEST_P(Conformance, HistoryStepsPastEitherEndFail) {
   EXPECT_EQ(Text("LocationURL"), pages.home);
 }
 
-// The palette's bookmarks command types Alt+A into the browser; the favourites menu is
-// offered only while the menu bar shows.
-TEST_P(Conformance, AltAOpensTheFavoritesMenuWhileTheMenuBarShows) {
+// The palette's bookmarks command types Alt+A into the browser; the favourites menu opens
+// whether the menu bar shows or not (the full-screen window has none by default).
+TEST_P(Conformance, AltAOpensTheFavoritesMenuWithTheMenuBarShownOrNot) {
   if (const char* why = browser_->LacksBars()) GTEST_SKIP() << why << ": no favourites menu";
   ASSERT_TRUE(Call("GoHome"));
   ASSERT_TRUE(LoadedAt(browser_->pages().home));
@@ -445,7 +460,7 @@ TEST_P(Conformance, AltAOpensTheFavoritesMenuWhileTheMenuBarShows) {
     ASSERT_TRUE(b().Set("MenuBar", menu_bar).ok());
     const auto opened = browser_->AltAOpensFavorites();
     if (!opened) GTEST_SKIP() << GetParam().name << " has no keyboard";
-    EXPECT_EQ(*opened, menu_bar) << "menu bar " << (menu_bar ? "shown" : "hidden");
+    EXPECT_TRUE(*opened) << "menu bar " << (menu_bar ? "shown" : "hidden");
   }
 }
 

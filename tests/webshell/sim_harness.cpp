@@ -63,6 +63,7 @@ class SimHarness final : public BrowserHarness {
     desktop_.SetFullScreen(browser_->Hwnd(), false);
     return true;
   }
+  bool LoadsWebPages() const override { return false; }
   bool HoverFirstLink() override { return false; }  // it has no pages to point at
   bool PointerToTheCorner() override { return false; }
   bool CoverThePointer() override { return false; }

@@ -9,9 +9,10 @@
 // binding as they change, and "Done" once a page has loaded. FullScreen and Visible are
 // the window's state (fullscreen, normal; minimised while hidden); hwnd is its top-level
 // X window. GoHome, Navigate, Stop, GoBack, GoForward, Refresh2 and Quit are the page's
-// and browser's own commands. Chromium's app window has no toolbar, menu bar or status
-// bar: Toolbar, MenuBar, StatusBar (and OleServerBusyTimeout) keep the value they are
-// given and change nothing.
+// and browser's own commands; ShowFavorites opens Chromium's bookmark manager in a window
+// of its own. Chromium's app window has no toolbar, menu bar or status bar: Toolbar,
+// MenuBar, StatusBar (and OleServerBusyTimeout) keep the value they are given and change
+// nothing.
 //
 // Reads are local, as for webshell: a get drains what Chromium has sent without waiting
 // and answers from the mirror. Once Chromium is gone (end of stream, its process ended)
@@ -128,6 +129,7 @@ class ChromiumObject final : public platform::AutomationObject {
   platform::Status ApplyWindowState(bool visible, bool full_screen);
   platform::Result<Value> StepHistory(int step);
   platform::Result<Value> Navigate(const std::string& url);
+  platform::Result<Value> ShowBookmarks();
   // Forgets what the page being left reported.
   void LeavePage();
 

@@ -2,6 +2,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QUrl>
 #include <utility>
 
 #include "platform/chromium/chromium_automation.h"
@@ -9,6 +10,7 @@
 #include "platform/chromium/devtools_pipe.h"
 #include "platform/chromium/x_window.h"
 #include "platform/process/posix_io.h"
+#include "platform/qt/address/typed_address.h"
 #include "platform/try.h"
 
 namespace jorv::chromium {
@@ -110,9 +112,22 @@ void ChromiumObject::LeavePage() {
 }
 
 Result<Value> ChromiumObject::Navigate(const std::string& url) {
+  // Read as webshell reads it: the DevTools protocol takes full addresses only, and one
+  // without a scheme would go nowhere. Text that is no address goes nowhere either.
+  const QUrl address = qt::ReadTypedAddress(QString::fromStdString(url));
+  if (address.isEmpty()) return Value{};
   // What the pointer was over belongs to the page being left.
   LeavePage();
-  JORV_TRY(Start("Page.navigate", {{"url", QString::fromStdString(url)}}));
+  JORV_TRY(Start("Page.navigate", {{"url", QString::fromUtf8(address.toEncoded())}}));
+  return Value{};
+}
+
+Result<Value> ChromiumObject::ShowBookmarks() {
+  // The app window has no bookmark bar, menu or key for them: Chromium's bookmark manager
+  // opens in a window of its own, and the page stays as the user left it. A bookmark
+  // picked there opens in that window, which the palette does not steer.
+  JORV_TRY(Command("Target.createTarget",
+                   {{"url", QStringLiteral("chrome://bookmarks/")}, {"newWindow", true}}, false));
   return Value{};
 }
 
@@ -201,6 +216,8 @@ Result<Value> ChromiumObject::Serve(MemberAccess access, std::string_view name,
       return command("Page.reload");
     case Id::kNavigate:
       return Navigate(std::get<std::string>(values.front()));
+    case Id::kShowFavorites:
+      return ShowBookmarks();
     case Id::kQuit: {
       auto closed = Command("Browser.close", {}, false);
       // Chromium may close its end before it answers.

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextBlock>
@@ -110,9 +111,64 @@ void QtTextBox::Select(int start, int length) {
   lines_->setTextCursor(cursor);
 }
 
+namespace {
+
+// The list's current entry is the toolkit's own: the entry the list opens on, the one Up
+// and Down step from. The program sets the edit field's text itself and inserts entries
+// above the current one, which would leave the current entry on the first one ever added.
+// Before the list opens or a key steps through it, the current entry becomes the one the
+// edit field shows, or none when the field shows text of the user's own.
+class ListedComboBox : public QComboBox {
+ public:
+  void showPopup() override {
+    FollowEditText();
+    QComboBox::showPopup();
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    switch (event->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+        FollowEditText();
+        break;
+      default:
+        break;
+    }
+    QComboBox::keyPressEvent(event);
+  }
+
+ private:
+  void FollowEditText() {
+    QLineEdit* edit = lineEdit();
+    const QString text = edit->text();
+    const int row = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (row == currentIndex()) return;
+    // A change of the current entry writes that entry into the edit field; the field
+    // keeps the text, the cursor and the selection the user sees.
+    const int cursor = edit->cursorPosition();
+    const int start = edit->selectionStart();
+    const int length = edit->selectionLength();
+    {
+      const QSignalBlocker quiet(this);
+      setCurrentIndex(row);
+    }
+    if (edit->text() == text) return;
+    edit->setText(text);
+    if (length > 0)
+      edit->setSelection(start, length);
+    else
+      edit->setCursorPosition(cursor);
+  }
+};
+
+}  // namespace
+
 QtComboBox::QtComboBox(QtWindow& window, const platform::ControlForm& form,
                        platform::WindowHandle h)
-    : QtControl(window, form, h), combo_(new QComboBox()) {
+    : QtControl(window, form, h), combo_(new ListedComboBox()) {
   combo_->setEditable(true);
   // The program keeps the list itself: Enter neither adds to it nor completes from it.
   combo_->setInsertPolicy(QComboBox::NoInsert);

@@ -68,7 +68,7 @@ void SimBrowser::ObjectDropped() {
 
 void SimBrowser::OnKeys(const std::string& keys) {
   keys_.push_back(keys);
-  if (platform::LowerAscii(keys) == "%a" && menu_bar_shown_) ++favourites_opened_;
+  if (platform::LowerAscii(keys) == "%a") ++favourites_opened_;
 }
 
 void SimBrowser::FailMember(const std::string& member, FailMode mode) {
@@ -191,6 +191,9 @@ Result<Value> SimBrowser::Serve(const BrowserMember& member, MemberAccess access
       return Value{};
     case BrowserMemberId::kQuit:
       Exit();
+      return Value{};
+    case BrowserMemberId::kShowFavorites:
+      ++favourites_opened_;
       return Value{};
   }
   return platform::Fail(std::string(member.name) + ": not served");

@@ -15,7 +15,7 @@
 //
 // The browser starts hidden, with its toolbar, status bar and menu bar on and shown, not
 // in full-screen mode, at no address. Visible True shows and activates its window.
-// Alt+A ("%a") typed into its window opens the favourites menu when the menu bar shows.
+// Alt+A ("%a") typed into its window opens the favourites menu, the menu bar shown or not.
 //
 // The chrome properties keep the value last set (their gets return it); what the window
 // shows follows from them and from the mode, as in webshell:
