@@ -173,9 +173,10 @@ class Journeys : public Journey, public ::testing::WithParamInterface<BrowserCas
   // Launches with the MSIE button; the browser's window once it is on the screen.
   std::uint32_t LaunchByButton() {
     ClickToolbarButton("MSIE");
-    // The pointer leaves the palette for a corner where no page link lies, so the status
-    // line shows the page's own messages.
-    Shell("xdotool mousemove 1270 1010");
+    // The pointer leaves the button for the caption bar, off the page, so the status
+    // line shows the page's own messages (every corner of the screen lies on a link of
+    // some page).
+    PointerOnThePaletteCaption();
     return ShownBrowser();
   }
   std::uint32_t ShownBrowser() {
@@ -341,6 +342,8 @@ TEST_P(Journeys, TheMsieButtonShowsTheHomePageFullScreenUnderThePalette) {
       << Who() << " is not full screen over the whole screen";
   EXPECT_TRUE(Wait([&] { return Location() == " " + HomePage(); }, 10000)) << Location();
   EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
+  // The pointer is on the palette, off the page: no link of the page shows.
+  EXPECT_TRUE(Wait([&] { return Status() == " Done"; }, 3000)) << Status();
   EXPECT_TRUE(MsiePressed());
   EXPECT_FALSE(palette().mnuMSIE().Enabled());
   Screenshot(Shot("msie-button"));
