@@ -21,16 +21,24 @@ journeys+='|ShrinkGrowButtonSizesAndCustomiseGiveThePaletteItsSize'
 # single quotes one backslash escapes the dot: two matched no test at all.)
 browsers='^Browsers/ConformanceLaunch\.ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/(WebshellX11|Chromium)( |$)'
 cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)(/webshell)?( |\$)|$browsers"
+# On a Wayland session the user's Chromium must still open on XWayland: its launch, the
+# toggle, a typed address, the exit, and the word the status line gives when its window
+# is nowhere to be seen.
+wayland='|^Browsers/ConformanceLaunch\.(ShowsThePageFullScreenWithTheChromeTheOptionsAskFor'
+wayland+='|TheToggleLeavesAndEntersFullScreen)/Chromium( |$)'
+wayland+='|^Journeys\.TheMsieButtonShowsTheHomePageFullScreenUnderThePalette/Chromium( |$)'
+wayland+='|^ChromiumJourneys\.'
 
 run_one() {
-  local desktop=$1 log=$2 started
+  local desktop=$1 log=$2 started pattern=$cases
+  [ "$desktop" = mutter-wayland ] && pattern+=$wayland
   started=$(date +%s)
   # A case that fails runs once more (both runs are in the log): these window managers,
   # on a loaded machine, at times answer later than the cases wait; a fault that is there
   # each time still fails the run.
   JORV_DESKTOP=$desktop bash scripts/with-desktop.sh \
     ctest --test-dir "$build" --output-on-failure --timeout 300 --repeat until-pass:2 \
-    -R "$cases" >"$log" 2>&1
+    -R "$pattern" >"$log" 2>&1
   local rc=$?
   echo "=== $desktop: $(($(date +%s) - started)) s, exit $rc" >>"$log"
   return $rc

@@ -49,6 +49,9 @@ start_tray() {
 if [ "${1:-}" = "--inside-wayland" ]; then
   scratch=$2
   shift 2
+  # As the login to a Wayland session sets it: Chromium and the toolkits read it to open
+  # their windows on the compositor itself rather than on XWayland.
+  export XDG_SESSION_TYPE=wayland
   rc=1
   if wait_for_window_manager; then
     tray=$(start_tray "$scratch")
@@ -63,6 +66,8 @@ if [ "${1:-}" = "--inside-wayland" ]; then
 fi
 
 source "$(dirname "$0")/private-home.sh" jorv-desktop
+# The session type as a login to the desktop sets it (the Wayland one sets its own).
+export XDG_SESSION_TYPE=x11
 
 pids=()
 cleanup() {
