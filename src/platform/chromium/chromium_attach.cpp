@@ -86,9 +86,9 @@ Status ChromiumObject::Attach(const std::function<bool()>& while_waiting,
   const QJsonObject frame = tree.value("frameTree").toObject().value("frame").toObject();
   main_frame_ = frame.value("id").toString().toStdString();
   location_ = frame.value("url").toString().toStdString();
-  // The window appears on the display a moment after Chromium knows of it; one
-  // minimised before it is shown would be shown all the same.
-  // Once Chromium has the page, its window is a moment away, or somewhere out of reach.
+  // The window appears on the display a moment after Chromium knows of it (one
+  // minimised before it is shown would be shown all the same), or not at all when
+  // Chromium shows it where no X call reaches.
   if (std::getenv("DISPLAY")) {
     const auto window_deadline = Clock::now() + kWindowAfterPage;
     std::optional<std::uint32_t> found;
