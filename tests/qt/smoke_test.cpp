@@ -1,6 +1,7 @@
 // The whole program: jorv started as a user would, on the private desktop.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,9 @@ class Program {
     }
     for (const char* dir : {"config", "runtime", "data", "cache"})
       QDir(home).mkpath(dir);
+    // A runtime folder of its own (private, as a session's is) holds its instance lock:
+    // a jorv that another test run on this machine keeps open is no first instance here.
+    chmod((home + "/runtime").toLocal8Bit().constData(), 0700);
     setenv("HOME", home.toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").toLocal8Bit().constData(), 1);
     setenv("XDG_RUNTIME_DIR", (home + "/runtime").toLocal8Bit().constData(), 1);
