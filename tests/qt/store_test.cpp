@@ -593,13 +593,21 @@ TEST_F(StoreTest, ALockLeftByACrashedInstanceIsTakenOver) {
 }
 
 // Without a runtime directory the lock goes in a folder of the user's own that nobody
-// else may write, never straight in the shared temporary folder.
+// else may write, never straight in the shared temporary folder. (A temporary folder of
+// the test's own: the machine's may hold the lock of a jorv running meanwhile.)
 TEST_F(StoreTest, TheDefaultLockIsInAPrivateFolder) {
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  const QByteArray temp = qgetenv("TMPDIR");
   qunsetenv("XDG_RUNTIME_DIR");
+  qputenv("TMPDIR", dir_.path().toLocal8Bit());
   const std::string path = QtInstanceLock::DefaultPath();
   if (!runtime.isNull()) qputenv("XDG_RUNTIME_DIR", runtime);
+  if (temp.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", temp);
   ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.rfind(dir_.path().toStdString() + "/", 0), 0u) << path;
   const std::string folder = QFileInfo(QString::fromStdString(path)).path().toStdString();
   struct stat info {};
   ASSERT_EQ(lstat(folder.c_str(), &info), 0);
