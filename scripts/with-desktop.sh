@@ -66,8 +66,6 @@ if [ "${1:-}" = "--inside-wayland" ]; then
 fi
 
 source "$(dirname "$0")/private-home.sh" jorv-desktop
-# The session type as a login to the desktop sets it (the Wayland one sets its own).
-export XDG_SESSION_TYPE=x11
 
 pids=()
 cleanup() {
