@@ -20,17 +20,25 @@ journeys+='|ShrinkGrowButtonSizesAndCustomiseGiveThePaletteItsSize'
 # The browsers' answer to a set of the mode comes once the window manager holds it. (In
 # single quotes one backslash escapes the dot: two matched no test at all.)
 browsers='^Browsers/ConformanceLaunch\.ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/(WebshellX11|Chromium)( |$)'
+cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)(/webshell)?( |\$)|$browsers"
 # The program itself as a user starts it, the splash on: its palette on the screen.
-program='^JorvProgram\.StartsWithItsPaletteOnScreenAndASecondStartEndsAtOnce$'
-cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)(/webshell)?( |\$)|$browsers|$program"
+cases+='|^JorvProgram\.StartsWithItsPaletteOnScreenAndASecondStartEndsAtOnce$'
+# On a Wayland session the user's Chromium must still open on XWayland: its launch, the
+# toggle, a typed address, the exit, and the word the status line gives when its window
+# is nowhere to be seen.
+wayland='|^Browsers/ConformanceLaunch\.(ShowsThePageFullScreenWithTheChromeTheOptionsAskFor'
+wayland+='|TheToggleLeavesAndEntersFullScreen)/Chromium( |$)'
+wayland+='|^Journeys\.TheMsieButtonShowsTheHomePageFullScreenUnderThePalette/Chromium( |$)'
+wayland+='|^ChromiumJourneys\.'
 
 run_one() {
-  local desktop=$1 log=$2 started
+  local desktop=$1 log=$2 started pattern=$cases
+  [ "$desktop" = mutter-wayland ] && pattern+=$wayland
   started=$(date +%s)
   # Each case runs once: a case that fails only at times is a fault to find, in the
   # program or in the case, not one to run again.
   JORV_DESKTOP=$desktop bash scripts/with-desktop.sh \
-    ctest --test-dir "$build" --output-on-failure --timeout 300 -R "$cases" >"$log" 2>&1
+    ctest --test-dir "$build" --output-on-failure --timeout 300 -R "$pattern" >"$log" 2>&1
   local rc=$?
   echo "=== $desktop: $(($(date +%s) - started)) s, exit $rc" >>"$log"
   return $rc

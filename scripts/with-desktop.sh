@@ -49,6 +49,9 @@ start_tray() {
 if [ "${1:-}" = "--inside-wayland" ]; then
   scratch=$2
   shift 2
+  # As the login to a Wayland session sets it: Chromium and the toolkits read it to open
+  # their windows on the compositor itself rather than on XWayland.
+  export XDG_SESSION_TYPE=wayland
   rc=1
   if wait_for_window_manager; then
     tray=$(start_tray "$scratch")

@@ -17,6 +17,7 @@
 #include "automation_server.h"
 #include "browser_window.h"
 #include "platform/qt/start_trace.h"
+#include "platform/qt/x11_platform.h"
 #include "shell_page.h"
 #include "user_data.h"
 
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
   using jorv::qt::StartTrace;
   StartTrace::Mark("webshell.main");
   signal(SIGPIPE, SIG_IGN);
+  // Its window is steered with X calls, by JORV and by itself (full screen, the bars).
+  jorv::qt::RunOnX11("webshell");
   ChooseSandbox();
   QuietChromium(ChooseRendering());
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

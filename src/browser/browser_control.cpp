@@ -122,6 +122,10 @@ void BrowserControl::Recover() {
   ui_.txtLocation->SetText("");
   ui_.lblStatus->SetText("");
   ui_.mnuMSIE->SetEnabled(true);
+  // A browser that could not be started says why, where the user looks: a launch that
+  // ends with nothing on the screen is otherwise a silent one.
+  if (const std::string notice = session_.platform.automation.TakeNotice(); !notice.empty())
+    ui_.lblStatus->SetText(" " + notice);
 }
 
 void BrowserControl::RefreshLocationBar() {

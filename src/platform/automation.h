@@ -47,6 +47,10 @@ class Automation {
     (void)class_name;
     return {};
   }
+  // What the user must be told about the last browser that could not be created, in
+  // plain words short enough for the status line: the text the first time it is asked
+  // for after such a failure, empty from then on and before. By default there is none.
+  virtual std::string TakeNotice() { return {}; }
 };
 
 }  // namespace jorv::platform

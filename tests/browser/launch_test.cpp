@@ -179,6 +179,31 @@ TEST_F(BrowserTest, CreationFailureRaisesTheButtonOnTheNextTick) {
   EXPECT_TRUE(window_->GetMenu("mnuPOP").Item("mnuMSIE").Enabled());
 }
 
+// The status line says why a browser could not be started, once, when its class has
+// words for the user; a browser that is merely closed leaves it empty.
+TEST_F(BrowserTest, ABrowserThatCannotBeStartedIsToldInTheStatusLine) {
+  LoadOptions();
+  sim_.automation().SetCreationFails(true);
+  sim_.automation().SetCreationNotice("Chromium did not start");
+  Status().SetText(" Done");
+  Launch();
+  Tick();
+  EXPECT_FALSE(state().Launched);
+  EXPECT_EQ(MsieButton(), 0);
+  EXPECT_EQ(Status().Text(), " Chromium did not start");
+  Tick();
+  EXPECT_EQ(Status().Text(), " Chromium did not start") << "it stays until something else is shown";
+
+  // Started, then closed by the user: nothing more is said.
+  sim_.automation().SetCreationFails(false);
+  sim::SimBrowser* browser = Launch();
+  ASSERT_NE(browser, nullptr);
+  browser->CloseByUser();
+  Tick();
+  EXPECT_FALSE(state().Launched);
+  EXPECT_EQ(Status().Text(), "");
+}
+
 TEST_F(BrowserTest, ReapplyingTheMenuBarClosesTheOptionsDialog) {
   for (const char* menu_full : {"-1", "0"}) {
     SCOPED_TRACE(menu_full);

@@ -36,6 +36,7 @@
 #include "journey.h"
 #include "options/options_dialog.h"
 #include "platform/channel/protocol.h"
+#include "platform/chromium/chromium_automation.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_toolbar.h"
 #include "platform/qt/qt_window.h"
@@ -1220,6 +1221,34 @@ TEST_F(ChromiumJourneys, ATypedAddressAndBackForwardHomeAndReloadDoWhatTheySay) 
       << Location() << " / " << Status();
 
   BackForwardReloadHome(one, two, home_page_);
+}
+
+// A Chromium that opens its page with no window JORV can see (on a Wayland session, one
+// the compositor shows itself; here, a headless one) is told in the status line within
+// seconds of the click, not after the whole start's wait, and is not left running.
+TEST_F(ChromiumJourneys, AChromiumWithNoWindowToSteerIsToldInTheStatusLineAtOnce) {
+  const std::string wrapper = home().filePath("headless-chromium").toStdString();
+  std::ofstream(wrapper) << "#!/bin/sh\nexec '" << chromium::FindChromium()
+                         << "' --headless \"$@\"\n";
+  ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(wrapper),
+                                    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  ASSERT_TRUE(StartBrowser({{"ChromiumProgram", wrapper.c_str()}}));
+  const std::string told = std::string(" ") + chromium::kWindowUnseenNotice;
+  QElapsedTimer waited;
+  waited.start();
+  ClickToolbarButton("MSIE");
+  // Well inside the 20 s a start may wait for Chromium's page.
+  ASSERT_TRUE(Wait([&] { return Status() == told; }, 12000))
+      << "the status line reads \"" << Status() << "\"";
+  std::cout << "told after " << waited.elapsed() << " ms\n";
+  EXPECT_FALSE(state().Launched);
+  EXPECT_FALSE(MsiePressed());
+  EXPECT_TRUE(palette().mnuMSIE().Enabled());
+  // The bracket keeps the pattern from matching the shell that runs pgrep.
+  const std::string its_processes = "pgrep -f -- '[-]-user-data-dir=" + profile_ + "'";
+  EXPECT_TRUE(Wait([&] { return Shell(its_processes).empty(); }, 5000))
+      << "the headless Chromium still runs";
+  Screenshot("chromium-no-window-to-steer");
 }
 
 TEST_F(ChromiumJourneys, ExitBothEndsChromiumWithThePalette) {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdlib>
@@ -40,8 +41,8 @@ class Program {
     }
     for (const char* dir : {"config", "runtime", "data", "cache"})
       QDir(home).mkpath(dir);
-    // A runtime folder as the session's is: private, so that the lock is taken in it and
-    // not in the user's shared fallback, which another run may hold.
+    // A runtime folder of its own (private, as a session's is) holds its instance lock:
+    // a jorv that another test run on this machine keeps open is no first instance here.
     chmod((home + "/runtime").toLocal8Bit().constData(), 0700);
     setenv("HOME", home.toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").toLocal8Bit().constData(), 1);
@@ -216,6 +217,87 @@ TEST(JorvProgram, SaysOnceWhyTheBrowserCannotStartAndIsOtherwiseQuiet) {
     Output("pkill -KILL -P " + std::to_string(jorv.Pid()) + " 2>/dev/null");
     jorv.Stop();
   }
+}
+
+// A session that asks the toolkit for Wayland is set aside: there the palette would get
+// the toolkit's own frame and fall behind the browser, and without the toolkit's Wayland
+// plugin the program would abort. Both programs run on X and each says so in one line;
+// the browser jorv starts inherits X and says nothing.
+TEST(JorvProgram, BothProgramsRunOnXWhateverPlatformTheSessionAsksFor) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X display to run on";
+  const auto line = [](const char* program) {
+    return std::string(program) +
+           ": runs on X11 (xcb) in place of QT_QPA_PLATFORM=wayland: it steers its windows and "
+           "the browser's with X calls\n";
+  };
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QDir(home.path()).mkpath("config/JORV");
+  std::ofstream(home.filePath("config/JORV/settings.ini").toStdString())
+      << "[JORV/Options]\nDefaultLaunch=-1\nShowSplash=0\n";
+  const std::string errors = home.filePath("jorv-stderr.txt").toStdString();
+  {
+    Program jorv(home.path(), {"QT_QPA_PLATFORM=wayland", "JORV_DEBUG=0"}, errors);
+    QElapsedTimer waited;
+    waited.start();
+    auto browser_shown = [] {
+      return !Output("xdotool search --onlyvisible --class webshell 2>/dev/null").empty();
+    };
+    while (waited.elapsed() < 30000 && jorv.Running() &&
+           (PaletteWindows().empty() || !browser_shown()))
+      QThread::msleep(100);
+    ASSERT_TRUE(jorv.Running()) << "exit status " << jorv.ExitStatus() << "\n" << FileText(errors);
+    const std::string windows = PaletteWindows();
+    ASSERT_FALSE(windows.empty());
+    ASSERT_TRUE(browser_shown()) << "the browser jorv launched is not an X window";
+    auto x = XCalls::Open();
+    ASSERT_TRUE(x);
+    EXPECT_TRUE(x->HasState(static_cast<std::uint32_t>(std::stoul(windows)), "_NET_WM_STATE_ABOVE"))
+        << "the palette is not kept above";
+    QThread::msleep(600);  // three more poll ticks: nothing more is said
+    EXPECT_EQ(FileText(errors), line("jorv"));
+    Output("pkill -KILL -P " + std::to_string(jorv.Pid()) + " 2>/dev/null");
+    jorv.Stop();
+  }
+
+  // webshell on its own, as a plain browser.
+  const std::string webshell = QFileInfo(JORV_PROGRAM).absolutePath().toStdString() + "/webshell";
+  const std::string webshell_errors = home.filePath("webshell-stderr.txt").toStdString();
+  const std::string started =
+      Output("HOME='" + home.path().toStdString() + "' XDG_CONFIG_HOME='" +
+             home.filePath("config").toStdString() + "' XDG_CACHE_HOME='" +
+             home.filePath("cache").toStdString() + "' XDG_DATA_HOME='" +
+             home.filePath("data").toStdString() +
+             "' QT_QPA_PLATFORM=wayland QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu "
+             "ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 '" +
+             webshell + "' about:blank >/dev/null 2>'" + webshell_errors + "' & echo $!");
+  ASSERT_FALSE(started.empty());
+  const std::string pid = std::to_string(std::stoi(started));
+  QElapsedTimer waited;
+  waited.start();
+  std::string shown;
+  // Not our child: it has ended once it is gone or a zombie.
+  const auto running = [&pid] {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string fields;
+    const auto paren = std::getline(stat, fields) ? fields.rfind(')') : std::string::npos;
+    return paren != std::string::npos && fields.substr(paren + 2, 1) != "Z";
+  };
+  while (waited.elapsed() < 30000 && running() &&
+         (shown = Output("xdotool search --onlyvisible --pid " + pid + " 2>/dev/null")).empty())
+    QThread::msleep(100);
+  EXPECT_FALSE(shown.empty()) << "webshell shows no X window\n" << FileText(webshell_errors);
+  kill(std::stoi(pid), SIGTERM);
+  waited.restart();
+  while (running() && waited.elapsed() < 10000)
+    QThread::msleep(50);
+  const std::string said = FileText(webshell_errors);
+  const std::string expected = line("webshell");
+  const auto first = said.find(expected);
+  EXPECT_TRUE(first != std::string::npos && (first == 0 || said[first - 1] == '\n') &&
+              said.find(expected, first + 1) == std::string::npos)
+      << said;
 }
 
 // On an X display with no window manager: one line says so, and the palette stays above

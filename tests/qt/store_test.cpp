@@ -593,10 +593,9 @@ TEST_F(StoreTest, ALockLeftByACrashedInstanceIsTakenOver) {
 }
 
 // Without a runtime directory the lock goes in a folder of the user's own that nobody
-// else may write, never straight in the shared temporary folder.
+// else may write, never straight in the shared temporary folder. (A temporary folder of
+// the test's own: the machine's may hold the lock of a jorv running meanwhile.)
 TEST_F(StoreTest, TheDefaultLockIsInAPrivateFolder) {
-  // The temporary folder is this test's own: the machine's is shared with every other
-  // run, whose lock there this one would find taken.
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
   const QByteArray temp = qgetenv("TMPDIR");
   qunsetenv("XDG_RUNTIME_DIR");
@@ -607,8 +606,8 @@ TEST_F(StoreTest, TheDefaultLockIsInAPrivateFolder) {
     qunsetenv("TMPDIR");
   else
     qputenv("TMPDIR", temp);
-  EXPECT_EQ(path.rfind(dir_.path().toStdString(), 0), 0u) << path;
   ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.rfind(dir_.path().toStdString() + "/", 0), 0u) << path;
   const std::string folder = QFileInfo(QString::fromStdString(path)).path().toStdString();
   struct stat info {};
   ASSERT_EQ(lstat(folder.c_str(), &info), 0);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -131,19 +132,34 @@ TEST(ChromiumTest, ThePipeReachesItsChromiumAloneAndNoPortIsOpened) {
 }
 
 TEST(ChromiumTest, AChromiumThatCannotStartFailsTheCreationAndSaysWhyOnce) {
-  for (const char* program : {"/nonexistent/chromium", "/bin/false"}) {
-    SCOPED_TRACE(program);
+  // The user hears of each in plain words (once); the report names the program.
+  const struct {
+    const char* program;  // "": looked for on PATH, which has none
+    const char* notice;
+  } cases[] = {
+      {"/nonexistent/chromium", chromium::kNotStartedNotice},
+      {"/bin/false", chromium::kNotStartedNotice},
+      {"", chromium::kNoChromiumNotice},
+  };
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
     chromium::ChromiumOptions options;
-    options.program = program;
+    options.program = c.program;
     options.start_timeout = 5s;
     std::vector<std::string> said;
     options.report_failure = [&](const std::string& why) { said.push_back(why); };
     chromium::ChromiumAutomation automation(options);
+    if (!*c.program) setenv("PATH", "/nonexistent", 1);
     const auto begun = std::chrono::steady_clock::now();
     EXPECT_FALSE(automation.CreateObject("chromium.APPLICATION").ok());
+    setenv("PATH", path.c_str(), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - begun, 3s) << "an ended start is not waited out";
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_NE(said.front().find(program), std::string::npos) << said.front();
+    EXPECT_NE(said.front().find(*c.program ? c.program : "PATH"), std::string::npos)
+        << said.front();
+    EXPECT_EQ(automation.TakeNotice(), c.notice);
+    EXPECT_EQ(automation.TakeNotice(), "");
   }
   chromium::ChromiumAutomation automation;
   EXPECT_FALSE(automation.CreateObject("InternetExplorer.application").ok()) << "not its class";

@@ -86,12 +86,21 @@ Status ChromiumObject::Attach(const std::function<bool()>& while_waiting,
   const QJsonObject frame = tree.value("frameTree").toObject().value("frame").toObject();
   main_frame_ = frame.value("id").toString().toStdString();
   location_ = frame.value("url").toString().toStdString();
-  // The window appears on the display a moment after Chromium knows of it; one
-  // minimised before it is shown would be shown all the same.
+  // The window appears on the display a moment after Chromium knows of it (one
+  // minimised before it is shown would be shown all the same), or not at all when
+  // Chromium shows it where no X call reaches.
   if (std::getenv("DISPLAY")) {
+    const auto window_deadline = Clock::now() + kWindowAfterPage;
     std::optional<std::uint32_t> found;
-    while (!(found = FindBrowserWindow(process_->pid())) || !WindowViewable(*found))
+    while (!(found = FindBrowserWindow(process_->pid())) || !WindowViewable(*found)) {
+      if (Clock::now() >= window_deadline) {
+        window_unseen_ = true;
+        return control_.Lost(State::kGone, "its page has no window on this X display within " +
+                                               std::to_string(kWindowAfterPage.count()) +
+                                               " ms (a window of a Wayland compositor's own?)");
+      }
       JORV_TRY(wait_a_slice());
+    }
     x_window_ = static_cast<std::int32_t>(*found);
   }
   // Configured while hidden, as any new browser is.

@@ -61,7 +61,11 @@ Result<std::unique_ptr<platform::AutomationObject>> ChromiumAutomation::CreateOb
 Result<std::unique_ptr<ChromiumObject>> ChromiumAutomation::StartBrowser() {
   started_.EndUncontrolled(0ms);
   const std::string program = options_.program.empty() ? FindChromium() : options_.program;
-  if (program.empty()) return Fail("no Chromium: neither chromium nor chromium-browser is on PATH");
+  notice_ = kNotStartedNotice;
+  if (program.empty()) {
+    notice_ = kNoChromiumNotice;
+    return Fail("no Chromium: neither chromium nor chromium-browser is on PATH");
+  }
 
   int commands[2], answers[2];
   if (pipe2(commands, O_CLOEXEC) != 0) return Fail(Errno("pipe2"));
@@ -80,6 +84,10 @@ Result<std::unique_ptr<ChromiumObject>> ChromiumAutomation::StartBrowser() {
   process::SpawnRequest request{program,
                                 {"--remote-debugging-pipe", "--no-first-run",
                                  "--no-default-browser-check", "--disable-session-crashed-bubble",
+                                 // An X window whatever the session: on a Wayland session
+                                 // Chromium would open a window of the compositor's own,
+                                 // which no X call can find or steer. XWayland serves it.
+                                 "--ozone-platform=x11",
                                  // The page alone in its window: no tabs, no address bar.
                                  std::string("--app=") + kStartPage},
                                 options_.environment,
@@ -120,9 +128,11 @@ Result<std::unique_ptr<ChromiumObject>> ChromiumAutomation::StartBrowser() {
   object->call_timeout_ = call_timeout;
   started_.EndUncontrolled(2 * process::kEndGrace);
   if (!attached) {
+    if (object->window_unseen_) notice_ = kWindowUnseenNotice;
     object->KillProcess();
     return Fail(program + " did not start: " + attached.error().message);
   }
+  notice_.clear();
   return object;
 }
 

@@ -40,6 +40,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/automation.h"
@@ -59,6 +60,17 @@ inline constexpr std::chrono::milliseconds kPingAfter = 500ms;
 inline constexpr std::chrono::milliseconds kSilenceLimit = 2000ms;
 // Where GoHome goes when no home page is set.
 inline constexpr std::string_view kBlankPage = "about:blank";
+// How long a start waits for the page's window to show on the X display once Chromium
+// has the page: its window is there within a few milliseconds of the page (35 ms at
+// most in 60 starts on openbox and on mutter's XWayland); one that is still missing is
+// somewhere JORV cannot reach it (a native Wayland window, a headless Chromium).
+inline constexpr std::chrono::milliseconds kWindowAfterPage = 3s;
+
+// What the user is told (the automation's TakeNotice) when Chromium could not be used.
+inline constexpr const char* kNoChromiumNotice = "Chromium is not installed";
+inline constexpr const char* kWindowUnseenNotice =
+    "Chromium's window is not on this X display: JORV cannot steer it";
+inline constexpr const char* kNotStartedNotice = "Chromium did not start";
 
 struct ChromiumOptions {
   std::string program;                   // empty: FindChromium()
@@ -148,6 +160,7 @@ class ChromiumObject final : public platform::AutomationObject {
   std::string main_frame_;
   int window_id_ = 0;
   std::optional<std::int32_t> x_window_;
+  bool window_unseen_ = false;  // the start had the page but found no window for it
 
   // The mirror.
   std::string location_;
@@ -182,9 +195,13 @@ class ChromiumAutomation final : public platform::Automation {
   // The options of the next start (the program's settings may change between starts).
   ChromiumOptions& options() { return options_; }
 
+  // Why the last start failed, in the user's words (one of the notices above).
+  std::string TakeNotice() override { return std::exchange(notice_, {}); }
+
  private:
   ChromiumOptions options_;
   process::StartedProcesses started_;
+  std::string notice_;
 };
 
 }  // namespace jorv::chromium

@@ -15,6 +15,7 @@
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/start_trace.h"
+#include "platform/qt/x11_platform.h"
 #include "startup/program.h"
 #include "startup/startup.h"
 
@@ -38,10 +39,9 @@ int main(int argc, char** argv) {
       break;
   }
 
-  // The window calls on the browser's window speak X11: run on X (or XWayland) even in a
-  // Wayland session, unless the user asked for another platform.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "xcb");
+  // The window calls on the palette's and the browser's windows speak X11: on X (or
+  // XWayland) even in a Wayland session, whatever platform the session asks for.
+  if (jorv::qt::RunOnX11("jorv")) {
     const jorv::qt::DisplayCheck display = jorv::qt::CheckDisplay();
     if (!display.problem.empty()) {
       std::fprintf(stderr, "%s\n", display.problem.c_str());

@@ -73,6 +73,9 @@ std::string StartPageFile() {
   return {};
 }
 
+// What the user is told when webshell could not be started.
+constexpr const char* kBrowserNotStartedNotice = "The browser did not start";
+
 // Why a browser could not be started, once for each reason.
 std::function<void(const std::string&)> SayOnce() {
   auto said = std::make_shared<std::set<std::string>>();
@@ -207,7 +210,13 @@ std::string BrowserClasses::Setting(const platform::SettingsKey& key) const {
 platform::Result<std::unique_ptr<platform::AutomationObject>> BrowserClasses::CreateObject(
     std::string_view class_name) {
   auto created = CreateBrowser(class_name);
-  if (!created) return created;
+  notice_.clear();
+  if (!created) {
+    notice_ = platform::EqualsIgnoringCase(class_name, chromium::kChromiumClassName)
+                  ? chromium_.TakeNotice()
+                  : std::string(kBrowserNotStartedNotice);
+    return created;
+  }
   return std::unique_ptr<platform::AutomationObject>(
       std::make_unique<OnThePalettesMonitor>(std::move(created).value(), desktop_, watches_));
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/channel/channel_automation.h"
 #include "platform/chromium/chromium_automation.h"
@@ -37,6 +38,8 @@ class BrowserClasses final : public platform::Automation {
   platform::Result<std::unique_ptr<platform::AutomationObject>> CreateObject(
       std::string_view class_name) override;
   platform::Status Prepare(std::string_view class_name) override;
+  // Why the last browser could not be created, in the user's words.
+  std::string TakeNotice() override { return std::exchange(notice_, {}); }
 
  private:
   std::string Setting(const platform::SettingsKey& key) const;
@@ -50,6 +53,7 @@ class BrowserClasses final : public platform::Automation {
   QObject watches_;
   channel::ChannelAutomation webshell_;
   chromium::ChromiumAutomation chromium_;
+  std::string notice_;
 };
 
 struct QtPlatformPaths {

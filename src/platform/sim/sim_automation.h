@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/automation.h"
@@ -26,6 +27,9 @@ class SimAutomation : public platform::Automation {
   // --- test hooks ---
   void Register(const std::string& class_name, Factory factory);
   void SetCreationFails(bool fails) { creation_fails_ = fails; }
+  // What a failed creation tells the user (TakeNotice), if anything.
+  void SetCreationNotice(std::string notice) { creation_notice_ = std::move(notice); }
+  std::string TakeNotice() override { return std::exchange(notice_, {}); }
   // Every class name asked for, in order.
   const std::vector<std::string>& Requests() const { return requests_; }
   // Every class name Prepare was told of, in order.
@@ -36,6 +40,8 @@ class SimAutomation : public platform::Automation {
   std::vector<std::string> requests_;
   std::vector<std::string> prepared_;
   bool creation_fails_ = false;
+  std::string creation_notice_;
+  std::string notice_;  // told, not yet taken
 };
 
 }  // namespace jorv::sim
