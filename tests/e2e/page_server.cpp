@@ -17,7 +17,8 @@ namespace {
 const std::map<std::string, std::string>& Pages() {
   static const std::map<std::string, std::string> pages = {
       {"one.html", "Page one"},   {"two.html", "Page two"},       {"three.html", "Page three"},
-      {"slow.html", "Slow page"}, {"status.html", "Status page"}, {"to-slow.html", "Slow link"}};
+      {"slow.html", "Slow page"}, {"status.html", "Status page"}, {"to-slow.html", "Slow link"},
+      {"long.html", "Long texts"}};
   return pages;
 }
 
@@ -31,6 +32,11 @@ std::string PageHtml(const std::string& name) {
          "</head><body><a href=\"" +
          next + "\">" + title + ": on to " + next + "</a>" +
          (name == "status.html" ? "<script>window.status = 'Read me first';</script>" : "") +
+         // 2 MB of status at once, then 2 MB of address a moment later.
+         (name == "long.html" ? "<script>window.status = 'H'.repeat(2000000);"
+                                "setTimeout(() => { location.hash = 'A'.repeat(2000000); }, 1500);"
+                                "</script>"
+                              : "") +
          "</body></html>";
 }
 

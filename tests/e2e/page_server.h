@@ -1,6 +1,6 @@
 // A web server on the loopback interface for the journeys: linked pages (slow.html
 // answered after four seconds and linked from to-slow.html, status.html writing
-// window.status), served
+// window.status, long.html writing 2 MB to window.status and then to its address), served
 // from memory and never cached, with a count of the requests for each.
 #pragma once
 
