@@ -667,14 +667,18 @@ TEST_F(StoreTest, AnotherUsersFolderNeverStopsTheLock) {
   }
 }
 
-// A lock file that cannot be made at all does not stop the program; it says so once.
-TEST_F(StoreTest, ALockThatCannotBeMadeDoesNotStopTheProgram) {
+// A lock file that cannot be made at all is said, once, and refused: the program does not
+// start unchecked, where a second palette could start beside it.
+TEST_F(StoreTest, ALockThatCannotBeMadeIsSaidAndRefused) {
   Put(Path("file"), "a file, not a folder");
   testing::internal::CaptureStderr();
   QtInstanceLock lock(Path("file/jorv.lock"));
-  EXPECT_TRUE(lock.Acquire());
-  EXPECT_TRUE(lock.Acquire());
-  EXPECT_EQ(Count(testing::internal::GetCapturedStderr(), "jorv: "), 1);
+  EXPECT_FALSE(lock.Acquire());
+  EXPECT_FALSE(lock.Acquire());
+  EXPECT_TRUE(lock.refused());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "jorv: cannot use the single-instance lock " +
+                                                        Path("file/jorv.lock") +
+                                                        " (Not a directory): not starting\n");
 }
 
 }  // namespace
