@@ -458,9 +458,7 @@ TEST_F(StoreTest, OnlyARegularFileIsUsed) {
         EXPECT_FALSE(store.Read("JORV", "Options", "LastX"));
         EXPECT_FALSE(store.Write("JORV", "Options", "LastX", "1"));
         // Told to the user once too, short, for the status display.
-        EXPECT_EQ(store.TakeNotice(), std::string("Settings not used (it is ") + c.what +
-                                          ", not a regular file): "
-                                          "defaults, not saved");
+        EXPECT_EQ(store.TakeNotice(), std::string("Defaults, not saved: file is ") + c.what);
         EXPECT_FALSE(store.Write("JORV", "Options", "LastY", "1"));
         EXPECT_EQ(store.TakeNotice(), "");
       }
