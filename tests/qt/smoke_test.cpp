@@ -42,11 +42,12 @@ class Program {
       const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (fd >= 0) dup2(fd, STDERR_FILENO);
     }
-    for (const char* dir : {"config", "runtime", "data", "cache"})
+    for (const char* dir : {"config", "runtime", "data", "cache", "tmp"})
       QDir(home).mkpath(dir);
-    // A private runtime folder holds the lock: no other program's lock in the shared
-    // temporary folder counts.
+    // A private runtime folder holds the lock, and the temporary folder is the home's own:
+    // no other program's lock in the shared temporary folder counts.
     chmod((home + "/runtime").toLocal8Bit().constData(), 0700);
+    setenv("TMPDIR", (home + "/tmp").toLocal8Bit().constData(), 1);
     setenv("HOME", home.toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").toLocal8Bit().constData(), 1);
     setenv("XDG_RUNTIME_DIR", (home + "/runtime").toLocal8Bit().constData(), 1);
@@ -281,7 +282,7 @@ TEST(JorvProgram, ALockRemovedUnderARunningPaletteStillStopsASecondOne) {
     // Without its runtime folder the lock goes to the temporary folder.
     const std::string lock = c.folder ? temp + "/" + own + "/jorv.lock" : runtime + "/jorv.lock";
     const std::string errors = home.filePath("stderr.txt").toStdString();
-    Program jorv(home.path(), {"JORV_DEBUG=0", "TMPDIR=" + temp}, errors);
+    Program jorv(home.path(), {"JORV_DEBUG=0"}, errors);
     WaitForPaletteOrEnd(jorv);
     ASSERT_TRUE(jorv.Running()) << FileText(errors);
     Output("rm -rf '" + (c.folder ? runtime : runtime + "/jorv.lock") + "'");
@@ -293,7 +294,7 @@ TEST(JorvProgram, ALockRemovedUnderARunningPaletteStillStopsASecondOne) {
     EXPECT_EQ(lstat(lock.c_str(), &info), 0) << "the lock was not made again";
     std::cout << c.what << ": the lock back after " << waited.elapsed() << " ms\n";
 
-    Program second(home.path(), {"JORV_DEBUG=0", "TMPDIR=" + temp});
+    Program second(home.path(), {"JORV_DEBUG=0"});
     waited.restart();
     while (second.Running() && waited.elapsed() < 15000 && Lines(PaletteWindows()) < 2)
       QThread::msleep(50);
