@@ -189,8 +189,9 @@ TEST_F(LookTest, SettingsNoticesFitTheStatusLine) {
   const auto at = [&](const char* name) { return files.filePath(name).toStdString(); };
   ASSERT_EQ(mkdir(at("folder").c_str(), 0700), 0);
   ASSERT_EQ(mkfifo(at("pipe").c_str(), 0600), 0);
-  std::ofstream(at("utf16")) << "\xFF\xFE[\0J\0]\0";
-  std::ofstream(at("nul")) << std::string("[JORV/Options]\nLastX=1\0\n", 26);
+  const auto bytes = [](const auto& literal) { return std::string(literal, sizeof literal - 1); };
+  std::ofstream(at("utf16")) << bytes("\xFF\xFE[\0J\0]\0");
+  std::ofstream(at("nul")) << bytes("[JORV/Options]\nLastX=1\0\n");
   std::ofstream(at("large")).close();  // grown sparse, past what the store reads
   ASSERT_EQ(truncate(at("large").c_str(), static_cast<off_t>(IniSettings::kMaxBytes) + 1), 0);
   std::vector<std::string> notices;
