@@ -7,6 +7,7 @@
 #include "app/palette_words.h"
 #include "app/steps.h"
 #include "app/window_utils.h"
+#include "platform/text.h"
 
 namespace jorv::browser {
 
@@ -140,8 +141,9 @@ Status BrowserControl::LocationSteps() {
   LastURL = url;
   // The box is not touched while the user has it.
   if (state_.EditingLocation) return {};
-  // Shown with a leading space, and added at the top of the history list.
-  const std::string shown = " " + url;
+  // Shown with a leading space, and added at the top of the history list; a control of
+  // the writing direction shows as what it is.
+  const std::string shown = " " + platform::ShownDirectionControls(url);
   ui_.txtLocation->SetText(shown);
   ui_.txtLocation->AddItem(shown, 0);
   // The history keeps the newest entries only; the oldest goes.
@@ -162,7 +164,7 @@ Status BrowserControl::StatusSteps() {
   JORV_TRY_ASSIGN(text, state_.Browser.Get<platform::BrowserMemberId::kStatusText>());
   if (text == LastStatus) return {};
   LastStatus = text;
-  ui_.lblStatus->SetText(" " + text);
+  ui_.lblStatus->SetText(" " + platform::ShownDirectionControls(text));
   return {};
 }
 

@@ -48,6 +48,11 @@ enum class BrowserMemberId : std::uint8_t {
 // option is stored as ("True", "-1", "False", "0"), and always read back as a bool.
 enum class MemberType : std::uint8_t { kNone, kBoolean, kInt16, kInt32, kText };
 
+// The most bytes a kText value holds. A browser cuts a longer address or status text (a
+// page can make either as long as it likes) to this on a character boundary (CutUtf8), so
+// what it reports always reaches the palette, which shows the start of it.
+inline constexpr std::size_t kMaxText = (std::size_t{1} << 20) - 1024;
+
 enum class MemberAccess : std::uint8_t { kGet, kSet, kCall };
 
 struct BrowserMember {

@@ -89,6 +89,36 @@ TEST_F(PollTest, StatusTextIsMirroredOnlyWhenItChanges) {
   EXPECT_EQ(control_.LastStatus, "Done");
 }
 
+// A page cannot make the status or the address show reversed or reordered: each control
+// of the writing direction shows as what it is; what the browser said is kept as it was.
+TEST_F(PollTest, DirectionControlsInTheStatusAndAddressShowAsWhatTheyAre) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Download \u202Eexe.txt", " Download <U+202E>exe.txt"},
+      {"a\u202Ab\u202Bc\u202Cd\u202De", " a<U+202A>b<U+202B>c<U+202C>d<U+202D>e"},
+      {"\u2066x\u2067y\u2068z\u2069", " <U+2066>x<U+2067>y<U+2068>z<U+2069>"},
+      {"\u200Eleft\u200Fright\u061C", " <U+200E>left<U+200F>right<U+061C>"},
+      // Right-to-left letters, and characters beside the controls, are left as they are.
+      {"\u05E9\u05DC\u05D5\u05DD \u2028 \u2030 \u20AC",
+       " \u05E9\u05DC\u05D5\u05DD \u2028 \u2030 \u20AC"},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    browser_->SetStatusText(c.text);
+    browser_->SetLocation("http://x/" + std::to_string(++round) + c.text);
+    Tick();
+    EXPECT_EQ(Status().Text(), c.shown);
+    EXPECT_EQ(Location().Text(), " http://x/" + std::to_string(round) + c.shown.substr(1));
+    EXPECT_EQ(History().front(), Location().Text());
+    EXPECT_EQ(control_.LastStatus, c.text);
+    EXPECT_EQ(control_.LastURL, "http://x/" + std::to_string(round) + c.text);
+  }
+}
+
 TEST_F(PollTest, EveryTickReadsTheAddressTwiceTheStatusAndVisible) {
   browser_->ClearLog();
   Tick();

@@ -35,6 +35,7 @@
 #include "help/help_window.h"
 #include "journey.h"
 #include "options/options_dialog.h"
+#include "platform/browser_members.h"
 #include "platform/channel/protocol.h"
 #include "platform/chromium/chromium_automation.h"
 #include "platform/qt/qt_desktop.h"
@@ -551,6 +552,36 @@ TEST_P(Journeys, ClosingTheBrowserRaisesTheMsieButtonAndASecondLaunchWorks) {
   ASSERT_NE(second, 0u);
   EXPECT_TRUE(Wait([&] { return BrowserPid(second) != first && MsiePressed(); }))
       << "no new " << Who();
+}
+
+// A page may make its status and its address as long as it likes: the palette goes on
+// steering the browser and shows the start of each, cut to what the browser reports.
+TEST_P(Journeys, APageWith2MBOfStatusAndAddressStaysSteered) {
+  ASSERT_TRUE(StartBrowser());
+  ASSERT_NE(LaunchByButton(), 0u);
+  ASSERT_TRUE(Wait([&] { return Location() == " " + HomePage(); })) << Location();
+  const std::string page = pages().Url("long.html");
+  ASSERT_TRUE(ClickForKeys(palette().txtLocation()));
+  Key("ctrl+a");
+  Type(page);
+  Key("Return");
+  const std::string many_h(64, 'H');
+  EXPECT_TRUE(Wait([&] { return Status().starts_with(" " + many_h); }))
+      << Status().substr(0, 80) << (Gone() ? " (the palette lost the browser)" : "");
+  const std::string hashed = page + "#" + std::string(64, 'A');
+  EXPECT_TRUE(Wait([&] { return Location().starts_with(" " + hashed); }))
+      << Location().substr(0, 80) << (Gone() ? " (the palette lost the browser)" : "");
+  // What the browser reports is cut to the bound, whole characters only.
+  const std::string at = BrowserAt();
+  EXPECT_LE(at.size(), platform::kMaxText);
+  EXPECT_GE(at.size(), platform::kMaxText - 3);
+  EXPECT_TRUE(at.starts_with(hashed));
+  Run(1000);
+  EXPECT_FALSE(Gone()) << "the palette lost the browser";
+  EXPECT_TRUE(MsiePressed());
+  // And it still steers it.
+  ClickToolbarButton("Home");
+  EXPECT_TRUE(Wait([&] { return Location() == " " + HomePage(); })) << Location().substr(0, 80);
 }
 
 // Every command of the palette with keys alone, as a user who does not use the pointer

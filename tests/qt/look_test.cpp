@@ -3,10 +3,16 @@
 // checked to be drawn whole. Run at 96, 120, 144 and 192 dots an inch and at twice the scale.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -14,14 +20,17 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/splash_window.h"
 #include "help/about_window.h"
 #include "help/help_window.h"
 #include "options/options_dialog.h"
 #include "palette/palette_window.h"
+#include "platform/qt/ini_settings.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_images.h"
@@ -171,6 +180,59 @@ TEST_F(LookTest, PaletteAtEachButtonSizeAndLayout) {
       palette.lblStatus().SetText("Done");
     }
   }
+}
+
+// What the settings file's state makes the status line say fits it whole at every button
+// size: the notices come from the store itself, for each state of the file it refuses.
+TEST_F(LookTest, SettingsNoticesFitTheStatusLine) {
+  QTemporaryDir files;
+  const auto at = [&](const char* name) { return files.filePath(name).toStdString(); };
+  ASSERT_EQ(mkdir(at("folder").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(at("pipe").c_str(), 0600), 0);
+  const auto bytes = [](const auto& literal) { return std::string(literal, sizeof literal - 1); };
+  std::ofstream(at("utf16")) << bytes("\xFF\xFE[\0J\0]\0");
+  std::ofstream(at("nul")) << bytes("[JORV/Options]\nLastX=1\0\n");
+  std::ofstream(at("large")).close();  // grown sparse, past what the store reads
+  ASSERT_EQ(truncate(at("large").c_str(), static_cast<off_t>(IniSettings::kMaxBytes) + 1), 0);
+  std::vector<std::string> notices;
+  for (const char* name : {"folder", "pipe", "utf16", "nul", "large"}) {
+    IniSettings store(at(name), [](const std::string&) {});
+    EXPECT_FALSE(store.Read("JORV", "Options", "LastX"));
+    notices.push_back(store.TakeNotice());
+    EXPECT_TRUE(notices.back().starts_with("Defaults, not saved: ")) << notices.back();
+  }
+  palette::PaletteWindow& palette = *program_->frmMain;
+  QWidget* top = TopOf(palette.window());
+  for (std::int16_t size = 1; size <= 3; ++size) {
+    program_->state.ButtonSize = size;
+    palette.SetButtonSize(size);
+    palette.LayoutPalette("FullWidth", 0);
+    auto* line = qobject_cast<QLineEdit*>(
+        platform_->desktop().ControlByHandle(palette.lblStatus().Handle())->Widget());
+    ASSERT_NE(line, nullptr);
+    for (const std::string& notice : notices) {
+      palette.lblStatus().SetText(" " + notice);
+      Settle(top);
+      const QString name = QStringLiteral("palette-size%1 saying \"%2\"")
+                               .arg(size)
+                               .arg(QString::fromStdString(notice));
+      CheckTexts(top, name);
+      // Whole across too: the text as wide as the room the line gives it, the contents of
+      // its frame less its margins and the two pixels the line keeps either side.
+      QStyleOptionFrame frame;
+      frame.initFrom(line);
+      frame.lineWidth = line->hasFrame()
+                            ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, line)
+                            : 0;
+      const QRect contents =
+          line->style()->subElementRect(QStyle::SE_LineEditContents, &frame, line);
+      const QMargins margins = line->textMargins();
+      const int room = contents.width() - margins.left() - margins.right() - 2 * 2;
+      EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), room)
+          << name.toStdString() << " at " << dpi_ << " dpi is cut";
+    }
+  }
+  palette.lblStatus().SetText("");
 }
 
 // The caption buttons beside the toolbar draw their character legibly at every button size:

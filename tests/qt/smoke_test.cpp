@@ -9,11 +9,15 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,11 +43,12 @@ class Program {
       const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (fd >= 0) dup2(fd, STDERR_FILENO);
     }
-    for (const char* dir : {"config", "runtime", "data", "cache"})
+    for (const char* dir : {"config", "runtime", "data", "cache", "tmp"})
       QDir(home).mkpath(dir);
-    // A runtime folder of its own (private, as a session's is) holds its instance lock:
-    // a jorv that another test run on this machine keeps open is no first instance here.
+    // A private runtime folder holds the lock, and the temporary folder is the home's own:
+    // no other program's lock in the shared temporary folder counts.
     chmod((home + "/runtime").toLocal8Bit().constData(), 0700);
+    setenv("TMPDIR", (home + "/tmp").toLocal8Bit().constData(), 1);
     setenv("HOME", home.toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").toLocal8Bit().constData(), 1);
     setenv("XDG_RUNTIME_DIR", (home + "/runtime").toLocal8Bit().constData(), 1);
@@ -83,6 +88,13 @@ class Program {
   pid_t pid_ = 0;
   int exit_status_ = -2;
 };
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // The program's palette windows on the screen, by title.
 std::string PaletteWindows() {
@@ -139,6 +151,180 @@ TEST(JorvProgram, StartsWithItsPaletteOnScreenAndASecondStartEndsAtOnce) {
   jorv.Stop();
 }
 
+// Waits for a start to settle: the palette on the screen, or the program ended.
+void WaitForPaletteOrEnd(Program& jorv) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 30000 && jorv.Running() && PaletteWindows().empty())
+    QThread::msleep(100);
+}
+
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A home whose runtime folder is private, so that the lock is <home>/runtime/jorv.lock.
+std::string PrivateRuntime(const QTemporaryDir& home) {
+  const std::string runtime = home.filePath("runtime").toStdString();
+  mkdir(runtime.c_str(), 0700);
+  chmod(runtime.c_str(), 0700);
+  return runtime;
+}
+
+// Whatever stands where the lock goes, a start either shows exactly one palette, which
+// holds the lock (a second start ends at once and quietly), or says why it cannot and
+// ends with an error. What the file says counts for nothing: only a held lock does.
+TEST(JorvProgram, EveryStateOfTheLockFileStartsOnePaletteOrSaysWhyNot) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X display to run on";
+  ASSERT_TRUE(PaletteWindows().empty()) << "a palette is already on this desktop";
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  // A live process called jorv that holds no lock: a copy of sleep by that name.
+  QTemporaryDir tools;
+  const std::string fake = tools.filePath("jorv").toStdString();
+  ASSERT_TRUE(QFile::copy("/bin/sleep", QString::fromStdString(fake)));
+  const pid_t impostor = fork();
+  if (impostor == 0) {
+    execl(fake.c_str(), "jorv", "600", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // A process that has ended, and whose number nobody has yet.
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const auto record = [&](pid_t pid) { return std::to_string(pid) + "\njorv\n" + host + "\n"; };
+
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& lock, const std::string& home)> make;
+    const char* refusal;  // what stderr says when the program cannot start; null: it starts
+  };
+  const auto put = [](const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+  };
+  const std::vector<Case> cases = {
+      {"nothing there", [](auto&, auto&) {}, nullptr},
+      {"an empty file", [&](auto& lock, auto&) { put(lock, ""); }, nullptr},
+      {"garbage", [&](auto& lock, auto&) { put(lock, "\x01\xFFnot a lock\n\n-7\n"); }, nullptr},
+      {"the number of a live process called jorv that holds no lock",
+       [&](auto& lock, auto&) { put(lock, record(impostor)); }, nullptr},
+      {"the number of a process that has ended",
+       [&](auto& lock, auto&) { put(lock, record(dead)); }, nullptr},
+      {"another program's number", [&](auto& lock, auto&) { put(lock, record(1)); }, nullptr},
+      {"a link to a private file",
+       [&](auto& lock, auto& home) {
+         put(home + "/secret", "keep me\n");
+         chmod((home + "/secret").c_str(), 0600);
+         ASSERT_EQ(symlink((home + "/secret").c_str(), lock.c_str()), 0);
+       },
+       nullptr},
+      {"a dangling link",
+       [](auto& lock, auto& home) {
+         ASSERT_EQ(symlink((home + "/nowhere").c_str(), lock.c_str()), 0);
+       },
+       nullptr},
+      {"an empty folder", [](auto& lock, auto&) { ASSERT_EQ(mkdir(lock.c_str(), 0700), 0); },
+       nullptr},
+      {"a named pipe", [](auto& lock, auto&) { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); },
+       nullptr},
+      {"a folder with a file in it",
+       [&](auto& lock, auto&) {
+         ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+         put(lock + "/note", "mine");
+       },
+       "(it is a folder, and not an empty one): not starting"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const std::string lock = PrivateRuntime(home) + "/jorv.lock";
+    c.make(lock, home.path().toStdString());
+    const std::string errors = home.filePath("stderr.txt").toStdString();
+    Program jorv(home.path(), {"JORV_DEBUG=0"}, errors);
+    WaitForPaletteOrEnd(jorv);
+    if (c.refusal) {
+      EXPECT_FALSE(jorv.Running());
+      EXPECT_EQ(jorv.ExitStatus(), 3);
+      EXPECT_EQ(FileText(errors),
+                "jorv: cannot use the single-instance lock " + lock + " " + c.refusal + "\n");
+      EXPECT_TRUE(PaletteWindows().empty());
+      continue;
+    }
+    if (!jorv.Running()) {
+      ADD_FAILURE() << "ended with " << jorv.ExitStatus() << ", saying \"" << FileText(errors)
+                    << "\"";
+      continue;
+    }
+    EXPECT_EQ(Lines(PaletteWindows()), 1);
+    // It holds the lock: a second start ends at once, quietly.
+    const std::string second_errors = home.filePath("second.txt").toStdString();
+    Program second(home.path(), {"JORV_DEBUG=0"}, second_errors);
+    QElapsedTimer waited;
+    waited.start();
+    while (second.Running() && waited.elapsed() < 15000)
+      QThread::msleep(50);
+    EXPECT_FALSE(second.Running());
+    EXPECT_EQ(second.ExitStatus(), 0);
+    EXPECT_EQ(FileText(second_errors), "");
+    EXPECT_EQ(Lines(PaletteWindows()), 1);
+    EXPECT_EQ(FileText(errors), "");
+    if (std::string(c.what) == "a link to a private file") {
+      EXPECT_EQ(FileText(home.filePath("secret").toStdString()), "keep me\n");
+    }
+    jorv.Stop();
+  }
+  kill(impostor, SIGKILL);
+  waitpid(impostor, nullptr, 0);
+}
+
+// A cleaner may empty the folder the lock is in while the palette runs: the palette
+// makes its lock again, and a later start still finds it.
+TEST(JorvProgram, ALockRemovedUnderARunningPaletteStillStopsASecondOne) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X display to run on";
+  ASSERT_TRUE(PaletteWindows().empty()) << "a palette is already on this desktop";
+  const std::string own = "jorv-" + std::to_string(geteuid());
+  struct Case {
+    const char* what;
+    bool folder;  // the whole runtime folder goes, not the lock file alone
+  };
+  for (const Case c : {Case{"the lock file removed", false}, Case{"its folder removed", true}}) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const std::string runtime = PrivateRuntime(home);
+    const std::string temp = home.filePath("tmp").toStdString();
+    ASSERT_EQ(mkdir(temp.c_str(), 01777), 0);
+    // Without its runtime folder the lock goes to the temporary folder.
+    const std::string lock = c.folder ? temp + "/" + own + "/jorv.lock" : runtime + "/jorv.lock";
+    const std::string errors = home.filePath("stderr.txt").toStdString();
+    Program jorv(home.path(), {"JORV_DEBUG=0"}, errors);
+    WaitForPaletteOrEnd(jorv);
+    ASSERT_TRUE(jorv.Running()) << FileText(errors);
+    Output("rm -rf '" + (c.folder ? runtime : runtime + "/jorv.lock") + "'");
+    QElapsedTimer waited;
+    waited.start();
+    struct stat info {};
+    while (lstat(lock.c_str(), &info) != 0 && waited.elapsed() < 5000)
+      QThread::msleep(20);
+    EXPECT_EQ(lstat(lock.c_str(), &info), 0) << "the lock was not made again";
+    std::cout << c.what << ": the lock back after " << waited.elapsed() << " ms\n";
+
+    Program second(home.path(), {"JORV_DEBUG=0"});
+    waited.restart();
+    while (second.Running() && waited.elapsed() < 15000 && Lines(PaletteWindows()) < 2)
+      QThread::msleep(50);
+    EXPECT_EQ(Lines(PaletteWindows()), 1) << "a second palette started";
+    EXPECT_FALSE(second.Running());
+    EXPECT_EQ(second.ExitStatus(), 0);
+    EXPECT_TRUE(jorv.Running());
+    second.Stop();
+    jorv.Stop();
+  }
+}
+
 // What jorv says and how it ends, without a desktop: its arguments, and no usable display.
 TEST(JorvProgram, AnswersItsArgumentsAndSaysWhatDisplayIsMissing) {
   struct Case {
@@ -168,13 +354,6 @@ TEST(JorvProgram, AnswersItsArgumentsAndSaysWhatDisplayIsMissing) {
   const std::string help = Output(std::string(JORV_PROGRAM) + " --help 2>/dev/null");
   EXPECT_TRUE(help.starts_with("usage: jorv [--help | --version]\n")) << help;
   EXPECT_NE(help.find("JORV_DEBUG"), std::string::npos) << help;
-}
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Launch at start-up with the browser missing, then with the real one: the first says

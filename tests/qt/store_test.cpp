@@ -458,9 +458,7 @@ TEST_F(StoreTest, OnlyARegularFileIsUsed) {
         EXPECT_FALSE(store.Read("JORV", "Options", "LastX"));
         EXPECT_FALSE(store.Write("JORV", "Options", "LastX", "1"));
         // Told to the user once too, short, for the status display.
-        EXPECT_EQ(store.TakeNotice(), std::string("Settings not used (it is ") + c.what +
-                                          ", not a regular file): "
-                                          "defaults, not saved");
+        EXPECT_EQ(store.TakeNotice(), std::string("Defaults, not saved: file is ") + c.what);
         EXPECT_FALSE(store.Write("JORV", "Options", "LastY", "1"));
         EXPECT_EQ(store.TakeNotice(), "");
       }
@@ -675,14 +673,18 @@ TEST_F(StoreTest, AnotherUsersFolderNeverStopsTheLock) {
   }
 }
 
-// A lock file that cannot be made at all does not stop the program; it says so once.
-TEST_F(StoreTest, ALockThatCannotBeMadeDoesNotStopTheProgram) {
+// A lock file that cannot be made at all is said, once, and refused: the program does not
+// start unchecked, where a second palette could start beside it.
+TEST_F(StoreTest, ALockThatCannotBeMadeIsSaidAndRefused) {
   Put(Path("file"), "a file, not a folder");
   testing::internal::CaptureStderr();
   QtInstanceLock lock(Path("file/jorv.lock"));
-  EXPECT_TRUE(lock.Acquire());
-  EXPECT_TRUE(lock.Acquire());
-  EXPECT_EQ(Count(testing::internal::GetCapturedStderr(), "jorv: "), 1);
+  EXPECT_FALSE(lock.Acquire());
+  EXPECT_FALSE(lock.Acquire());
+  EXPECT_TRUE(lock.refused());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "jorv: cannot use the single-instance lock " +
+                                                        Path("file/jorv.lock") +
+                                                        " (Not a directory): not starting\n");
 }
 
 }  // namespace

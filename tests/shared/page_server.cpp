@@ -18,7 +18,7 @@ const std::map<std::string, std::string>& Pages() {
   static const std::map<std::string, std::string> pages = {
       {"one.html", "Page one"},     {"two.html", "Page two"},       {"three.html", "Page three"},
       {"slow.html", "Slow page"},   {"status.html", "Status page"}, {"to-slow.html", "Slow link"},
-      {"field.html", "Text field"}, {"held.html", "Held page"}};
+      {"field.html", "Text field"}, {"held.html", "Held page"},     {"long.html", "Long texts"}};
   return pages;
 }
 
@@ -40,6 +40,11 @@ std::string PageHtml(const std::string& name) {
          "</head><body><a href=\"" +
          next + "\">" + title + ": on to " + next + "</a>" +
          (name == "status.html" ? "<script>window.status = 'Read me first';</script>" : "") +
+         // 2 MB of status at once, then 2 MB of address a moment later.
+         (name == "long.html" ? "<script>window.status = 'H'.repeat(2000000);"
+                                "setTimeout(() => { location.hash = 'A'.repeat(2000000); }, 1500);"
+                                "</script>"
+                              : "") +
          "</body></html>";
 }
 

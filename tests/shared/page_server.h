@@ -2,7 +2,8 @@
 // suite: linked pages (slow.html answered after four seconds and linked from to-slow.html,
 // status.html writing window.status, field.html a text field in its top-left corner that
 // tells the server what it holds at each change, held.html answered after a second and a
-// half and holding no link), served from memory and never cached, with a count of the
+// half and holding no link, long.html writing 2 MB to window.status and then to its
+// address), served from memory and never cached, with a count of the
 // requests for each.
 #pragma once
 

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace jorv::channel {
 namespace {
@@ -242,6 +243,78 @@ TEST(FrameReaderTest, ALengthOutOfBoundsFailsTheStreamForGood) {
     reader.Append(EncodeRequest({1, Op::kGet, "hwnd", {}}));
     EXPECT_FALSE(reader.Next().ok()) << "a failed stream never resumes";
   }
+}
+
+// A page makes its address or status as long as it likes: whatever the encoder is given,
+// each frame fits the reader on the other end, and a text over the bound arrives cut on a
+// character boundary, never as a broken stream.
+TEST(CodecTest, ATextOverTheBoundArrivesCutToWholeCharacters) {
+  const std::string e_acute = "\xC3\xA9", clef = "\xF0\x9D\x84\x9E";  // 2 and 4 bytes
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t kept;  // bytes of text that arrive
+  };
+  const std::string two_mb(2'000'000, 'H');
+  const Case cases[] = {
+      {"ASCII, 2 MB", two_mb, kMaxText},
+      {"a 2-byte character across the bound", std::string(kMaxText - 1, 'H') + e_acute + two_mb,
+       kMaxText - 1},
+      {"a 4-byte character across the bound", std::string(kMaxText - 2, 'H') + clef + two_mb,
+       kMaxText - 2},
+      {"a 4-byte character ending on the bound", std::string(kMaxText - 4, 'H') + clef + two_mb,
+       kMaxText},
+      {"exactly the bound", std::string(kMaxText, 'H'), kMaxText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string expected = c.text.substr(0, c.kept);
+    const Bytes frames[] = {
+        EncodePush({"StatusText", c.text}),
+        EncodeAnswer({7, Value{c.text}}),
+        EncodeAnswer({8, platform::Error{c.text}}),
+    };
+    FrameReader reader;
+    for (const Bytes& frame : frames)
+      reader.Append(frame);
+    std::vector<std::string> got;
+    for (auto next = reader.Next(); next.ok() && next->has_value(); next = reader.Next()) {
+      auto message = DecodeBrowserMessage(**next);
+      ASSERT_TRUE(message.ok()) << message.error().message;
+      if (const auto* push = std::get_if<Push>(&*message))
+        got.push_back(std::get<std::string>(push->value));
+      else if (const auto* answer = std::get_if<Answer>(&*message); answer && answer->ok())
+        got.push_back(std::get<std::string>(std::get<Value>(answer->outcome)));
+      else if (answer)
+        got.push_back(std::get<platform::Error>(answer->outcome).message);
+    }
+    ASSERT_FALSE(reader.failed()) << "the stream broke";
+    ASSERT_EQ(got.size(), 3u);
+    for (const std::string& text : got) {
+      EXPECT_EQ(text.size(), expected.size());
+      EXPECT_TRUE(text == expected) << "not the start of the text, cut where it was";
+    }
+  }
+  // Requests too: a navigation, and a call whose every argument is long.
+  const Request navigate{1, Op::kCall, "Navigate", {two_mb}};
+  const Request crowded{2, Op::kCall, "Odd", std::vector<Value>(kMaxArguments, Value{two_mb})};
+  for (const Request& request : {navigate, crowded}) {
+    FrameReader reader;
+    reader.Append(EncodeRequest(request));
+    auto payload = reader.Next();
+    ASSERT_TRUE(payload.ok()) << payload.error().message;
+    ASSERT_TRUE(payload->has_value());
+    auto decoded = DecodeRequest(**payload);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    ASSERT_EQ(decoded->args.size(), request.args.size());
+    EXPECT_EQ(std::get<std::string>(decoded->args.front()).substr(0, 8), "HHHHHHHH");
+  }
+  // A text over the bound that some other encoder sent is refused, not taken in.
+  Bytes over = {kProtocolVersion, 0x11, 1, 0, 0, 0, 5};
+  for (int shift = 0; shift < 32; shift += 8)
+    over.push_back(static_cast<std::uint8_t>((kMaxText + 1) >> shift));
+  over.resize(over.size() + kMaxText + 1, 'H');
+  EXPECT_FALSE(DecodeBrowserMessage(over).ok());
 }
 
 // Random payloads behind a valid header: whatever decodes must encode back to itself.

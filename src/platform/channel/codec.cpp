@@ -4,10 +4,14 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "platform/text.h"
 
 namespace jorv::channel {
 
@@ -44,13 +48,16 @@ class Writer {
     for (int shift = 0; shift < 32; shift += 8)
       U8(static_cast<std::uint8_t>(v >> shift));
   }
-  void Text(const std::string& s) {
+  void Text(std::string_view s) {
     U32(static_cast<std::uint32_t>(s.size()));
     out_.insert(out_.end(), s.begin(), s.end());
   }
-  void Val(const Value& value) {
+  // A text value or message longer than limit goes cut to it, whole characters only.
+  void BoundedText(const std::string& s, std::size_t limit) { Text(platform::CutUtf8(s, limit)); }
+  void Val(const Value& value, std::size_t text_limit = kMaxText) {
     struct Visitor {
       Writer& w;
+      std::size_t text_limit;
       void operator()(std::monostate) const { w.U8(static_cast<std::uint8_t>(Tag::kNone)); }
       void operator()(bool b) const {
         w.U8(static_cast<std::uint8_t>(Tag::kBool));
@@ -70,10 +77,10 @@ class Writer {
       }
       void operator()(const std::string& s) const {
         w.U8(static_cast<std::uint8_t>(Tag::kText));
-        w.Text(s);
+        w.BoundedText(s, text_limit);
       }
     };
-    std::visit(Visitor{*this}, value);
+    std::visit(Visitor{*this, text_limit}, value);
   }
 
   Bytes Finish() && {
@@ -148,7 +155,7 @@ class Reader {
       case Tag::kFloat:
         return std::bit_cast<float>(U32());
       case Tag::kText:
-        return Text(kMaxPayload);
+        return Text(kMaxText);
     }
     Fail("unknown value tag");
     return {};
@@ -200,9 +207,10 @@ Bytes EncodeRequest(const Request& request) {
       w.Val(request.args.empty() ? Value{} : request.args.front());
       break;
     case Op::kCall:
+      // The texts of one call share the bound, so that the frame never outgrows the reader.
       w.U8(static_cast<std::uint8_t>(request.args.size()));
       for (const Value& v : request.args)
-        w.Val(v);
+        w.Val(v, kMaxText / std::max<std::size_t>(1, request.args.size()));
       break;
   }
   return std::move(w).Finish();
@@ -221,7 +229,7 @@ Bytes EncodeAnswer(const Answer& answer) {
     return std::move(w).Finish();
   }
   Writer w(Kind::kError, answer.sequence);
-  w.Text(std::get<platform::Error>(answer.outcome).message);
+  w.BoundedText(std::get<platform::Error>(answer.outcome).message, kMaxText);
   return std::move(w).Finish();
 }
 
@@ -280,7 +288,7 @@ Result<BrowserMessage> DecodeBrowserMessage(std::span<const std::uint8_t> payloa
       message = Answer{header.sequence, r.Val()};
       break;
     case Kind::kError:
-      message = Answer{header.sequence, Error{r.Text(kMaxPayload)}};
+      message = Answer{header.sequence, Error{r.Text(kMaxText)}};
       break;
     case Kind::kPush: {
       if (header.sequence != 0) r.Fail("push with a sequence");

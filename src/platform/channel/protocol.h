@@ -23,9 +23,9 @@
 //   Push   body: text member, value
 //   Beat   body: none
 //
-// A text is a u32 byte count and that many bytes; a value is a u8 tag and its payload:
-// none (0), bool (1: one byte, 0 or 1), int16 (2), int32 (3), float (4: IEEE bits),
-// text (5). Integers are little-endian.
+// A text is a u32 byte count and that many bytes (a text value, or an error's message,
+// at most kMaxText); a value is a u8 tag and its payload: none (0), bool (1: one byte, 0
+// or 1), int16 (2), int32 (3), float (4: IEEE bits), text (5). Integers are little-endian.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/automation.h"
+#include "platform/browser_members.h"
 #include "platform/result.h"
 
 namespace jorv::channel {
@@ -45,6 +46,12 @@ inline constexpr std::uint8_t kProtocolVersion = 2;
 inline constexpr std::uint32_t kMaxPayload = 1u << 20;
 inline constexpr std::uint32_t kMaxMemberName = 256;
 inline constexpr std::uint8_t kMaxArguments = 16;
+// A text value holds at most kMaxText bytes (the member table's bound): the encoder cuts a
+// longer one, and the decoder refuses one. A frame with the longest member name and one
+// such text fits, so a push or an answer is never too long for the reader.
+inline constexpr std::uint32_t kMaxText = platform::kMaxText;
+inline constexpr std::uint32_t kFrameHeader = 6;  // version, kind, sequence
+static_assert(kFrameHeader + 4 + kMaxMemberName + 1 + 4 + kMaxText <= kMaxPayload);
 
 enum class Kind : std::uint8_t {
   kGet = 1,

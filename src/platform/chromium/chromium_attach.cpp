@@ -85,7 +85,7 @@ Status ChromiumObject::Attach(const std::function<bool()>& while_waiting,
   JORV_TRY_LET(tree, Command("Page.getFrameTree", {}, true));
   const QJsonObject frame = tree.value("frameTree").toObject().value("frame").toObject();
   main_frame_ = frame.value("id").toString().toStdString();
-  location_ = frame.value("url").toString().toStdString();
+  location_ = PageText(frame.value("url").toString());
   // The window appears on the display a moment after Chromium knows of it (one
   // minimised before it is shown would be shown all the same), or not at all when
   // Chromium shows it where no X call reaches.

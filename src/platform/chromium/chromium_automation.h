@@ -17,7 +17,8 @@
 // Reads are local, as for webshell: a get drains what Chromium has sent without waiting
 // and answers from the mirror. Once Chromium is gone (end of stream, its process ended)
 // every call fails. Chromium sends nothing while idle, so a get that finds it quiet for
-// kPingAfter sends it a cheap command; one unanswered for kSilenceLimit marks it hung, so
+// kPingAfter sends it a cheap command; one unanswered, with not a byte else heard either,
+// for kSilenceLimit marks it hung, so
 // a stopped Chromium is noticed within kPingAfter + kSilenceLimit (and a poll tick) and
 // every call fails at once from then on. Sets and calls are round trips of at most
 // call_timeout each; one that times out marks the browser hung too.

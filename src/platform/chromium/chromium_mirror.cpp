@@ -2,6 +2,7 @@
 // come, and its watch on a Chromium that has gone quiet.
 #include <QJsonObject>
 #include <QString>
+#include <algorithm>
 
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/chromium_page.h"
@@ -33,13 +34,13 @@ void ChromiumObject::Take(const QJsonObject& message) {
     const QJsonObject f = params.value("frame").toObject();
     if (f.contains("parentId")) return;
     main_frame_ = f.value("id").toString().toStdString();
-    location_ = (f.value("url").toString() + f.value("urlFragment").toString()).toStdString();
+    location_ = PageText(f.value("url").toString() + f.value("urlFragment").toString());
     // The new document is in: what the one before it reported, the link under a pointer
     // that rested on it among them, is no longer on the screen.
     page_status_.clear();
     status_ = loaded_ ? "Done" : "";
   } else if (method == "Page.navigatedWithinDocument" && frame == main_frame_) {
-    location_ = params.value("url").toString().toStdString();
+    location_ = PageText(params.value("url").toString());
   } else if (method == "Page.frameStartedLoading" && frame == main_frame_) {
     loaded_ = false;
     page_status_.clear();
@@ -60,7 +61,7 @@ void ChromiumObject::Take(const QJsonObject& message) {
     const int context = params.value("executionContextId").toInt();
     if (context == left_context_ || !live_contexts_.contains(context)) return;
     status_context_ = context;
-    page_status_ = params.value("payload").toString().toStdString();
+    page_status_ = PageText(params.value("payload").toString());
     status_ = !page_status_.empty() ? page_status_ : loaded_ ? "Done" : "";
   }
 }
@@ -75,7 +76,11 @@ Status ChromiumObject::Drain() {
   }
   if (process_->Exited()) return control_.Lost(State::kGone, "its process has ended");
   const auto now = Clock::now();
-  if (ping_id_ != 0 && now - ping_sent_ > kSilenceLimit)
+  // A Chromium still sending is not stopped, however long what it sends takes (a page's
+  // 2 MB address comes through the pipe in many reads, over seconds): it is hung once
+  // not a byte has come for kSilenceLimit since the ping.
+  if (ping_id_ != 0 &&
+      now - std::max({ping_sent_, last_heard_, pipe_->last_read()}) > kSilenceLimit)
     return control_.Lost(State::kHung,
                          "no answer for " + std::to_string(kSilenceLimit.count()) + " ms");
   if (ping_id_ == 0 && now - last_heard_ > kPingAfter) {

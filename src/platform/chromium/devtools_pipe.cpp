@@ -81,6 +81,7 @@ Result<std::optional<QJsonObject>> DevToolsPipe::Next(Clock::time_point deadline
     char chunk[65536];
     const ssize_t n = read(from_, chunk, sizeof chunk);
     if (n > 0) {
+      last_read_ = Clock::now();
       buffer_.append(chunk, n);
       continue;
     }

@@ -41,6 +41,9 @@ class DevToolsPipe {
   // The next message by the deadline, or nothing; fails at the end of the stream or on
   // a message that is not a JSON object.
   platform::Result<std::optional<QJsonObject>> Next(Clock::time_point deadline);
+  // When Next last took in bytes, a message's whole or a part of it: a long message comes
+  // through the pipe a pipe's buffer at a time, each as Next is called.
+  Clock::time_point last_read() const { return last_read_; }
 
  private:
   DevToolsPipe(int to, int from) : to_(to), from_(from) {}
@@ -53,6 +56,7 @@ class DevToolsPipe {
 
   int to_, from_;
   QByteArray buffer_;
+  Clock::time_point last_read_;
 };
 
 }  // namespace jorv::chromium

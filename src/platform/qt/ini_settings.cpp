@@ -151,16 +151,25 @@ void IniSettings::Load() const {
   if (const auto target = WriteTarget(path_)) RemoveStaleTemporaries(*target, kStaleAfter);
   // Not blocking: a named pipe with no writer must not hold up the start.
   const FileDescriptor file{open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  // Why the file is not used, in full for stderr and in a few words for the status line.
+  std::string brief;
+  const auto refuse = [&](std::string why, std::string in_brief) {
+    refused_ = std::move(why);
+    brief = std::move(in_brief);
+  };
+  const std::string too_large =
+      "it is larger than " + std::to_string(kMaxBytes / 1024 / 1024) + " MiB";
   if (file.fd < 0 && errno != ENOENT) {
-    refused_ = "it cannot be read (" + SystemError(errno) + ")";
+    refuse("it cannot be read (" + SystemError(errno) + ")", "file unreadable");
   } else if (file.fd >= 0) {
     struct stat info {};
     if (fstat(file.fd, &info) != 0) {
-      refused_ = "it cannot be read (" + SystemError(errno) + ")";
+      refuse("it cannot be read (" + SystemError(errno) + ")", "file unreadable");
     } else if (!S_ISREG(info.st_mode)) {
-      refused_ = "it is " + Kind(info.st_mode) + ", not a regular file";
+      refuse("it is " + Kind(info.st_mode) + ", not a regular file",
+             "file is " + Kind(info.st_mode));
     } else if (static_cast<std::size_t>(info.st_size) > kMaxBytes) {
-      refused_ = "it is larger than " + std::to_string(kMaxBytes / 1024 / 1024) + " MiB";
+      refuse(too_large, "file too large");
     } else {
       std::string bytes;
       // Read into place: a large file is neither grown in steps nor copied again.
@@ -170,27 +179,31 @@ void IniSettings::Load() const {
         const ssize_t got = read(file.fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-          refused_ = "it cannot be read (" + SystemError(errno) + ")";
+          refuse("it cannot be read (" + SystemError(errno) + ")", "file unreadable");
           break;
         }
         if (got == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(got));
         if (bytes.size() > kMaxBytes) {
-          refused_ = "it is larger than " + std::to_string(kMaxBytes / 1024 / 1024) + " MiB";
+          refuse(too_large, "file too large");
           break;
         }
       }
       if (refused_.empty()) {
         if (platform::Status parsed = document_.Parse(std::move(bytes)); !parsed)
-          refused_ = parsed.error().message;
+          refuse(parsed.error().message,
+                 parsed.error().message.starts_with("it is not UTF-8") ? "file not UTF-8"
+                 : parsed.error().message == "it is too large"         ? "file too large"
+                                                                       : "file not usable");
       }
     }
   }
   if (!refused_.empty()) {
     document_ = {};
+    // What happens first, so that a status line too narrow for the rest still says it.
     SayOnce("the settings file " + path_ + " is not used: " + refused_ +
                 "; running with the default settings, which will not be saved",
-            "Settings not used (" + refused_ + "): defaults, not saved");
+            "Defaults, not saved: " + brief);
     return;
   }
   // A file in a folder the program may not write to can be read, never replaced.
@@ -203,7 +216,7 @@ void IniSettings::Load() const {
   if (access(folder.c_str(), W_OK | X_OK) != 0) {
     const std::string why = SystemError(errno);
     SayOnce("settings will not be saved: cannot write in " + folder + " (" + why + ")",
-            "Settings will not be saved (" + why + ")");
+            "Settings not saved: " + why);
   }
 }
 

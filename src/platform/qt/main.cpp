@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     jorv::startup::Program program(platform.platform());
-    if (!jorv::startup::Main(program)) return 0;
+    // Another instance runs: a quiet end. A lock that cannot be used has been said.
+    if (!jorv::startup::Main(program)) return platform.instance().refused() ? 3 : 0;
     StartTrace::Mark("jorv.loaded");
     if (!program.Ended()) status = QApplication::exec();
   }  // the windows go before the services

@@ -1,12 +1,19 @@
 #include "platform/qt/qt_instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
-#include <QLockFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QStandardPaths>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/qt/diagnostics.h"
 
@@ -29,12 +36,75 @@ bool MakePrivateFolder(const std::string& path) {
   return OwnPrivateFolder(path);
 }
 
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string Why(int error) {
+  return std::strerror(error);
+}
+
+// Holds the folder's own flock while a start opens, repairs and locks the file in it, so
+// that two starts at once never both replace what stands there. Waits a second at most:
+// past that the start goes on without it.
+class FolderTurn {
+ public:
+  explicit FolderTurn(const std::string& folder)
+      : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    for (int i = 0; i < 100; ++i) {
+      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ~FolderTurn() {
+    if (fd_ >= 0) close(fd_);  // lets the flock go
+  }
+  FolderTurn(const FolderTurn&) = delete;
+  FolderTurn& operator=(const FolderTurn&) = delete;
+
+ private:
+  int fd_;
+};
+
+// Whether another process holds the lock file at path. Nothing is made or changed: a
+// place with no lock file, or something else there, holds no lock.
+bool HeldByAnother(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool held = false;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+    held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held;
+}
+
+// The places the default lock may be in, whether or not their folders exist: an instance
+// whose folder went (the runtime folder removed at a logout) holds its lock in the next.
+std::vector<std::string> DefaultPlaces() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  std::vector<std::string> places;
+  if (!runtime.isEmpty()) places.push_back(runtime.toStdString() + "/jorv.lock");
+  places.push_back(QDir::tempPath().toStdString() + "/jorv-" + std::to_string(geteuid()) +
+                   "/jorv.lock");
+  if (!cache.isEmpty()) places.push_back(cache.toStdString() + "/jorv/jorv.lock");
+  return places;
+}
+
 }  // namespace
 
 QtInstanceLock::QtInstanceLock(std::string path)
-    : path_(path.empty() ? DefaultPath() : std::move(path)) {}
+    : default_path_(path.empty()), path_(path.empty() ? DefaultPath() : std::move(path)) {}
 
-QtInstanceLock::~QtInstanceLock() = default;
+QtInstanceLock::~QtInstanceLock() {
+  watcher_.reset();
+  if (fd_ >= 0) close(fd_);
+}
 
 std::string QtInstanceLock::LockFolder(const std::string& runtime_dir, const std::string& temp_dir,
                                        const std::string& cache_dir) {
@@ -52,25 +122,147 @@ std::string QtInstanceLock::DefaultPath() {
   return folder.empty() ? std::string() : folder + "/jorv.lock";
 }
 
-bool QtInstanceLock::Acquire() {
-  if (unchecked_ || (lock_ && lock_->isLocked())) return true;
-  if (path_.empty()) {
-    Say("no private folder for the single-instance lock: not checking for another instance");
-    unchecked_ = true;
-    return true;
+QtInstanceLock::Outcome QtInstanceLock::TakeAt(const std::string& path, std::string& why) {
+  const FolderTurn turn(FolderOf(path));
+  // Each round either ends, or has taken away something that stood in the lock's place.
+  for (int round = 0; round < 8; ++round) {
+    const int fd =
+        open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      const int error = errno;
+      struct stat there {};
+      if (lstat(path.c_str(), &there) != 0) {
+        why = Why(error);
+        return Outcome::kUnusable;
+      }
+      if (S_ISDIR(there.st_mode)) {
+        if (rmdir(path.c_str()) == 0) continue;
+        why = "it is a folder, and not an empty one";
+        return Outcome::kUnusable;
+      }
+      // A link (followed nowhere), a socket: taken away, whatever they name.
+      if (!S_ISREG(there.st_mode) && unlink(path.c_str()) == 0) continue;
+      why = Why(error);
+      return Outcome::kUnusable;
+    }
+    struct stat held {};
+    if (fstat(fd, &held) != 0) {
+      why = Why(errno);
+      close(fd);
+      return Outcome::kUnusable;
+    }
+    // A named pipe, a device, or another user's file: not a lock file of this user's.
+    if (!S_ISREG(held.st_mode) || held.st_uid != geteuid()) {
+      close(fd);
+      if (unlink(path.c_str()) == 0) continue;
+      why = "it is not a regular file of this user's, and cannot be taken away";
+      return Outcome::kUnusable;
+    }
+    int locked = -1;
+    do
+      locked = flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+      const int error = errno;
+      close(fd);
+      if (error == EWOULDBLOCK) return Outcome::kHeldElsewhere;
+      why = "it cannot be locked: " + Why(error);
+      return Outcome::kUnusable;
+    }
+    // The file locked is still the one the place names: one removed or replaced meanwhile
+    // is no lock of anybody's.
+    struct stat now {};
+    if (lstat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+      if (fd_ >= 0) close(fd_);
+      fd_ = fd;
+      device_ = held.st_dev;
+      inode_ = held.st_ino;
+      path_ = path;
+      return Outcome::kHeld;
+    }
+    close(fd);
   }
-  lock_ = std::make_unique<QLockFile>(QString::fromStdString(path_));
-  // Only a lock whose process is gone is stale, however old a live one is.
-  lock_->setStaleLockTime(0);
-  if (lock_->tryLock(0)) return true;
-  const QLockFile::LockError error = lock_->error();
-  lock_.reset();
-  if (error == QLockFile::LockFailedError) return false;
-  // Not another instance: a lock file that cannot be made or read must not stop the
-  // program.
-  Say("cannot take the single-instance lock " + path_ + ": not checking for another instance");
-  unchecked_ = true;
-  return true;
+  why = "something keeps putting other files in its place";
+  return Outcome::kUnusable;
+}
+
+bool QtInstanceLock::Acquire() {
+  if (fd_ >= 0) return true;
+  if (refused_) return false;
+  if (path_.empty()) {
+    Say("no private folder for the single-instance lock (the runtime folder, the temporary "
+        "folder and the cache folder are all unusable): not starting");
+    refused_ = true;
+    return false;
+  }
+  std::string why;
+  switch (TakeAt(path_, why)) {
+    case Outcome::kHeld:
+      // An instance that had to move its lock holds it in another of the default places.
+      if (default_path_) {
+        for (const std::string& place : DefaultPlaces()) {
+          if (place == path_ || !HeldByAnother(place)) continue;
+          close(fd_);
+          fd_ = -1;
+          return false;
+        }
+      }
+      Watch();
+      return true;
+    case Outcome::kHeldElsewhere:
+      return false;
+    case Outcome::kUnusable:
+      break;
+  }
+  Say("cannot use the single-instance lock " + path_ + " (" + why + "): not starting");
+  refused_ = true;
+  return false;
+}
+
+void QtInstanceLock::Watch() {
+  if (!watcher_) {
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    const auto changed = [this] { KeepPlace(); };
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, changed);
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, changed);
+  }
+  const QString folder = QString::fromStdString(FolderOf(path_));
+  if (!watcher_->directories().contains(folder)) watcher_->addPath(folder);
+  const QString file = QString::fromStdString(path_);
+  if (!watcher_->files().contains(file)) watcher_->addPath(file);
+}
+
+void QtInstanceLock::KeepPlace() {
+  if (fd_ < 0) return;
+  struct stat now {};
+  if (lstat(path_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_) return;
+  // Where the lock goes now: the default place may have moved with its folder gone.
+  std::string path = path_;
+  if (default_path_) {
+    path = DefaultPath();
+  } else if (mkdir(FolderOf(path).c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+    path.clear();
+  }
+  std::string why;
+  const Outcome outcome = path.empty() ? Outcome::kUnusable : TakeAt(path, why);
+  if (outcome == Outcome::kHeld) {
+    said_lost_ = false;
+    Watch();
+    return;
+  }
+  if (said_lost_) return;
+  said_lost_ = true;
+  switch (outcome) {
+    case Outcome::kHeld:
+      return;
+    case Outcome::kHeldElsewhere:
+      Say("the single-instance lock " + path + " was removed, and another instance took it");
+      return;
+    case Outcome::kUnusable:
+      Say("the single-instance lock " + path_ + " was removed and cannot be made again" +
+          (why.empty() ? std::string() : " (" + why + ")"));
+      return;
+  }
 }
 
 }  // namespace jorv::qt

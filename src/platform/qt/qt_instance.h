@@ -1,14 +1,29 @@
-// One running instance per user: a lock file in a folder only the user can write (the
-// runtime directory, else a folder of the user's own), so that no other user's file can
-// stop the program. A lock left by an instance that has died is taken over.
+// One running instance per user, decided by a lock held on a file in a folder only the
+// user can write (the runtime directory, else a folder of the user's own), so that no
+// other user's file can stop the program.
+//
+// The lock is an flock on the open file: the kernel lets it go with the process, however
+// the process ends, so nothing in the file counts (it may be empty, or hold anything). The
+// file is opened without following a link; what stands in its place and is no lock file
+// (a link, a named pipe, a socket, an empty folder) is the user's own folder's leftover and
+// is replaced. A start that finds the lock free takes it; one that finds it held ends
+// quietly. A lock that cannot be used at all (no private folder, a folder with files in
+// its place, a file system without locks) is said on stderr and the program does not
+// start, rather than risk a second palette.
+//
+// While it runs, the instance keeps its lock's place: a lock file removed or replaced
+// under it (a cleaner emptying the temporary folder) is made again and locked at once, so
+// a later start still finds this instance.
 #pragma once
+
+#include <sys/types.h>
 
 #include <memory>
 #include <string>
 
 #include "platform/instance.h"
 
-class QLockFile;
+class QFileSystemWatcher;
 
 namespace jorv::qt {
 
@@ -17,9 +32,16 @@ class QtInstanceLock : public platform::InstanceLock {
   // path: the lock file; empty for the per-user default.
   explicit QtInstanceLock(std::string path = {});
   ~QtInstanceLock() override;
-  // False only when another instance holds the lock. A lock that cannot be taken for any
-  // other reason is said once on stderr, and the program runs.
+  QtInstanceLock(const QtInstanceLock&) = delete;
+  QtInstanceLock& operator=(const QtInstanceLock&) = delete;
+
+  // True once this instance holds the lock. False when another instance holds it, or
+  // when the lock cannot be used: then refused() is true and why was said on stderr.
   bool Acquire() override;
+  bool refused() const { return refused_; }
+  // The lock file as it is held now (it moves when the folder it was in has gone).
+  const std::string& path() const { return path_; }
+
   // The lock in LockFolder() of XDG_RUNTIME_DIR, the temporary folder and the user's
   // cache folder; empty when none is usable.
   static std::string DefaultPath();
@@ -31,9 +53,22 @@ class QtInstanceLock : public platform::InstanceLock {
                                 const std::string& cache_dir);
 
  private:
+  enum class Outcome { kHeld, kHeldElsewhere, kUnusable };
+  // Opens and locks the file at path (the fd in fd_ on kHeld); why says what is wrong on
+  // kUnusable.
+  Outcome TakeAt(const std::string& path, std::string& why);
+  // The lock's place no longer names the file held: made again and locked.
+  void KeepPlace();
+  void Watch();
+
+  const bool default_path_;
   std::string path_;
-  std::unique_ptr<QLockFile> lock_;
-  bool unchecked_ = false;  // no lock could be taken: every Acquire succeeds
+  int fd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  bool refused_ = false;
+  bool said_lost_ = false;  // that the lock's place could not be kept, said once
+  std::unique_ptr<QFileSystemWatcher> watcher_;
 };
 
 }  // namespace jorv::qt

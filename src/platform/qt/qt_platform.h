@@ -72,6 +72,7 @@ class QtPlatform {
   QtDesktop& desktop() { return desktop_; }
   QtTray& tray() { return tray_; }
   IniSettings& settings() { return settings_; }
+  QtInstanceLock& instance() { return instance_; }
 
   // Releases what the windows left for the event loop to delete.
   static void FlushDeletions();
