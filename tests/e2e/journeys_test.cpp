@@ -634,17 +634,20 @@ class KeyboardJourney : public Journeys {
     return Wait(
         [&] { return BrowserAt() == page && Location() == " " + page && Status() == " Done"; });
   }
+  // Starts the program, reaches the palette with Alt+Tab, launches the browser from the
+  // keys and comes back to the palette, which shows the home page.
+  void LaunchFromTheKeys() {
+    ASSERT_TRUE(Start({{"ShowSplash", "0"}}));
+    ASSERT_TRUE(AltTabToPalette()) << "Alt+Tab never reached the palette";
+    ASSERT_TRUE(PressToolbar("MSIE"));
+    ASSERT_NE(ShownBrowser(), 0u);
+    ASSERT_TRUE(Settled(kHome)) << BrowserAt() << " / " << Location() << " / " << Status();
+    ASSERT_TRUE(AltTabToPalette());
+  }
 };
 
 TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
-  ASSERT_TRUE(Start({{"ShowSplash", "0"}}));
-  ASSERT_TRUE(AltTabToPalette()) << "Alt+Tab never reached the palette";
-
-  // Launch, then back to the palette, which shows the home page.
-  ASSERT_TRUE(PressToolbar("MSIE"));
-  ASSERT_NE(ShownBrowser(), 0u);
-  ASSERT_TRUE(Settled(kHome)) << BrowserAt() << " / " << Location() << " / " << Status();
-  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_NO_FATAL_FAILURE(LaunchFromTheKeys());
 
   // Two typed addresses.
   const std::string one = pages().Url("one.html"), two = pages().Url("two.html");
@@ -733,12 +736,7 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
 // The location list opened from the keys after a few typed addresses: it opens on the
 // address the box shows, the newest, and Enter goes there, not to the oldest entry.
 TEST_F(KeyboardJourney, TheLocationListOpensOnTheNewestAddressAndEnterGoesThere) {
-  ASSERT_TRUE(Start({{"ShowSplash", "0"}}));
-  ASSERT_TRUE(AltTabToPalette()) << "Alt+Tab never reached the palette";
-  ASSERT_TRUE(PressToolbar("MSIE"));
-  ASSERT_NE(ShownBrowser(), 0u);
-  ASSERT_TRUE(Settled(kHome)) << BrowserAt() << " / " << Location() << " / " << Status();
-  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_NO_FATAL_FAILURE(LaunchFromTheKeys());
   QWidget* box = WidgetOf(palette().txtLocation());
   std::string newest;
   for (const char* page : {"one.html", "two.html", "three.html", "to-slow.html"}) {
