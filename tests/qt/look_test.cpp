@@ -30,6 +30,7 @@
 #include "help/help_window.h"
 #include "options/options_dialog.h"
 #include "palette/palette_window.h"
+#include "platform/chromium/chromium_automation.h"
 #include "platform/qt/ini_settings.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_convert.h"
@@ -182,9 +183,10 @@ TEST_F(LookTest, PaletteAtEachButtonSizeAndLayout) {
   }
 }
 
-// What the settings file's state makes the status line say fits it whole at every button
-// size: the notices come from the store itself, for each state of the file it refuses.
-TEST_F(LookTest, SettingsNoticesFitTheStatusLine) {
+// What the settings file's state or a browser that cannot be used makes the status line
+// say fits it whole at every button size: the settings notices come from the store itself,
+// for each state of the file it refuses.
+TEST_F(LookTest, NoticesFitTheStatusLine) {
   QTemporaryDir files;
   const auto at = [&](const char* name) { return files.filePath(name).toStdString(); };
   ASSERT_EQ(mkdir(at("folder").c_str(), 0700), 0);
@@ -201,6 +203,9 @@ TEST_F(LookTest, SettingsNoticesFitTheStatusLine) {
     notices.push_back(store.TakeNotice());
     EXPECT_TRUE(notices.back().starts_with("Defaults, not saved: ")) << notices.back();
   }
+  for (const char* notice :
+       {chromium::kNoChromiumNotice, chromium::kWindowUnseenNotice, chromium::kNotStartedNotice})
+    notices.emplace_back(notice);
   palette::PaletteWindow& palette = *program_->frmMain;
   QWidget* top = TopOf(palette.window());
   for (std::int16_t size = 1; size <= 3; ++size) {

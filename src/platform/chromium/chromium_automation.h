@@ -69,8 +69,8 @@ inline constexpr std::chrono::milliseconds kWindowAfterPage = 3s;
 
 // What the user is told (the automation's TakeNotice) when Chromium could not be used.
 inline constexpr const char* kNoChromiumNotice = "Chromium is not installed";
-inline constexpr const char* kWindowUnseenNotice =
-    "Chromium's window is not on this X display: JORV cannot steer it";
+// What happens first, then why: each fits the status line whole.
+inline constexpr const char* kWindowUnseenNotice = "Cannot steer Chromium: no window on X";
 inline constexpr const char* kNotStartedNotice = "Chromium did not start";
 
 struct ChromiumOptions {
