@@ -31,11 +31,15 @@ cleanup() {
 trap cleanup EXIT
 dpkg-deb -x "$deb" "$scratch"
 for f in usr/bin/jorv usr/libexec/jorv/webshell usr/share/applications/jorv.desktop \
+         usr/share/metainfo/org.example.jorv.metainfo.xml \
          usr/share/icons/hicolor/48x48/apps/jorv.png usr/share/doc/jorv/README.md \
          usr/share/doc/jorv/copyright usr/share/man/man1/jorv.1.gz; do
   [ -e "$scratch/$f" ] || fail "the package lacks /$f"
 done
 desktop-file-validate "$scratch/usr/share/applications/jorv.desktop" || fail "desktop entry invalid"
+# Errors and warnings fail; the pedantic notes do not.
+(cd "$scratch" && appstreamcli validate --no-net usr/share/metainfo/org.example.jorv.metainfo.xml) \
+  || fail "AppStream metainfo invalid"
 [ "$("$scratch/usr/bin/jorv" --version)" = "jorv $(sed -n 's/^project(jorv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ] \
   || fail "jorv --version says $("$scratch/usr/bin/jorv" --version)"
 

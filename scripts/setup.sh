@@ -12,7 +12,7 @@ packages=(
   # Two monitors: mutter's headless Wayland session with XWayland, and xrandr to pick
   # the primary one.
   mutter xwayland dbus-daemon x11-xserver-utils
-  imagemagick lintian desktop-file-utils dpkg-dev wmctrl
+  imagemagick lintian desktop-file-utils appstream dpkg-dev wmctrl
   # The desktops users run, each started on demand by with-desktop.sh (JORV_DESKTOP):
   # Xfce's, GNOME's on X and on Wayland (with XWayland), and KDE's with its Breeze frames.
   xfwm4 mutter xwayland kwin-x11 kwin-style-breeze dbus dbus-bin

@@ -354,6 +354,17 @@ TEST(JorvProgram, AnswersItsArgumentsAndSaysWhatDisplayIsMissing) {
   const std::string help = Output(std::string(JORV_PROGRAM) + " --help 2>/dev/null");
   EXPECT_TRUE(help.starts_with("usage: jorv [--help | --version]\n")) << help;
   EXPECT_NE(help.find("JORV_DEBUG"), std::string::npos) << help;
+  // The settings file the user would look for, where this user's config folder is, and
+  // the section the options are under.
+  const std::string elsewhere = Output("XDG_CONFIG_HOME=/srv/own-config HOME=/home/someone " +
+                                       std::string(JORV_PROGRAM) + " --help 2>/dev/null");
+  EXPECT_NE(elsewhere.find("[JORV/Options] of\n  /srv/own-config/JORV/settings.ini\n"),
+            std::string::npos)
+      << elsewhere;
+  const std::string usual = Output("env -u XDG_CONFIG_HOME HOME=/home/someone " +
+                                   std::string(JORV_PROGRAM) + " --help 2>/dev/null");
+  EXPECT_NE(usual.find("\n  /home/someone/.config/JORV/settings.ini\n"), std::string::npos)
+      << usual;
 }
 
 // Launch at start-up with the browser missing, then with the real one: the first says

@@ -24,7 +24,7 @@ std::string UsageLine() {
   return "usage: jorv [--help | --version]\n";
 }
 
-std::string HelpText() {
+std::string HelpText(const std::string& settings_path) {
   return UsageLine() +
          "\n"
          "A small always-on-top palette that starts a browser full screen, without its own\n"
@@ -32,7 +32,11 @@ std::string HelpText() {
          "the address with a short history, the status line, and one tray icon for both.\n"
          "\n"
          "Everything is set in the palette's options dialog (the \"O\" button) and saved at\n"
-         "once in ~/.config/JORV/settings.ini. The \"?\" button opens the user guide.\n"
+         "once, in the section [JORV/Options] of\n"
+         "  " +
+         settings_path +
+         "\n"
+         "The \"?\" button opens the user guide.\n"
          "\n"
          "  -h, --help     show this text and exit\n"
          "      --version  show the version and exit\n"

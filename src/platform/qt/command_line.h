@@ -17,7 +17,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The one-line usage, the --help text and the --version line, each ending in a newline.
 std::string UsageLine();
-std::string HelpText();
+// settings_path: where this user's settings file is (IniSettings::DefaultPath).
+std::string HelpText(const std::string& settings_path);
 std::string VersionLine();
 
 }  // namespace jorv::qt

@@ -130,8 +130,10 @@ IniSettings::IniSettings(std::string path, Report report)
     : path_(std::move(path)), report_(std::move(report)) {}
 
 std::string IniSettings::DefaultPath() {
-  const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  return QDir(dir).filePath(QStringLiteral("settings.ini")).toStdString();
+  // The user's config folder ($XDG_CONFIG_HOME, else ~/.config), whatever the toolkit's
+  // application is named yet: --help names the file before there is one.
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return QDir(dir).filePath(QStringLiteral("JORV/settings.ini")).toStdString();
 }
 
 void IniSettings::SayOnce(const std::string& line, std::string notice) const {

@@ -12,6 +12,7 @@
 #include "platform/qt/command_line.h"
 #include "platform/qt/diagnostics.h"
 #include "platform/qt/display_check.h"
+#include "platform/qt/ini_settings.h"
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/start_trace.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
       jorv::qt::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case jorv::qt::CommandLine::Action::kHelp:
-      std::fputs(jorv::qt::HelpText().c_str(), stdout);
+      std::fputs(jorv::qt::HelpText(jorv::qt::IniSettings::DefaultPath()).c_str(), stdout);
       return 0;
     case jorv::qt::CommandLine::Action::kVersion:
       std::fputs(jorv::qt::VersionLine().c_str(), stdout);
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
 
   // A browser that has gone must not take the palette with it.
   signal(SIGPIPE, SIG_IGN);
-  // No organisation: the settings live in ~/.config/JORV/settings.ini.
+  // No organisation: the toolkit's own files go under JORV in the user's folders.
   QCoreApplication::setApplicationName(QStringLiteral("JORV"));
   QApplication app(argc, argv);
   StartTrace::Mark("jorv.qapplication");
