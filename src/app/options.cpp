@@ -77,15 +77,21 @@ OptionValue ReadBooleanOption(const platform::SettingsStore& store, const Option
 }
 
 bool ParseNumber(const std::string& text, double& number) {
-  const char* begin = text.c_str();
-  while (*begin == ' ' || *begin == '\t')
-    ++begin;
-  if (*begin == '\0') return false;
-  char* end = nullptr;
-  const double parsed = std::strtod(begin, &end);
-  while (*end == ' ' || *end == '\t')
-    ++end;
-  if (*end != '\0' || !std::isfinite(parsed)) return false;
+  // Decimal only, whatever the locale: the program writes its numbers so (SingleToText),
+  // and never in hexadecimal ("0x2" is no number of its own).
+  std::string_view rest(text);
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!rest.empty() && blank(rest.front()))
+    rest.remove_prefix(1);
+  while (!rest.empty() && blank(rest.back()))
+    rest.remove_suffix(1);
+  if (rest.starts_with('+')) rest.remove_prefix(1);
+  if (rest.empty()) return false;
+  double parsed = 0;
+  const auto [end, error] =
+      std::from_chars(rest.data(), rest.data() + rest.size(), parsed, std::chars_format::general);
+  if (error != std::errc() || end != rest.data() + rest.size() || !std::isfinite(parsed))
+    return false;
   number = parsed;
   return true;
 }

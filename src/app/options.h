@@ -61,7 +61,8 @@ platform::SettingsKey StoreKeyOf(const OptionRecord& option);
 // 1635 gives "1635", 1635.5 gives "1635.5", -150 gives "-150".
 std::string SingleToText(float value);
 
-// Number of a text, when it is one ("  12", "1e3", "-4.5"); nothing otherwise.
+// Number of a text, when it is one ("  12", "1e3", "-4.5"), read as decimal whatever the
+// locale; nothing otherwise ("0x2", "inf", "12px").
 bool ParseNumber(const std::string& text, double& number);
 
 }  // namespace jorv::app

@@ -29,6 +29,27 @@ TEST(OptionValueTest, SixFormsAndTheEmptyText) {
   }
 }
 
+// Numbers in the store are decimal, as the program writes them; anything else is not a
+// number and its key falls back to its default.
+TEST(ParseNumberTest, DecimalTextOnly) {
+  const struct {
+    const char* text;
+    bool is_number;
+    double value;
+  } cases[] = {{"  12", true, 12},   {"1e3", true, 1000},      {"-4.5", true, -4.5},
+               {"+7 ", true, 7},     {"1635.5", true, 1635.5}, {"0x2", false, 0},
+               {"0x1000", false, 0}, {"inf", false, 0},        {"nan", false, 0},
+               {"12px", false, 0},   {"", false, 0},           {" \t", false, 0},
+               {"1,5", false, 0},    {"++1", false, 0}};
+  for (const auto& c : cases) {
+    double number = -1;
+    EXPECT_EQ(ParseNumber(c.text, number), c.is_number) << '"' << c.text << '"';
+    if (c.is_number) {
+      EXPECT_EQ(number, c.value) << '"' << c.text << '"';
+    }
+  }
+}
+
 TEST(SingleToTextTest, DecimalTextOfASingle) {
   EXPECT_EQ(SingleToText(1635.0f), "1635");
   EXPECT_EQ(SingleToText(1635.5f), "1635.5");
