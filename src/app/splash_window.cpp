@@ -1,10 +1,15 @@
 #include "app/splash_window.h"
 
+#include <string>
+#include <string_view>
+
 #include "app/window_utils.h"
 
 namespace jorv::app {
 
 namespace {
+constexpr std::string_view kPanelCaption = " Loading JORV for MSIE  ";
+
 platform::WindowForm SplashForm() {
   platform::WindowForm form;
   form.name = "frmSplash";
@@ -14,12 +19,12 @@ platform::WindowForm SplashForm() {
   // panel's words, not the toolkit's default (the program's name), so that the palette,
   // shown while this window still is, is not taken for a second window of one name
   // ("JORV <2>").
-  form.caption = "Loading JORV for MSIE";
+  form.caption = kPanelCaption.substr(1, kPanelCaption.find_last_not_of(' '));
   form.place = {0, 0, 3615, 495};
   form.accessible_name = "JORV";
   platform::ControlForm panel =
       platform::MakeControl("label1", platform::ControlKind::kLabel, {0, 0, 3615, 495},
-                            " Loading JORV for MSIE  ", platform::Arial(14.25f, true, true));
+                            std::string(kPanelCaption), platform::Arial(14.25f, true, true));
   panel.align = platform::Align::kCenter;
   form.controls.push_back(panel);
   return form;
