@@ -39,6 +39,30 @@ build_and_test() {
   bash scripts/with-desktop.sh ctest --test-dir "$dir" --output-on-failure -j2 --timeout 300
 }
 
+# The sanitizer build's tests, with every sanitizer report written to a file of its own:
+# a browser the program starts has its stderr nowhere, and a report lost there would show
+# only as a browser that never answered. A report of an error in any process fails the
+# step, even where the test itself passed.
+sanitized_build_and_test() {
+  local dir=$1 reports rc=0
+  reports="$PWD/$dir/sanitizer-reports"
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  ASAN_OPTIONS="log_path=$reports/report" UBSAN_OPTIONS="log_path=$reports/report" \
+    build_and_test "$@" &
+  wait $! || rc=$?
+  local report found=0
+  for report in "$reports"/report*; do
+    [ -e "$report" ] || continue
+    grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$report" || continue
+    found=1
+    echo "=== sanitizer report $(basename "$report")"
+    cat "$report"
+  done
+  ((found == 0)) || rc=1
+  return $rc
+}
+
 monitors() {
   for side in left right; do
     JORV_PRIMARY=$side bash scripts/with-two-monitors.sh ctest --test-dir build \
@@ -61,5 +85,5 @@ step "fuzzers" bash scripts/fuzz.sh 20
 # The Debian package from the normal build, unpacked and started as a user would.
 step "package" bash scripts/with-desktop.sh bash scripts/check-package.sh build
 # The sanitizer build at -O1: quicker to build, and what the sanitizers are tuned for.
-step "sanitizer build and its tests" build_and_test build-asan -DJORV_SANITIZE=ON \
+step "sanitizer build and its tests" sanitized_build_and_test build-asan -DJORV_SANITIZE=ON \
   -DJORV_BENCH=OFF -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g"

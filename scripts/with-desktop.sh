@@ -78,7 +78,7 @@ trap cleanup EXIT
 trap "exit 130" INT
 trap "exit 143" TERM
 
-# GNOME's and KDE's window managers want a session bus: a private one, ended with the rest.
+# The session bus: a private one, ended with the rest.
 start_session_bus() {
   local address
   address=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$scratch/bus.pid")
@@ -150,9 +150,10 @@ start_desktop() {
   start_window_manager "$attempt"
   wait_for_window_manager
 }
-if [ "$desktop" != openbox ]; then
-  start_session_bus || { echo "with-desktop: no session bus" >&2; exit 1; }
-fi
+# Every session users run has a bus. Without one the toolkit's D-Bus library starts one
+# itself (dbus-launch), forking from a thread of a program that has others: in the
+# sanitizer build that child can hang before its exec, and the program with it.
+start_session_bus || { echo "with-desktop: no session bus" >&2; exit 1; }
 started=
 for attempt in 1 2 3; do
   if start_desktop "$attempt"; then started=1; break; fi

@@ -27,6 +27,7 @@
 #include "platform/qt/qt_toolbar.h"
 #include "platform/qt/x11_calls.h"
 #include "qt/qt_environment.h"
+#include "shared/browser_sanitizer.h"
 #include "startup/startup.h"
 
 namespace jorv::testing {
@@ -48,7 +49,7 @@ void Journey::SetUp() {
   setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 1);
   setenv("QT_QUICK_BACKEND", "software", 1);
   setenv("JORV_WEBSHELL_TEST_HOOKS", "1", 1);
-  setenv("ASAN_OPTIONS", "detect_leaks=0:new_delete_type_mismatch=0", 1);
+  setenv("ASAN_OPTIONS", BrowserSanitizerOptions().c_str(), 1);
   // The browser's favourites and home page, apart for each journey.
   setenv("XDG_DATA_HOME", home_.filePath("data").toLocal8Bit().constData(), 1);
   setenv("XDG_CONFIG_HOME", home_.filePath("config").toLocal8Bit().constData(), 1);

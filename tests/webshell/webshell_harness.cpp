@@ -7,6 +7,8 @@
 
 #include <thread>
 
+#include "shared/browser_sanitizer.h"
+
 namespace jorv::testing {
 
 using platform::Value;
@@ -20,9 +22,7 @@ channel::ChannelOptions WebshellOptions(Screen screen) {
       screen == Screen::kOffscreen ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb",
       "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu",
       "JORV_WEBSHELL_TEST_HOOKS=1",
-      // In the sanitizer build webshell is sanitized too, but the browser engine it links
-      // is not ours: its leaks, and a sized delete of the wrong size inside it, are let be.
-      "ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0",
+      "ASAN_OPTIONS=" + BrowserSanitizerOptions(),
   };
   // On X the page is drawn through GL, as webshell does on a machine with a graphics
   // card (without one it draws in software, as the journeys see it): that path replaces
