@@ -435,10 +435,12 @@ TEST_F(Journeys, BackForwardStopHomeAndReloadDoWhatTheySay) {
   // Stop, while a page is still loading: the browser says it stopped. While it loads,
   // the status line names the page being opened, not the one being left, also when a
   // link on the page opens it.
-  const std::string slow = pages().Url("slow.html");
-  ASSERT_TRUE(
-      state().Browser.Call<platform::BrowserMemberId::kNavigate>(pages().Url("to-slow.html")).ok());
-  ASSERT_TRUE(Wait([&] { return Status() == " Done"; })) << Status();
+  const std::string slow = pages().Url("slow.html"), to_slow = pages().Url("to-slow.html");
+  ASSERT_TRUE(state().Browser.Call<platform::BrowserMemberId::kNavigate>(to_slow).ok());
+  // Its own "Done", not the one of the page before, still there while the call is on
+  // its way.
+  ASSERT_TRUE(Wait([&] { return Location() == " " + to_slow && Status() == " Done"; }))
+      << Location() << " / " << Status();
   ClickAt(QPoint(kScreenWidth / 2, kScreenHeight / 8));  // the page's link, above the palette
   ASSERT_TRUE(Wait([&] { return Status().find("Opening") != std::string::npos; }, 3000))
       << Status();
