@@ -344,13 +344,8 @@ TEST_P(Journeys, TheMsieButtonShowsTheHomePageFullScreenUnderThePalette) {
       << Who() << " is not full screen over the whole screen";
   EXPECT_TRUE(Wait([&] { return Location() == " " + HomePage(); }, 10000)) << Location();
   EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
-  // The pointer is on the palette, off the page: no link of the page shows. (Chromium,
-  // its window shown over the palette for a moment under the still pointer, at times
-  // keeps naming the link it had there once the palette is above it again: seen in 1 of
-  // 3 sanitizer runs on a loaded machine. Not checked for it until that is mended.)
-  if (!GetParam().chromium) {
-    EXPECT_TRUE(Wait([&] { return Status() == " Done"; }, 3000)) << Status();
-  }
+  // The pointer is on the palette, off the page: no link of the page shows.
+  EXPECT_TRUE(Wait([&] { return Status() == " Done"; }, 3000)) << Status();
   EXPECT_TRUE(MsiePressed());
   EXPECT_FALSE(palette().mnuMSIE().Enabled());
   Screenshot(Shot("msie-button"));

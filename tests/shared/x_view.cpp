@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace jorv::testing {
 
@@ -88,7 +89,7 @@ XView::~XView() {
   XCloseDisplay(d);
 }
 
-std::uint32_t XView::CreateWindow(PixelRect place, bool full_screen) {
+std::uint32_t XView::CreateWindow(PixelRect place, bool full_screen, bool kept_above) {
   Display* d = D(display_);
   const Window window =
       XCreateSimpleWindow(d, DefaultRootWindow(d), place.x, place.y,
@@ -102,11 +103,13 @@ std::uint32_t XView::CreateWindow(PixelRect place, bool full_screen) {
   hints.width = place.width;
   hints.height = place.height;
   XSetWMNormalHints(d, window, &hints);
-  if (full_screen) {
-    const Atom state = Intern(d, "_NET_WM_STATE_FULLSCREEN");
+  std::vector<Atom> states;
+  if (full_screen) states.push_back(Intern(d, "_NET_WM_STATE_FULLSCREEN"));
+  if (kept_above) states.push_back(Intern(d, "_NET_WM_STATE_ABOVE"));
+  if (!states.empty())
     XChangeProperty(d, window, Intern(d, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&state), 1);
-  }
+                    reinterpret_cast<const unsigned char*>(states.data()),
+                    static_cast<int>(states.size()));
   XMapWindow(d, window);
   XSync(d, False);
   made_.push_back(window);
@@ -120,7 +123,7 @@ std::uint32_t XView::CoverPointer() {
   int x = 0, y = 0, wx = 0, wy = 0;
   unsigned int mask = 0;
   if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask)) return 0;
-  const std::uint32_t window = CreateWindow({x - 50, y - 50, 100, 100}, false);
+  const std::uint32_t window = CreateWindow({x - 50, y - 50, 100, 100}, false, true);
   XRaiseWindow(d, window);
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   while (std::chrono::steady_clock::now() < deadline) {

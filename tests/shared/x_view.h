@@ -36,10 +36,10 @@ class XView {
   XView& operator=(const XView&) = delete;
 
   // A plain top-level window of this client, mapped; full_screen asks the window manager
-  // for full-screen mode from the start.
-  std::uint32_t CreateWindow(PixelRect place, bool full_screen);
-  // Such a window, 100 pixels square, around the pointer and above every other, once the
-  // window manager shows it there; 0 if it does not within 5 s.
+  // for full-screen mode from the start, kept_above to keep it above others.
+  std::uint32_t CreateWindow(PixelRect place, bool full_screen, bool kept_above = false);
+  // Such a window, 100 pixels square, around the pointer and kept above the others (as
+  // the palette is), once the window manager shows it there; 0 if it does not within 5 s.
   std::uint32_t CoverPointer();
 
   // A window inside a frame of this client's own, as a window manager frames a client,

@@ -508,6 +508,29 @@ TEST_P(Conformance, ALinkIsForgottenOnceAnotherWindowTakesThePointer) {
       << Text("StatusText");
 }
 
+// A pointer another window covers is not the browser's: its window hidden and shown
+// again under it (as after the tray) names no link lying there.
+TEST_P(Conformance, ALinkUnderACoveredPointerIsNotNamedWhenTheWindowShowsAgain) {
+  const Pages pages = browser_->pages();
+  ASSERT_TRUE(Call("GoHome"));
+  ASSERT_TRUE(LoadedAt(pages.home));
+  if (!browser_->HoverFirstLink()) GTEST_SKIP() << GetParam().name << " has no pointer";
+  ASSERT_TRUE(browser_->RunUntil([&] { return Text("StatusText") == pages.first; }))
+      << Text("StatusText");
+  ASSERT_TRUE(browser_->CoverThePointer());
+  ASSERT_TRUE(browser_->RunUntil([&] { return Text("StatusText") == browser_->DoneText(); }))
+      << Text("StatusText");
+  ASSERT_TRUE(b().Set("Visible", false).ok());
+  ASSERT_TRUE(b().Set("Visible", true).ok());
+  std::string named;
+  const auto until = std::chrono::steady_clock::now() + 1500ms;
+  browser_->RunUntil([&] {
+    if (const std::string status = Text("StatusText"); status == pages.first) named = status;
+    return std::chrono::steady_clock::now() > until;
+  });
+  EXPECT_EQ(named, "") << "the covered link was named";
+}
+
 TEST_P(Conformance, OleServerBusyTimeoutTakesA16BitInteger) {
   EXPECT_TRUE(b().Set("OleServerBusyTimeout", std::int16_t{20000}).ok());
 }

@@ -23,23 +23,25 @@ constexpr std::chrono::milliseconds kStartSlice = 20ms;
 
 // Added to every document before its own scripts: reports the link under the pointer
 // (its address, and "" once the pointer leaves it) and what the page writes to
-// window.status, each as it changes.
+// window.status, each as it changes, as {"text": ..., "link": true when a link}.
 constexpr const char* kStatusScript = R"js((() => {
-  const report = (text) => { try { window.jorvStatus(String(text)); } catch (e) {} };
+  const report = (text, link) => {
+    try { window.jorvStatus(JSON.stringify({text: String(text), link})); } catch (e) {}
+  };
   let status = '';
   Object.defineProperty(window, 'status', {
     configurable: true,
     get() { return status; },
-    set(text) { status = String(text); report(status); },
+    set(text) { status = String(text); report(status, false); },
   });
   const link = (node) => node && node.closest ? node.closest('a[href]') : null;
   document.addEventListener('mouseover', (event) => {
     const a = link(event.target);
-    if (a) report(a.href);
+    if (a) report(a.href, true);
   }, true);
   document.addEventListener('mouseout', (event) => {
     const a = link(event.target);
-    if (a && !(event.relatedTarget && a.contains(event.relatedTarget))) report(status);
+    if (a && !(event.relatedTarget && a.contains(event.relatedTarget))) report(status, false);
   }, true);
 })();)js";
 

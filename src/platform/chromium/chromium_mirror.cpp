@@ -1,5 +1,6 @@
 // The Chromium object's mirror: what Chromium's events say of the page, kept as they
 // come, and its watch on a Chromium that has gone quiet.
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/chromium_page.h"
 #include "platform/chromium/devtools_pipe.h"
+#include "platform/chromium/x_window.h"
 #include "platform/process/posix_io.h"
 
 namespace jorv::chromium {
@@ -60,8 +62,17 @@ void ChromiumObject::Take(const QJsonObject& message) {
     // nor does one from a document already gone.
     const int context = params.value("executionContextId").toInt();
     if (context == left_context_ || !live_contexts_.contains(context)) return;
+    const QJsonObject report =
+        QJsonDocument::fromJson(params.value("payload").toString().toUtf8()).object();
+    if (!report.value("text").isString()) return;  // not the status script's
+    // Chromium, its window shown again, moves a pointer of its own making over the page
+    // where the pointer is, even when another window (the palette) lies above it there:
+    // a link found that way is not under the user's pointer.
+    if (report.value("link").toBool() && x_window_ &&
+        !PointerOnWindow(static_cast<std::uint32_t>(*x_window_)))
+      return;
     status_context_ = context;
-    page_status_ = PageText(params.value("payload").toString());
+    page_status_ = PageText(report.value("text").toString());
     status_ = !page_status_.empty() ? page_status_ : loaded_ ? "Done" : "";
   }
 }

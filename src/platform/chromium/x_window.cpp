@@ -114,6 +114,30 @@ void SetLeftOutOfTaskBar(std::uint32_t window, bool left_out) {
   XFlush(d);
 }
 
+bool PointerOnWindow(std::uint32_t window) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) return true;
+  Display* d = display.get();
+  const Window root = DefaultRootWindow(d);
+  Window pointer_root = 0, under = 0;
+  int root_x = 0, root_y = 0, x = 0, y = 0;
+  unsigned int buttons = 0;
+  if (!XQueryPointer(d, root, &pointer_root, &under, &root_x, &root_y, &x, &y, &buttons))
+    return false;  // on another screen
+  // The top-level window that holds ours: its frame, or itself when it has none.
+  Window top = window;
+  for (int depth = 0; depth <= kWindowsAboveClient; ++depth) {
+    Window tree_root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, top, &tree_root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) break;
+    top = parent;
+  }
+  return under != 0 && under == top;
+}
+
 bool WindowViewable(std::uint32_t window) {
   const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   if (!display) return false;

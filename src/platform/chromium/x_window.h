@@ -23,4 +23,8 @@ bool WindowViewable(std::uint32_t window);
 // Whether the window manager holds the window full screen (_NET_WM_STATE_FULLSCREEN).
 bool WindowFullScreen(std::uint32_t window);
 
+// Whether the pointer is on the window's own part of the screen: over it, and not over
+// another top-level window stacked above it there. True when there is no display to ask.
+bool PointerOnWindow(std::uint32_t window);
+
 }  // namespace jorv::chromium
