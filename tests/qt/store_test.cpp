@@ -376,14 +376,21 @@ TEST_F(StoreTest, AFileItCannotReadIsNeverReplaced) {
     const char* what;
     std::string bytes;
     QFile::Permissions permissions;
+    const char* why;  // what the user is told of the file
   };
   const auto all = QFile::ReadOwner | QFile::WriteOwner;
+  const std::string utf32 = std::string("[\0\0\0J\0\0\0]\0\0\0\n\0\0\0", 16);
   std::vector<Case> cases = {
-      {"UTF-16", std::string("\xFF\xFE[\0J\0]\0\n\0K\0=\0\x31\0\n\0", 18), all},
-      {"UTF-16 without a byte-order mark", std::string("[\0J\0]\0\n\0K\0=\0\x31\0\n\0", 16), all},
+      {"UTF-16", std::string("\xFF\xFE[\0J\0]\0\n\0K\0=\0\x31\0\n\0", 18), all,
+       "a UTF-16 byte-order mark"},
+      {"UTF-16 without a byte-order mark", std::string("[\0J\0]\0\n\0K\0=\0\x31\0\n\0", 16), all,
+       "NUL bytes"},
+      // Its mark begins as UTF-16's little-endian one does.
+      {"UTF-32LE", std::string("\xFF\xFE\0\0", 4) + utf32, all, "a UTF-32 byte-order mark"},
+      {"UTF-32BE", std::string("\0\0\xFE\xFF", 4) + utf32, all, "a UTF-32 byte-order mark"},
   };
   if (geteuid() != 0)  // root reads whatever the permissions say
-    cases.push_back({"not readable", "[J]\nK=1\n", QFile::WriteOwner});
+    cases.push_back({"not readable", "[J]\nK=1\n", QFile::WriteOwner, "cannot be read"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = Path("settings.ini");
@@ -396,7 +403,9 @@ TEST_F(StoreTest, AFileItCannotReadIsNeverReplaced) {
       EXPECT_FALSE(store.Write("JORV", "Options", "LastX", "1"));
       EXPECT_FALSE(store.Write("JORV", "Options", "LastY", "1"));
     }
-    EXPECT_EQ(Count(testing::internal::GetCapturedStderr(), "will not be saved"), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count(said, "will not be saved"), 1) << said;
+    EXPECT_EQ(Count(said, c.why), 1) << said;
     QFile::setPermissions(QString::fromStdString(path), all);
     EXPECT_EQ(Contents(path), c.bytes);
     QFile::remove(QString::fromStdString(path));
