@@ -163,8 +163,17 @@ void BrowserWindow::connectPage() {
   });
   // The page being opened is named: the view's own address is still the page being
   // left until the new one answers.
+  // The process that drew the page has ended: the page stays as it was, dead, until the
+  // user sends the browser somewhere, and the status says so rather than what it said.
+  connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+    crashed_ = true;
+    hovered_link_.clear();
+    page_status_.clear();
+    showStatus();
+  });
   connect(page, &QWebEnginePage::loadStarted, this, [this] {
     stopping_ = false;
+    crashed_ = false;
     hovered_link_.clear();  // the link and the status belonged to the page being left
     page_status_.clear();
     setLoadMessage(tr("Opening page %1...").arg(opening_.toDisplayString()));
@@ -223,9 +232,10 @@ void BrowserWindow::setLoadMessage(const QString& text) {
 void BrowserWindow::showStatus() {
   // The link under the pointer, else what the page wrote to window.status, else how
   // the load goes.
-  status_text_ = !hovered_link_.isEmpty()  ? hovered_link_
-                 : !page_status_.isEmpty() ? page_status_
-                                           : load_message_;
+  status_text_ = crashed_                   ? QString::fromUtf8(jorv::platform::kPageCrashedStatus)
+                 : !hovered_link_.isEmpty() ? hovered_link_
+                 : !page_status_.isEmpty()  ? page_status_
+                                            : load_message_;
   statusBar()->showMessage(status_text_);
   emit changed();
 }
@@ -496,6 +506,7 @@ void BrowserWindow::whenModeTaken(std::function<void()> done) {
 void BrowserWindow::beginNavigation(const QString& target) {
   // The status never shows what belonged to the page being left, not even before the
   // engine reports that loading has started.
+  crashed_ = false;
   hovered_link_.clear();
   page_status_.clear();
   opening_ = QUrl::fromUserInput(target);

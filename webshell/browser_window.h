@@ -122,6 +122,7 @@ class BrowserWindow : public QMainWindow {
   QUrl opening_;           // the page being opened, or opened last
   QString status_text_;
   bool stopping_ = false;
+  bool crashed_ = false;  // the page's process has ended; said until the next navigation
   bool painted_ = false;  // for the start-up trace
   bool full_screen_ = false;
   // Left full-screen mode by a set: the normal window is asked for maximised with it.

@@ -16,6 +16,7 @@
 
 #include "automation_server.h"
 #include "browser_window.h"
+#include "platform/qt/session_bus.h"
 #include "platform/qt/start_trace.h"
 #include "platform/qt/x11_platform.h"
 #include "shell_page.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   // Its window is steered with X calls, by JORV and by itself (full screen, the bars).
   jorv::qt::RunOnX11("webshell");
+  // Started on its own, as a plain browser, it leaves no bus behind either.
+  jorv::qt::KeepFromStartingASessionBus();
   ChooseSandbox();
   QuietChromium(ChooseRendering());
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

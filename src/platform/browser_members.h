@@ -53,6 +53,11 @@ enum class MemberType : std::uint8_t { kNone, kBoolean, kInt16, kInt32, kText };
 // what it reports always reaches the palette, which shows the start of it.
 inline constexpr std::size_t kMaxText = (std::size_t{1} << 20) - 1024;
 
+// What StatusText says once the process that draws the page has ended (a crash, or the
+// system ending it), until the browser is sent to a page again: the palette shows it as
+// any status, so it fits the status line whole. The address stays the page's.
+inline constexpr const char* kPageCrashedStatus = "The page crashed: press Reload or Home";
+
 enum class MemberAccess : std::uint8_t { kGet, kSet, kCall };
 
 struct BrowserMember {

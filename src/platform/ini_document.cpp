@@ -40,10 +40,14 @@ Status IniDocument::Parse(std::string file) {
     text_.clear();
     return Fail(std::move(why));
   };
+  // UTF-32's little-endian mark begins with UTF-16's: the longer one is looked for first.
+  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+      bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+    return refuse("it is not UTF-8 text (it starts with a UTF-32 byte-order mark)");
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
     return refuse("it is not UTF-8 text (it starts with a UTF-16 byte-order mark)");
   if (bytes.find('\0') != std::string_view::npos)
-    return refuse("it is not UTF-8 text (it holds NUL bytes, as UTF-16 does)");
+    return refuse("it is not UTF-8 text (it holds NUL bytes, as UTF-16 and UTF-32 do)");
   if (bytes.size() >= kMaxBytes) return refuse("it is too large");
   std::size_t pos = 0;
   if (bytes.starts_with(kBom)) {

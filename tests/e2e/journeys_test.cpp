@@ -42,6 +42,7 @@
 #include "platform/qt/qt_toolbar.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/x11_calls.h"
+#include "shared/page_processes.h"
 
 namespace jorv::testing {
 namespace {
@@ -554,6 +555,42 @@ TEST_P(Journeys, ClosingTheBrowserRaisesTheMsieButtonAndASecondLaunchWorks) {
   ASSERT_NE(second, 0u);
   EXPECT_TRUE(Wait([&] { return BrowserPid(second) != first && MsiePressed(); }))
       << "no new " << Who();
+}
+
+// The process that draws the page crashes (here: it is killed): the status line says so
+// in plain words, and the palette still steers the browser, home and to a typed address.
+TEST_P(Journeys, ACrashedPageIsSaidInTheStatusLineAndThePaletteStillSteers) {
+  ASSERT_TRUE(StartBrowser());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  // A page has loaded: the status line says so, or names the link of the page that lies
+  // under the pointer.
+  const auto loaded = [&] {
+    const std::string status = Status();
+    return status == " Done" || status.rfind(" http:", 0) == 0 || status.rfind(" qrc:", 0) == 0;
+  };
+  ASSERT_TRUE(Wait([&] { return Location() == " " + HomePage() && loaded(); }))
+      << Location() << " / " << Status();
+  const pid_t pid = BrowserPid(browser);
+  ASSERT_GT(pid, 0);
+  const std::string said = std::string(" ") + platform::kPageCrashedStatus;
+  ASSERT_TRUE(KillPageProcesses(pid)) << Who() << " has no page process";
+  EXPECT_TRUE(Wait([&] { return Status() == said; }, 5000)) << Status();
+  EXPECT_EQ(Location(), " " + HomePage());
+  Screenshot(Shot("crashed-page"));
+  ClickToolbarButton("Home");
+  EXPECT_TRUE(Wait([&] { return BrowserAt() == HomePage() && loaded(); }))
+      << BrowserAt() << " / " << Status();
+
+  ASSERT_TRUE(KillPageProcesses(pid));
+  EXPECT_TRUE(Wait([&] { return Status() == said; }, 5000)) << Status();
+  const std::string one = pages().Url("one.html");
+  ASSERT_TRUE(ClickForKeys(palette().txtLocation()));
+  Key("ctrl+a");
+  Type(one);
+  Key("Return");
+  EXPECT_TRUE(Wait([&] { return Location() == " " + one && loaded(); }))
+      << Location() << " / " << Status();
 }
 
 // A page may make its status and its address as long as it likes: the palette goes on

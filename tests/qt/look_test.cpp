@@ -30,6 +30,7 @@
 #include "help/help_window.h"
 #include "options/options_dialog.h"
 #include "palette/palette_window.h"
+#include "platform/browser_members.h"
 #include "platform/chromium/chromium_automation.h"
 #include "platform/qt/ini_settings.h"
 #include "platform/qt/qt_controls.h"
@@ -203,8 +204,8 @@ TEST_F(LookTest, NoticesFitTheStatusLine) {
     notices.push_back(store.TakeNotice());
     EXPECT_TRUE(notices.back().starts_with("Defaults, not saved: ")) << notices.back();
   }
-  for (const char* notice :
-       {chromium::kNoChromiumNotice, chromium::kWindowUnseenNotice, chromium::kNotStartedNotice})
+  for (const char* notice : {chromium::kNoChromiumNotice, chromium::kWindowUnseenNotice,
+                             chromium::kNotStartedNotice, platform::kPageCrashedStatus})
     notices.emplace_back(notice);
   palette::PaletteWindow& palette = *program_->frmMain;
   QWidget* top = TopOf(palette.window());

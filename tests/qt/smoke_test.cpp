@@ -1,6 +1,7 @@
 // The whole program: jorv started as a user would, on the private desktop.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -488,6 +490,97 @@ TEST(JorvProgram, BothProgramsRunOnXWhateverPlatformTheSessionAsksFor) {
   EXPECT_TRUE(first != std::string::npos && (first == 0 || said[first - 1] == '\n') &&
               said.find(expected, first + 1) == std::string::npos)
       << said;
+}
+
+// The processes this one has taken in as their subreaper and that still run, by their
+// command lines (those that have ended are reaped).
+std::vector<std::string> TakenIn() {
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string fields;
+    if (!std::getline(stat, fields)) continue;
+    const auto paren = fields.rfind(')');
+    if (paren == std::string::npos) continue;
+    std::istringstream rest(fields.substr(paren + 2));
+    std::string state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent != getpid() || state == "Z") continue;
+    std::string command = FileText(entry.path() / "cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    found.push_back(entry.path().filename().string() + ": " + command);
+  }
+  return found;
+}
+
+// Where the session has no bus, the toolkit would have the D-Bus library start one
+// (dbus-launch, and the dbus-daemon it leaves), which stays after the program ends. The
+// program, and the browser it starts, leave nothing behind: the test takes in, as their
+// subreaper, whatever they start that outlives its parent, and the program ends by its
+// exit command. Where dbus-launch is not installed, one on PATH that leaves a process
+// behind stands for it (the library looks there too).
+TEST(JorvProgram, WithNoSessionBusNothingItStartsOutlivesIt) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X display to run on";
+  ASSERT_TRUE(PaletteWindows().empty()) << "a palette is already on this desktop";
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QDir(home.path()).mkpath("config/JORV");
+  std::ofstream(home.filePath("config/JORV/settings.ini").toStdString())
+      << "[JORV/Options]\nDefaultLaunch=-1\nShowSplash=0\n";
+  QDir(home.path()).mkpath("bin");
+  const std::string launcher = home.filePath("bin/dbus-launch").toStdString();
+  std::ofstream(launcher) << "#!/bin/sh\nsleep 300 </dev/null >/dev/null 2>&1 &\nexit 1\n";
+  ASSERT_EQ(chmod(launcher.c_str(), 0755), 0);
+  const std::string bus =
+      std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  ASSERT_TRUE(TakenIn().empty());
+  const std::string errors = home.filePath("stderr.txt").toStdString();
+  {
+    Program jorv(home.path(),
+                 {"PATH=" + home.filePath("bin").toStdString() + ":" + std::getenv("PATH")},
+                 errors);
+    const auto browser_shown = [] {
+      return !Output("xdotool search --onlyvisible --class webshell 2>/dev/null").empty();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000 && jorv.Running() &&
+           (PaletteWindows().empty() || !browser_shown()))
+      QThread::msleep(100);
+    ASSERT_TRUE(jorv.Running()) << FileText(errors);
+    ASSERT_TRUE(browser_shown()) << FileText(errors);
+    QThread::msleep(1000);  // the toolkit's bus users have looked for the bus
+    // The window manager's close: the palette's exit command, which quits the browser.
+    Output("wmctrl -i -c " + PaletteWindows().substr(0, PaletteWindows().find('\n')));
+    waited.restart();
+    while (jorv.Running() && waited.elapsed() < 15000)
+      QThread::msleep(50);
+    EXPECT_FALSE(jorv.Running()) << "the exit command did not end the program";
+    EXPECT_EQ(jorv.ExitStatus(), 0);
+  }
+  // The browser ends a moment after the palette; what remains after that was left.
+  std::vector<std::string> left = TakenIn();
+  QElapsedTimer waited;
+  waited.start();
+  while (!left.empty() && waited.elapsed() < 10000) {
+    QThread::msleep(100);
+    left = TakenIn();
+  }
+  std::string named;
+  for (const std::string& process : left) {
+    named += process + "\n";
+    kill(std::stoi(process), SIGKILL);
+  }
+  EXPECT_TRUE(left.empty()) << "left running:\n" << named;
+  TakenIn();
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  if (!bus.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
 }
 
 // On an X display with no window manager: one line says so, and the palette stays above

@@ -376,14 +376,21 @@ TEST_F(StoreTest, AFileItCannotReadIsNeverReplaced) {
     const char* what;
     std::string bytes;
     QFile::Permissions permissions;
+    const char* why;  // what the user is told of the file
   };
   const auto all = QFile::ReadOwner | QFile::WriteOwner;
+  const std::string utf32 = std::string("[\0\0\0J\0\0\0]\0\0\0\n\0\0\0", 16);
   std::vector<Case> cases = {
-      {"UTF-16", std::string("\xFF\xFE[\0J\0]\0\n\0K\0=\0\x31\0\n\0", 18), all},
-      {"UTF-16 without a byte-order mark", std::string("[\0J\0]\0\n\0K\0=\0\x31\0\n\0", 16), all},
+      {"UTF-16", std::string("\xFF\xFE[\0J\0]\0\n\0K\0=\0\x31\0\n\0", 18), all,
+       "a UTF-16 byte-order mark"},
+      {"UTF-16 without a byte-order mark", std::string("[\0J\0]\0\n\0K\0=\0\x31\0\n\0", 16), all,
+       "NUL bytes"},
+      // Its mark begins as UTF-16's little-endian one does.
+      {"UTF-32LE", std::string("\xFF\xFE\0\0", 4) + utf32, all, "a UTF-32 byte-order mark"},
+      {"UTF-32BE", std::string("\0\0\xFE\xFF", 4) + utf32, all, "a UTF-32 byte-order mark"},
   };
   if (geteuid() != 0)  // root reads whatever the permissions say
-    cases.push_back({"not readable", "[J]\nK=1\n", QFile::WriteOwner});
+    cases.push_back({"not readable", "[J]\nK=1\n", QFile::WriteOwner, "cannot be read"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = Path("settings.ini");
@@ -396,7 +403,9 @@ TEST_F(StoreTest, AFileItCannotReadIsNeverReplaced) {
       EXPECT_FALSE(store.Write("JORV", "Options", "LastX", "1"));
       EXPECT_FALSE(store.Write("JORV", "Options", "LastY", "1"));
     }
-    EXPECT_EQ(Count(testing::internal::GetCapturedStderr(), "will not be saved"), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count(said, "will not be saved"), 1) << said;
+    EXPECT_EQ(Count(said, c.why), 1) << said;
     QFile::setPermissions(QString::fromStdString(path), all);
     EXPECT_EQ(Contents(path), c.bytes);
     QFile::remove(QString::fromStdString(path));
@@ -422,6 +431,74 @@ TEST_F(StoreTest, ALinkedFileIsWrittenThroughTheLink) {
   ASSERT_EQ(stat(real.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_EQ(Contents(real), "[JORV/Options]\nButtonSize=2\nLastX=1635\n");
+}
+
+// A file with a second name (a hard link, as a folder of the user's own settings keeps
+// one) is written in place: both names stay the one file, with its permissions. A save
+// that fails part way puts the old text back; one killed part way leaves the file cut
+// short, and the next start puts back what it held.
+TEST_F(StoreTest, AFileWithAnotherNameIsWrittenInPlaceAndNeverLeftTorn) {
+  const std::string path = Path("settings.ini");
+  const std::string other = Path("mine.ini");
+  const std::string before = "[JORV/Options]\nButtonSize=2\n";
+  Put(path, before);
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+  struct stat original {};
+  ASSERT_EQ(stat(path.c_str(), &original), 0);
+  const auto entries = [&] {
+    return QDir(dir_.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .join(' ')
+        .toStdString();
+  };
+  const std::string names = entries();
+  // Both names are the file they were, holding text, and nothing is left beside it.
+  const auto one_file = [&](const std::string& text) {
+    for (const std::string& name : {path, other}) {
+      struct stat info {};
+      ASSERT_EQ(stat(name.c_str(), &info), 0);
+      EXPECT_EQ(info.st_ino, original.st_ino) << name;
+      EXPECT_EQ(info.st_mode & 07777, 0640u) << name;
+      EXPECT_EQ(Contents(name), text) << name;
+    }
+    EXPECT_EQ(entries(), names);
+  };
+
+  IniSettings store(path);
+  ASSERT_TRUE(store.Write("JORV", "Options", "LastX", "16350000"));
+  ASSERT_TRUE(store.Write("JORV", "Options", "LastX", "1635"));  // shorter: the file is cut
+  const std::string saved = before + "LastX=1635\n";
+  one_file(saved);
+
+  const std::string longer(500, 'n');
+  const rlim_t limit = saved.size() + 8;  // room for the old text, not for the new
+  platform::Status status;
+  WithFileSizeLimit(limit, [&] { status = store.Write("JORV", "Options", "Note", longer); });
+  EXPECT_FALSE(status);
+  EXPECT_FALSE(store.Read("JORV", "Options", "Note"));
+  one_file(saved);
+
+  // The size limit's own signal ends the save where the file reaches it.
+  const pid_t child = fork();
+  if (child == 0) {
+    rlimit small{};
+    getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+    IniSettings killed(path);
+    (void)killed.Write("JORV", "Options", "Note", longer);
+    _exit(0);
+  }
+  int ended = 0;
+  ASSERT_EQ(waitpid(child, &ended, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == SIGXFSZ) << ended;
+  IniSettings next(path);
+  EXPECT_EQ(next.Read("JORV", "Options", "LastX"), "1635");
+  EXPECT_FALSE(next.Read("JORV", "Options", "Note"));
+  one_file(saved);
+  ASSERT_TRUE(next.Write("JORV", "Options", "Note", "kept"));
+  one_file(saved + "Note=kept\n");
 }
 
 // A folder, a named pipe or a device where the file should be, itself or behind a link:

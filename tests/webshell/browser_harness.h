@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/automation.h"
+#include "shared/page_processes.h"
 #include "shared/x_view.h"
 
 namespace jorv::testing {
@@ -78,6 +79,9 @@ class BrowserHarness {
   virtual std::optional<bool> AltAOpensFavorites() = 0;
   // Ends the browser abruptly, as a crash or a kill would.
   virtual void Kill() = 0;
+  // Ends the process that draws the browser's page, as its crash would, the browser
+  // itself going on; false if this browser has no such process.
+  virtual bool CrashPage() { return false; }
   // Makes the browser stop answering, as a stopped process would; false if it cannot.
   virtual bool Freeze() = 0;
   // Keeps the browser's user-interface thread busy for the time given, starting now;

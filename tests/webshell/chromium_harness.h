@@ -39,6 +39,7 @@ class ChromiumHarness final : public BrowserHarness {
   bool CoverThePointer() override { return desktop_ && desktop_->CoverPointer() != 0; }
   std::optional<bool> AltAOpensFavorites() override { return std::nullopt; }
   void Kill() override { object_->KillProcess(); }
+  bool CrashPage() override { return KillPageProcesses(object_->pid()); }
   bool Freeze() override;
   bool BlockUserInterface(std::chrono::milliseconds how_long) override;
 

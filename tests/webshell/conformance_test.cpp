@@ -417,6 +417,36 @@ TEST_P(Conformance, NavigateAndGoHomeLoadWithoutWaitingAndEndDone) {
   EXPECT_EQ(Text("LocationURL"), pages.second);
 }
 
+// The process that draws the page ends (a crash, or the system ending it): the status
+// text says so in the user's words and the address stays the page's, and the browser still
+// goes where it is sent, home, to an address or to the same page again, after each such
+// end.
+TEST_P(Conformance, ACrashedPageIsSaidAndTheBrowserStillGoesWhereItIsSent) {
+  const Pages pages = browser_->pages();
+  ASSERT_TRUE(Call("GoHome"));
+  ASSERT_TRUE(LoadedAt(pages.home));
+  struct Way {
+    const char* member;
+    std::vector<Value> args;
+    const std::string& lands_on;
+  };
+  const Way ways[] = {{"GoHome", {}, pages.home},
+                      {"Navigate", {pages.second}, pages.second},
+                      {"Refresh2", {std::int16_t{0}}, pages.second}};
+  std::string at = pages.home;
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.member);
+    if (!browser_->CrashPage()) GTEST_SKIP() << GetParam().name << " has no page process";
+    EXPECT_TRUE(browser_->RunUntil([&] {
+      return Text("StatusText") == platform::kPageCrashedStatus;
+    })) << Text("StatusText");
+    EXPECT_EQ(Text("LocationURL"), at);
+    ASSERT_TRUE(Call(way.member, way.args));
+    EXPECT_TRUE(LoadedAt(way.lands_on)) << Text("LocationURL") << " / " << Text("StatusText");
+    at = way.lands_on;
+  }
+}
+
 TEST_P(Conformance, BackAndForwardStepThroughHistory) {
   const Pages pages = browser_->pages();
   ASSERT_TRUE(Call("GoHome"));

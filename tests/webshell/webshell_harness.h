@@ -40,6 +40,7 @@ class WebshellHarness final : public BrowserHarness {
   bool CoverThePointer() override { return desktop_ && desktop_->CoverPointer() != 0; }
   std::optional<bool> AltAOpensFavorites() override;
   void Kill() override { object_->KillProcess(); }
+  bool CrashPage() override { return KillPageProcesses(object_->pid()); }
   bool Freeze() override;
   bool BlockUserInterface(std::chrono::milliseconds how_long) override;
 

@@ -79,6 +79,7 @@ Status ChromiumObject::Attach(const std::function<bool()>& while_waiting,
   window_id_ = window.value("windowId").toInt();
   for (const auto& [method, params] : std::initializer_list<std::pair<const char*, QJsonObject>>{
            {"Page.enable", {}},
+           {"Inspector.enable", {}},  // tells of the page's process crashing
            {"Runtime.enable", {}},
            {"Runtime.addBinding", {{"name", kStatusBinding}}},
            {"Page.addScriptToEvaluateOnNewDocument", {{"source", kStatusScript}}}}) {

@@ -41,6 +41,11 @@ void ChromiumObject::Take(const QJsonObject& message) {
     // that rested on it among them, is no longer on the screen.
     page_status_.clear();
     status_ = loaded_ ? "Done" : "";
+  } else if (method == "Inspector.targetCrashed") {
+    // The process that drew the page has ended: the page stays, dead, until it is sent
+    // somewhere, and the status says so rather than what it said.
+    page_status_.clear();
+    status_ = platform::kPageCrashedStatus;
   } else if (method == "Page.navigatedWithinDocument" && frame == main_frame_) {
     location_ = PageText(params.value("url").toString());
   } else if (method == "Page.frameStartedLoading" && frame == main_frame_) {

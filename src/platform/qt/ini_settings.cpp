@@ -80,6 +80,66 @@ bool IsTemporaryOf(std::string_view name, std::string_view file) {
   return true;
 }
 
+void SyncFolder(const std::string& file) {
+  const FileDescriptor folder{open(Folder(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (folder.fd >= 0) fsync(folder.fd);
+}
+
+// Where a save in place keeps the text it replaces: ".settings.ini.undo" beside it.
+std::string UndoOf(const std::string& file) {
+  return Folder(file) + "/." + BaseName(file) + ".undo";
+}
+
+// All of fd's bytes, up to the store's limit; 0 or why not.
+int ReadWhole(int fd, std::string& bytes) {
+  bytes.clear();
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(fd, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    if (bytes.size() > IniSettings::kMaxBytes) return EFBIG;
+    at += got;
+  }
+}
+
+// Makes fd's file hold bytes, on the disk: written over from the start, cut to their
+// length, synced. 0 or why not.
+int WriteWhole(int fd, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t wrote =
+        pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return errno;
+    done += static_cast<std::size_t>(wrote);
+  }
+  if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return errno;
+  return fsync(fd) == 0 ? 0 : errno;
+}
+
+// A save in place that did not finish (the program was ended in the middle) left the
+// file's earlier text in its undo file: it is put back, and the undo file goes. Only a
+// regular file of this user's with no other link is taken for one.
+void FinishUndoneSave(const std::string& file) {
+  const std::string undo = UndoOf(file);
+  const FileDescriptor kept{open(undo.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+  if (kept.fd < 0) return;
+  struct stat info {};
+  if (fstat(kept.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+      info.st_nlink != 1)
+    return;
+  std::string earlier;
+  if (ReadWhole(kept.fd, earlier) != 0) return;
+  const FileDescriptor target{open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+  if (target.fd < 0 || fstat(target.fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
+  // Kept until the text is back, so that a start ended now does the same again.
+  if (WriteWhole(target.fd, earlier) != 0) return;
+  unlink(undo.c_str());
+  SyncFolder(file);
+}
+
 }  // namespace
 
 int IniSettings::RemoveStaleTemporaries(const std::string& file, std::chrono::seconds age) {
@@ -149,8 +209,11 @@ void IniSettings::SayOnce(const std::string& line, std::string notice) const {
 void IniSettings::Load() const {
   if (loaded_) return;
   loaded_ = true;
-  // What saves killed mid-write left beside the file the saves replace.
-  if (const auto target = WriteTarget(path_)) RemoveStaleTemporaries(*target, kStaleAfter);
+  // What saves killed mid-write left beside the file the saves replace or rewrite.
+  if (const auto target = WriteTarget(path_)) {
+    RemoveStaleTemporaries(*target, kStaleAfter);
+    FinishUndoneSave(*target);
+  }
   // Not blocking: a named pipe with no writer must not hold up the start.
   const FileDescriptor file{open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
   // Why the file is not used, in full for stderr and in a few words for the status line.
@@ -274,6 +337,12 @@ platform::Status IniSettings::Save(const platform::IniDocument& next) const {
   if (stat(file.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode))
       return failed("cannot write " + file + ": it is " + Kind(info.st_mode));
+    // A file with another name: a new file renamed over this one would part the names.
+    if (info.st_nlink > 1) {
+      if (std::string why = SaveInPlace(file, next.Serialise()); !why.empty())
+        return failed(std::move(why));
+      return {};
+    }
     mode = info.st_mode & 07777;
   } else if (errno != ENOENT) {
     return failed("cannot write " + file + ": " + SystemError(errno));
@@ -308,8 +377,41 @@ platform::Status IniSettings::Save(const platform::IniDocument& next) const {
     unlink(temporary.c_str());
     return failed("cannot write " + file + ": " + SystemError(error));
   }
-  const FileDescriptor folder{open(Folder(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (folder.fd >= 0) fsync(folder.fd);
+  SyncFolder(file);
+  return {};
+}
+
+std::string IniSettings::SaveInPlace(const std::string& file, const std::string& bytes) {
+  const FileDescriptor target{open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+  if (target.fd < 0) return "cannot write " + file + ": " + SystemError(errno);
+  struct stat info {};
+  if (fstat(target.fd, &info) != 0) return "cannot write " + file + ": " + SystemError(errno);
+  if (!S_ISREG(info.st_mode)) return "cannot write " + file + ": it is " + Kind(info.st_mode);
+  std::string earlier;
+  if (const int error = ReadWhole(target.fd, earlier); error != 0)
+    return "cannot read " + file + ": " + SystemError(error);
+  // The text being replaced, whole and on the disk, before a byte of the file changes.
+  const std::string undo = UndoOf(file);
+  {
+    const FileDescriptor kept{open(
+        undo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR)};
+    if (kept.fd < 0) return "cannot write " + undo + ": " + SystemError(errno);
+    if (const int error = WriteWhole(kept.fd, earlier); error != 0) {
+      unlink(undo.c_str());
+      return "cannot write " + undo + ": " + SystemError(error);
+    }
+  }
+  SyncFolder(file);
+  if (const int error = WriteWhole(target.fd, bytes); error != 0) {
+    // The earlier text back over the part written; failing that, the next start does it.
+    if (WriteWhole(target.fd, earlier) == 0) {
+      unlink(undo.c_str());
+      SyncFolder(file);
+    }
+    return "cannot write " + file + ": " + SystemError(error);
+  }
+  unlink(undo.c_str());
+  SyncFolder(file);
   return {};
 }
 

@@ -14,6 +14,13 @@
 // A save writes a temporary file beside the file, ".settings.ini.XXXXXX", and renames it
 // over the file; a save killed on the way leaves it behind. The first Read or Write
 // removes those (see RemoveStaleTemporaries).
+//
+// A file with more than one name (a hard link) is written in place instead, so that every
+// name keeps the new text: the text it held is first written whole to ".settings.ini.undo"
+// beside it and synced, then the file is written over, cut to its new length and synced,
+// and the undo file is removed. A write that fails part way puts the earlier text back;
+// a save killed part way leaves the undo file, and the first Read or Write puts its text
+// back into the file. So the file holds either its earlier text or its new one.
 #pragma once
 
 #include <chrono>
@@ -65,6 +72,8 @@ class IniSettings : public platform::SettingsStore {
  private:
   void Load() const;
   platform::Status Save(const platform::IniDocument& next) const;
+  // Writes bytes over file itself (see above); empty, or why it could not.
+  static std::string SaveInPlace(const std::string& file, const std::string& bytes);
   // The line (with the file's path) goes to stderr or report; the notice, short enough
   // for the status display, to TakeNotice.
   void SayOnce(const std::string& line, std::string notice) const;

@@ -15,6 +15,7 @@
 #include "platform/qt/ini_settings.h"
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/session_bus.h"
 #include "platform/qt/start_trace.h"
 #include "platform/qt/x11_platform.h"
 #include "startup/program.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
 
   // A browser that has gone must not take the palette with it.
   signal(SIGPIPE, SIG_IGN);
+  // No bus of the toolkit's own outlives the program (nor one of the browser's).
+  jorv::qt::KeepFromStartingASessionBus();
   // No organisation: the toolkit's own files go under JORV in the user's folders.
   QCoreApplication::setApplicationName(QStringLiteral("JORV"));
   QApplication app(argc, argv);
