@@ -7,7 +7,11 @@
 //       (as an Exit pressed meanwhile gives it up);
 //   /2  the same Chromium left to the start's own limit on its first command.
 // Counters: the worst freeze and the 99th percentile of the pings' waits over every
-// start of the run (ms), and the median start (ms). Needs an X display and Chromium:
+// start of the run (ms), and the median start (ms).
+// And what the user sees of a launch full screen: Chromium started, FullScreen set while
+// it is hidden, then Visible, as the palette's launch does; a watcher samples the window
+// (about every 2 ms) and counts how long it is on the screen (viewable) but not full
+// screen, during the start and from the Visible set on. Needs an X display and Chromium:
 //   bash scripts/with-desktop.sh build/bench/chromium_start_bench
 #include <signal.h>
 #include <stdlib.h>
@@ -21,11 +25,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/chromium/chromium_automation.h"
+#include "platform/chromium/x_window.h"
 
 namespace {
 
@@ -53,6 +60,10 @@ const fs::path& Scratch() {
     std::ofstream(stopped) << "#!/bin/sh\nkill -STOP $$\nexec '" << jorv::chromium::FindChromium()
                            << "' \"$@\"\n";
     fs::permissions(stopped, fs::perms::owner_all);
+    const fs::path told = fs::path(pattern) / "told-chromium";
+    std::ofstream(told) << "#!/bin/sh\necho $$ > '" << (fs::path(pattern) / "pid").string()
+                        << "'\nexec '" << jorv::chromium::FindChromium() << "' \"$@\"\n";
+    fs::permissions(told, fs::perms::owner_all);
     return fs::path(pattern);
   }();
   return folder;
@@ -122,6 +133,72 @@ void BM_ChromiumStartFreeze(benchmark::State& state) {
 BENCHMARK(BM_ChromiumStartFreeze)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChromiumStartFreeze)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChromiumStartFreeze)->Arg(2)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// Samples Chromium's window (its pid from the wrapper's file) until stopped: the time it
+// was viewable and not full screen, before and after the mark.
+class NormalFrames {
+ public:
+  NormalFrames()
+      : thread_([this] {
+          std::optional<std::uint32_t> window;
+          auto last = Clock::now();
+          while (!done_) {
+            const auto now = Clock::now();
+            if (!window) {
+              pid_t pid = 0;
+              std::ifstream(Scratch() / "pid") >> pid;
+              if (pid > 0) window = jorv::chromium::FindBrowserWindow(pid);
+            } else if (jorv::chromium::WindowViewable(*window) &&
+                       !jorv::chromium::WindowFullScreen(*window)) {
+              (marked_ ? after_ : before_) += now - last;
+            }
+            last = now;
+            std::this_thread::sleep_for(1ms);
+          }
+        }) {}
+  void Mark() { marked_ = true; }
+  std::pair<double, double> Stop() {
+    done_ = true;
+    thread_.join();
+    return {Millis(before_), Millis(after_)};
+  }
+
+ private:
+  std::atomic<bool> done_ = false, marked_ = false;
+  Clock::duration before_{}, after_{};
+  std::thread thread_;
+};
+
+void BM_ChromiumLaunchFullScreen(benchmark::State& state) {
+  if (jorv::chromium::FindChromium().empty() || !std::getenv("DISPLAY"))
+    return state.SkipWithError("needs Chromium and an X display");
+  jorv::chromium::ChromiumOptions options;
+  options.program = (Scratch() / "told-chromium").string();
+  options.user_data_dir = (Scratch() / "profile").string();
+  options.browser_output = false;
+  options.arguments = {"--disable-gpu", "--disable-background-networking",
+                       "--disable-component-update", "--disable-sync", "--password-store=basic"};
+  std::vector<double> at_start, at_show;
+  for (auto _ : state) {
+    fs::remove(Scratch() / "pid");
+    jorv::chromium::ChromiumAutomation automation(options);
+    NormalFrames watch;
+    auto object = automation.StartBrowser();
+    watch.Mark();
+    bool shown =
+        object && (*object)->Set("FullScreen", true).ok() && (*object)->Set("Visible", true).ok();
+    std::this_thread::sleep_for(300ms);
+    const auto [before, after] = watch.Stop();
+    if (object) (*object)->KillProcess();
+    if (!shown) return state.SkipWithError("Chromium was not shown full screen");
+    at_start.push_back(before);
+    at_show.push_back(after);
+  }
+  state.counters["normal_at_start_ms"] = Percentile(at_start, 0.5);
+  state.counters["normal_at_show_ms"] = Percentile(at_show, 0.5);
+  state.counters["normal_at_show_worst_ms"] = *std::max_element(at_show.begin(), at_show.end());
+}
+BENCHMARK(BM_ChromiumLaunchFullScreen)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
