@@ -1,6 +1,7 @@
 // What the Chromium class promises beyond the shared contract: the DevTools pipe
-// reaches the Chromium it belongs to and nothing else, no debugging port is opened, and
-// a Chromium that cannot be started fails the creation and says why once.
+// reaches the Chromium it belongs to and nothing else, no debugging port is opened, a
+// Chromium that cannot be started fails the creation and says why once, and a start
+// keeps the program's events running however long Chromium takes.
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
