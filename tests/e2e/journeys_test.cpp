@@ -1319,6 +1319,43 @@ TEST_F(ChromiumJourneys, AChromiumWithNoWindowToSteerIsToldInTheStatusLineAtOnce
   Screenshot("chromium-no-window-to-steer");
 }
 
+// A Chromium stopped as it starts never answers: the palette answers all the same, and an
+// Exit clicked meanwhile gives the start up, ends the program and ends that Chromium.
+TEST_F(ChromiumJourneys, AnExitClickedWhileAStoppedChromiumStartsEndsTheProgram) {
+  const std::string wrapper = home().filePath("stopped-chromium").toStdString();
+  const std::string pid_file = home().filePath("stopped-chromium.pid").toStdString();
+  std::ofstream(wrapper) << "#!/bin/sh\necho $$ > '" << pid_file << "'\nkill -STOP $$\nexec '"
+                         << chromium::FindChromium() << "' \"$@\"\n";
+  ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(wrapper),
+                                    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  // No hover tips: a tip shown holds the exit until its time is up, whatever the browser.
+  ASSERT_TRUE(StartBrowser({{"ChromiumProgram", wrapper.c_str()}, {"ToolTips", "0"}}));
+  ASSERT_FALSE(palette().Timer2().Enabled());
+  const QPoint exit = Centre(palette().cmdExit());
+  QElapsedTimer since_launch;
+  qint64 exit_clicked = -1;
+  // A second into the start the user clicks Exit (the timer fires only if the palette's
+  // events run meanwhile).
+  QTimer::singleShot(1000, [&] {
+    exit_clicked = since_launch.elapsed();
+    Shell("xdotool mousemove " + std::to_string(exit.x()) + " " + std::to_string(exit.y()) +
+          " sleep 0.05 click 1");
+  });
+  since_launch.start();
+  ClickToolbarButton("MSIE");
+  ASSERT_TRUE(Wait([&] { return program().Ended(); }, 15000)) << "the program did not end";
+  const qint64 ended = since_launch.elapsed();
+  std::cout << "Exit clicked " << exit_clicked << " ms into the start, the program ended after "
+            << ended << " ms\n";
+  EXPECT_LT(exit_clicked, 1300) << "the palette's events waited for the start";
+  EXPECT_LT(ended, 2000) << "the Exit acted only once the start had failed";
+  pid_t pid = 0;
+  std::ifstream(pid_file) >> pid;
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(Wait([&] { return Ended(pid); }, 3000)) << "the stopped Chromium is still there";
+  kill(pid, SIGKILL);
+}
+
 TEST_F(ChromiumJourneys, ExitBothEndsChromiumWithThePalette) {
   ASSERT_TRUE(StartChromium());
   const std::uint32_t browser = LaunchByButton();

@@ -1,12 +1,15 @@
 // What the Chromium class promises beyond the shared contract: the DevTools pipe
-// reaches the Chromium it belongs to and nothing else, no debugging port is opened, and
-// a Chromium that cannot be started fails the creation and says why once.
+// reaches the Chromium it belongs to and nothing else, no debugging port is opened, a
+// Chromium that cannot be started fails the creation and says why once, and a start
+// keeps the program's events running however long Chromium takes.
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -163,6 +166,63 @@ TEST(ChromiumTest, AChromiumThatCannotStartFailsTheCreationAndSaysWhyOnce) {
   }
   chromium::ChromiumAutomation automation;
   EXPECT_FALSE(automation.CreateObject("InternetExplorer.application").ok()) << "not its class";
+}
+
+// However long Chromium takes to answer, stopped before it does included, the start runs
+// the program's events every slice; the program can give it up (it is ending), and then
+// the start ends at once and Chromium with it.
+TEST(ChromiumTest, AStartKeepsTheProgramLiveAndCanBeGivenUp) {
+  if (chromium::FindChromium().empty() || !XView::Open()) GTEST_SKIP() << "no Chromium or no X";
+  using Clock = std::chrono::steady_clock;
+  const std::filesystem::path scratch =
+      std::filesystem::path(::testing::TempDir()) / ("start-" + std::to_string(getpid()));
+  std::filesystem::create_directories(scratch);
+  const struct {
+    const char* what;
+    bool stopped;  // by itself, as it starts: it never answers
+  } cases[] = {{"a normal start", false}, {"stopped before it answers", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path wrapper = scratch / "chromium", pid_file = scratch / "pid";
+    std::filesystem::remove(pid_file);
+    std::ofstream(wrapper) << "#!/bin/sh\necho $$ > '" << pid_file.string() << "'\n"
+                           << (c.stopped ? "kill -STOP $$\n" : "") << "exec '"
+                           << chromium::FindChromium() << "' \"$@\"\n";
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    chromium::ChromiumOptions options = ChromiumTestOptions(scratch / "profile", "");
+    options.program = wrapper.string();
+    std::vector<Clock::time_point> ticks;
+    const auto begun = Clock::now();
+    options.while_starting = [&] {
+      ticks.push_back(Clock::now());
+      return !c.stopped || Clock::now() - begun < 1s;  // the program is ending after a second
+    };
+    chromium::ChromiumAutomation automation(options);
+    auto object = automation.StartBrowser();
+    const auto ended = Clock::now();
+    if (c.stopped) {
+      ASSERT_FALSE(object.ok());
+      EXPECT_NE(object.error().message.find("given up"), std::string::npos)
+          << object.error().message;
+      EXPECT_LE(ended - begun, 1500ms);
+    } else {
+      ASSERT_TRUE(object.ok()) << object.error().message;
+    }
+    ticks.insert(ticks.begin(), begun);
+    ticks.push_back(ended);
+    Clock::duration longest{};
+    for (std::size_t i = 1; i < ticks.size(); ++i)
+      longest = std::max(longest, ticks[i] - ticks[i - 1]);
+    EXPECT_LE(longest, 100ms)
+        << "the longest the program's events waited: "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+    pid_t pid = 0;
+    std::ifstream(pid_file) >> pid;
+    ASSERT_GT(pid, 0);
+    if (object.ok()) (*object)->KillProcess();
+    EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH) << "Chromium is still there";
+  }
+  std::filesystem::remove_all(scratch);
 }
 
 // Home for the user's Chromium: the home page its profile sets, else webshell's, else the

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -18,8 +19,6 @@ using platform::Status;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-constexpr std::chrono::milliseconds kStartSlice = 20ms;
 
 // Added to every document before its own scripts: reports the link under the pointer
 // (its address, and "" once the pointer leaves it) and what the page writes to
@@ -50,15 +49,20 @@ constexpr const char* kStatusScript = R"js((() => {
 Status ChromiumObject::Attach(const std::function<bool()>& while_waiting,
                               std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
+  // Every wait of the start, for an answer or for the window, runs the program's events
+  // (the palette stays live however slow Chromium is, or stopped) and may be given up.
+  while_starting_ = while_waiting;
+  events_ran_ = Clock::now();
+  struct Started {
+    std::function<bool()>& events;
+    ~Started() { events = nullptr; }
+  } started{while_starting_};
   const auto wait_a_slice = [&]() -> Status {
     if (Clock::now() >= deadline)
       return control_.Lost(State::kGone,
                            "no page within " + std::to_string(timeout.count()) + " ms");
-    if (while_waiting && !while_waiting())
-      return control_.Lost(State::kGone, "the start was given up");
-    auto next = pipe_->Next(Clock::now() + kStartSlice);
-    if (!next) return control_.Lost(State::kGone, next.error().message);
-    if (next->has_value()) Take(**next);
+    JORV_TRY_LET(next, Await(Clock::now() + kStartSlice));
+    if (next.has_value()) Take(*next);
     return {};
   };
   // Chromium answers on the pipe at once, but its window and page come a little later.

@@ -59,6 +59,8 @@ using platform::Value;
 using platform::kChromiumClassName;
 inline constexpr std::chrono::milliseconds kPingAfter = 500ms;
 inline constexpr std::chrono::milliseconds kSilenceLimit = 2000ms;
+// How long the program's events wait at most while a start waits for Chromium.
+inline constexpr std::chrono::milliseconds kStartSlice = 20ms;
 // Where GoHome goes when no home page is set.
 inline constexpr std::string_view kBlankPage = "about:blank";
 // How long a start waits for the page's window to show on the X display once Chromium
@@ -122,6 +124,14 @@ class ChromiumObject final : public platform::AutomationObject {
   // window.
   platform::Status Attach(const std::function<bool()>& while_waiting,
                           std::chrono::milliseconds timeout);
+  // The next message by the deadline, or nothing. During the start the program's events
+  // run about every kStartSlice meanwhile, however long the wait; a start given up fails.
+  platform::Result<std::optional<QJsonObject>> Await(
+      std::chrono::steady_clock::time_point deadline);
+  // Runs the program's events if they are due (during the start only).
+  platform::Status RunEvents();
+  // Sleeps a moment, then runs the program's events if they are due.
+  platform::Status Pause(std::chrono::milliseconds how_long);
   // Writes one command; its id. A pipe that takes nothing until the deadline is a hung
   // browser.
   platform::Result<int> Send(const std::string& method, const QJsonObject& params, bool on_page,
@@ -160,6 +170,9 @@ class ChromiumObject final : public platform::AutomationObject {
   std::string session_;
   std::string main_frame_;
   int window_id_ = 0;
+  // The program's events while the start waits (Attach's while_waiting); empty after.
+  std::function<bool()> while_starting_;
+  std::chrono::steady_clock::time_point events_ran_;
   std::optional<std::int32_t> x_window_;
   bool window_unseen_ = false;  // the start had the page but found no window for it
 

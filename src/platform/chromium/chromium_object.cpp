@@ -3,6 +3,9 @@
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
+#include <algorithm>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "platform/chromium/chromium_automation.h"
@@ -66,6 +69,29 @@ Status ChromiumObject::Start(const std::string& method, const QJsonObject& param
   return {};
 }
 
+Result<std::optional<QJsonObject>> ChromiumObject::Await(Clock::time_point deadline) {
+  for (;;) {
+    const auto until = while_starting_ ? std::min(deadline, events_ran_ + kStartSlice) : deadline;
+    auto next = pipe_->Next(until);
+    if (!next) return control_.Lost(State::kGone, next.error().message);
+    JORV_TRY(RunEvents());
+    if (!while_starting_ || next->has_value() || Clock::now() >= deadline) return next;
+  }
+}
+
+Status ChromiumObject::RunEvents() {
+  if (!while_starting_ || Clock::now() < events_ran_ + kStartSlice) return {};
+  if (!while_starting_()) return control_.Lost(State::kGone, "the start was given up");
+  // The slice counts from the end of the events' run: it is the time they wait.
+  events_ran_ = Clock::now();
+  return {};
+}
+
+Status ChromiumObject::Pause(std::chrono::milliseconds how_long) {
+  std::this_thread::sleep_for(how_long);
+  return RunEvents();
+}
+
 Result<QJsonObject> ChromiumObject::Command(const std::string& method, const QJsonObject& params,
                                             bool on_page) {
   const auto deadline = Clock::now() + call_timeout_;
@@ -75,10 +101,9 @@ Result<QJsonObject> ChromiumObject::Command(const std::string& method, const QJs
                                            std::to_string(call_timeout_.count()) + " ms");
   };
   for (;;) {
-    auto next = pipe_->Next(deadline);
-    if (!next) return control_.Lost(State::kGone, next.error().message);
-    if (!next->has_value()) return timed_out();
-    const QJsonObject& answer = **next;
+    JORV_TRY_LET(next, Await(deadline));
+    if (!next.has_value()) return timed_out();
+    const QJsonObject& answer = *next;
     if (answer.value("id").toInt() != id || !answer.contains("id")) {
       Take(answer);
       if (!control_.open()) return control_.Refused();

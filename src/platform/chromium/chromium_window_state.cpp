@@ -3,7 +3,6 @@
 #include <QJsonObject>
 #include <QString>
 #include <string>
-#include <thread>
 
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/x_window.h"
@@ -31,7 +30,7 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
         return {};
       if (Clock::now() >= deadline)
         return Fail(std::string("Chromium's window did not become ") + state);
-      std::this_thread::sleep_for(10ms);
+      JORV_TRY(Pause(10ms));
     }
   };
   // Hidden, the window is minimised and, as a hidden window is, left out of the task
@@ -53,7 +52,7 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
     const auto deadline = Clock::now() + call_timeout_;
     while (WindowFullScreen(static_cast<std::uint32_t>(*x_window_)) != full_screen &&
            Clock::now() < deadline)
-      std::this_thread::sleep_for(5ms);
+      JORV_TRY(Pause(5ms));
   }
   visible_ = visible;
   full_screen_ = full_screen;
