@@ -321,4 +321,26 @@ TEST_F(Accessibility, EachPaletteControlHasTheRoleOfWhatItIs) {
       << "the launch button does not say its browser runs";
 }
 
+TEST_F(Accessibility, TheAboutBoxTakesTheKeysAsItOpens) {
+  Program jorv;
+  Node app = jorv.Application();
+  ASSERT_TRUE(app) << "the program never showed on the accessibility bus";
+  Node help = Named(app.get(), "Help");
+  ASSERT_TRUE(help && Press(help.get()));
+  Node help_window;
+  ASSERT_TRUE(
+      WaitFor([&] { return (help_window = Named(app.get(), "Help for JORV")) != nullptr; }));
+  Node about_button = Named(help_window.get(), "About");
+  ASSERT_TRUE(about_button && Press(about_button.get()));
+  Node about;
+  ASSERT_TRUE(WaitFor([&] { return (about = Named(app.get(), "About JORV")) != nullptr; }));
+  // Active, with the keys on its OK button: a reader reads it at once, Enter closes it.
+  EXPECT_TRUE(WaitFor([&] { return Has(about.get(), ATSPI_STATE_ACTIVE); }))
+      << "the about box opened without the activation";
+  Node ok = Named(about.get(), "OK");
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(WaitFor([&] { return Has(ok.get(), ATSPI_STATE_FOCUSED); }))
+      << "the about box's OK button has not the keys";
+}
+
 }  // namespace
