@@ -291,7 +291,7 @@ TEST_F(Accessibility, EachPaletteControlHasTheRoleOfWhatItIs) {
       {"Shrink", ATSPI_ROLE_PUSH_BUTTON},    {"Back", ATSPI_ROLE_PUSH_BUTTON},
       {"Forward", ATSPI_ROLE_PUSH_BUTTON},   {"Stop", ATSPI_ROLE_PUSH_BUTTON},
       {"Home", ATSPI_ROLE_PUSH_BUTTON},      {"Reload", ATSPI_ROLE_PUSH_BUTTON},
-      {"Bookmarks", ATSPI_ROLE_PUSH_BUTTON}, {"MSIE", ATSPI_ROLE_PUSH_BUTTON},
+      {"Bookmarks", ATSPI_ROLE_PUSH_BUTTON}, {"MSIE", ATSPI_ROLE_TOGGLE_BUTTON},
       {"Minimize", ATSPI_ROLE_PUSH_BUTTON},  {"Max / Restore", ATSPI_ROLE_PUSH_BUTTON},
       {"Exit", ATSPI_ROLE_PUSH_BUTTON},      {"Help", ATSPI_ROLE_PUSH_BUTTON},
       {"Options", ATSPI_ROLE_PUSH_BUTTON},
@@ -312,13 +312,19 @@ TEST_F(Accessibility, EachPaletteControlHasTheRoleOfWhatItIs) {
   Node back = Named(app.get(), "Back");
   EXPECT_EQ(Take(atspi_accessible_get_description(back.get(), nullptr)), "Go Back");
 
-  // The launch button says it is pressed while its browser runs.
+  // The launch button is a toggle, pressed while its browser runs: a reader says
+  // "toggle button, not pressed", then "pressed".
   Node msie = Named(app.get(), "MSIE");
   ASSERT_TRUE(msie);
+  EXPECT_EQ(RoleNameOf(msie.get()), "toggle button");
+  EXPECT_FALSE(Has(msie.get(), ATSPI_STATE_PRESSED));
   EXPECT_FALSE(Has(msie.get(), ATSPI_STATE_CHECKED));
   ASSERT_TRUE(Press(msie.get()));
-  EXPECT_TRUE(WaitFor([&] { return Has(msie.get(), ATSPI_STATE_CHECKED); }, 30000))
+  EXPECT_TRUE(WaitFor(
+      [&] { return Has(msie.get(), ATSPI_STATE_PRESSED) && Has(msie.get(), ATSPI_STATE_CHECKED); },
+      30000))
       << "the launch button does not say its browser runs";
+  EXPECT_EQ(RoleOf(msie.get()), ATSPI_ROLE_TOGGLE_BUTTON);
 }
 
 TEST_F(Accessibility, TheAboutBoxTakesTheKeysAsItOpens) {
