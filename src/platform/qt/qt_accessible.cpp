@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -67,6 +68,12 @@ class ToolbarCommand : public QAccessibleWidget {
   }
 };
 
+// The name a status line goes by: what it shows, without the spaces around it.
+QString StatusName(const QLineEdit* line) {
+  const QString shown = line->text().trimmed();
+  return shown.isEmpty() ? line->accessibleName() : shown;
+}
+
 class StatusLine : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit StatusLine(QLineEdit* line) : QAccessibleWidget(line, QAccessible::StatusBar) {}
@@ -74,6 +81,8 @@ class StatusLine : public QAccessibleWidget, public QAccessibleTextInterface {
   QLineEdit* Line() const { return static_cast<QLineEdit*>(widget()); }
 
   QString text(QAccessible::Text t) const override {
+    // A status bar is read by its name, as the toolkit's own status bar is.
+    if (t == QAccessible::Name) return StatusName(Line());
     if (t == QAccessible::Value) return Line()->text();
     return QAccessibleWidget::text(t);
   }
@@ -232,6 +241,32 @@ void MarkToolbarCommand(QAbstractButton* button, bool toggle) {
 
 void MarkStatusLine(QLineEdit* line) {
   line->setProperty(kRoleProperty, kStatusLine);
+}
+
+void ShowStatus(QLineEdit* line, const QString& text) {
+  if (line->text() == text) {
+    line->setCursorPosition(0);
+    return;
+  }
+  const QString name = StatusName(line);
+  // The line tells the change of its text itself.
+  line->setText(text);
+  line->setCursorPosition(0);
+  if (StatusName(line) == name) return;
+  QAccessibleEvent event(line, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
+}
+
+void ShowComboValue(QComboBox* combo, const QString& text) {
+  QLineEdit* edit = combo->lineEdit();
+  if (edit->text() == text) {
+    edit->deselect();
+    edit->setCursorPosition(0);
+    return;
+  }
+  // The box tells its new value itself, and its edit field the text's change.
+  combo->setEditText(text);
+  edit->setCursorPosition(0);
 }
 
 }  // namespace jorv::qt

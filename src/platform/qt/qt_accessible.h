@@ -5,7 +5,9 @@
 #pragma once
 
 class QAbstractButton;
+class QComboBox;
 class QLineEdit;
+class QString;
 
 namespace jorv::qt {
 
@@ -16,8 +18,17 @@ void InstallAccessibleRoles();
 // while its browser runs) is a toggle button to a screen reader, pressed while checked.
 void MarkToolbarCommand(QAbstractButton* button, bool toggle);
 
-// A read-only line that reports status: a status bar whose text is read whole, and whose
-// changes reach the screen reader as text changes.
+// A read-only line that reports status: a status bar named by the text it shows (by its
+// accessible name while it shows none), whose text is read whole.
 void MarkStatusLine(QLineEdit* line);
+
+// Shows a text in a status line and tells a screen reader when the name it reads changed;
+// the text the line shows already is not set again, and tells nothing.
+void ShowStatus(QLineEdit* line, const QString& text);
+
+// Shows a text in a combo box's edit field; the box then tells a screen reader of its new
+// value. The text the field shows already is not set again: a screen reader would hear it
+// removed and typed anew.
+void ShowComboValue(QComboBox* combo, const QString& text);
 
 }  // namespace jorv::qt
