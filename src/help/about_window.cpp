@@ -1,5 +1,6 @@
 #include "help/about_window.h"
 
+#include "app/steps.h"
 #include "app/window_utils.h"
 
 namespace jorv::help {
@@ -65,7 +66,8 @@ platform::WindowForm AboutForm() {
 }
 
 AboutWindow::AboutWindow(app::Session& session, std::unique_ptr<AboutWindow>& slot)
-    : slot_(slot),
+    : session_(session),
+      slot_(slot),
       window_(session.desktop.CreateWindow(AboutForm())),
       controls_(Controls::Of(*window_)) {
   controls_.cmdClose.on_click = [this] { cmdClose_Click(); };
@@ -75,7 +77,14 @@ AboutWindow::AboutWindow(app::Session& session, std::unique_ptr<AboutWindow>& sl
   controls_.lblCopyright.on_click = [this] { Label_Click(); };
   app::CenterForm(session.desktop, *window_);
   controls_.Image1.SetPicture(kLogoPicture);
-  app::SetTopmost(session.desktop, *window_, true);
+  Show();
+}
+
+void AboutWindow::Show() {
+  app::SetTopmost(session_.desktop, *window_, true);
+  // The help window's button that opened it keeps neither the activation nor the keys.
+  static_cast<void>(session_.desktop.BringToFront(window_->Handle()));
+  app::Absorb(session_.platform.diagnostics, "AboutWindow::Show", controls_.cmdClose.SetFocus());
 }
 
 AboutWindow::Controls AboutWindow::Controls::Of(platform::Window& window) {

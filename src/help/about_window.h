@@ -18,13 +18,17 @@ extern const char* const kNoticeText;
 // NOLINTBEGIN(readability-identifier-naming)
 class AboutWindow {
  public:
-  // Creation: centred, the logo in place, shown topmost without taking the activation.
-  // `slot` holds the window; closing it empties the slot.
+  // Creation: centred, the logo in place, shown as Show() shows it. `slot` holds the
+  // window; closing it empties the slot.
   AboutWindow(app::Session& session, std::unique_ptr<AboutWindow>& slot);
   AboutWindow(const AboutWindow&) = delete;
   AboutWindow& operator=(const AboutWindow&) = delete;
 
   platform::Window& window() { return *window_; }
+
+  // Shows the window topmost, active, with the keyboard on "&OK": a screen reader reads
+  // the window as it opens, and Enter closes it.
+  void Show();
 
   // "&OK", a click on the picture or on the background: destroys the window.
   void cmdClose_Click();
@@ -41,6 +45,7 @@ class AboutWindow {
     static Controls Of(platform::Window& window);
   };
 
+  app::Session& session_;
   std::unique_ptr<AboutWindow>& slot_;
   std::unique_ptr<platform::Window> window_;
   Controls controls_;

@@ -116,7 +116,7 @@ void HelpWindow::Command5_Click() {
   if (!owner_.frmAbout) {
     owner_.frmAbout = std::make_unique<AboutWindow>(session_, owner_.frmAbout);
   } else if (!owner_.frmAbout->window().Visible()) {
-    app::SetTopmost(session_.desktop, owner_.frmAbout->window(), true);
+    owner_.frmAbout->Show();
   }
 }
 

@@ -90,14 +90,15 @@ platform::WindowForm PaletteForm() {
   bar.control = "Toolbar1";
   bar.image_list = ImageListName(1);
   bar.buttons = {
-      {"shrink", true, "shrink", "shrink", {}, {}},
-      {"Back", false, "back", "", {}, {}},
-      {"Forward", false, "forward", "Forward", {}, {}},
-      {"Stop", false, "stop", "Stop", {}, {}},
-      {"Home", false, "home", "Home", {}, {}},
-      {"Reload", false, "reload", "Reload", {}, {}},
-      {"BookMark", false, "bookmark", "BookMark", {}, {}},
-      {"MSIE", false, "msie", "MSIE", {}, {}},
+      {"shrink", true, "shrink", "shrink", {}, {}, false},
+      {"Back", false, "back", "", {}, {}, false},
+      {"Forward", false, "forward", "Forward", {}, {}, false},
+      {"Stop", false, "stop", "Stop", {}, {}, false},
+      {"Home", false, "home", "Home", {}, {}, false},
+      {"Reload", false, "reload", "Reload", {}, {}, false},
+      {"BookMark", false, "bookmark", "BookMark", {}, {}, false},
+      // Shown pressed while its browser runs.
+      {"MSIE", false, "msie", "MSIE", {}, {}, true},
   };
   for (std::size_t i = 0; i < bar.buttons.size() && i < app::kToolbarWords.size(); ++i) {
     bar.buttons[i].accessible_name = app::kToolbarWords[i].name;

@@ -117,6 +117,9 @@ struct ToolbarButtonForm {
   // What a screen reader calls the button, and reads after its name.
   std::string accessible_name;
   std::string accessible_description;
+  // The program shows with it whether something is on (pressed while the browser runs):
+  // a toggle button to a screen reader, not a command.
+  bool toggle = false;
 };
 
 struct ImageListForm {

@@ -1,6 +1,7 @@
 // The program as a screen reader reads it: the real jorv on the private desktop, its windows
 // walked over the accessibility bus. Every control a user acts on or reads has a name in
-// words, and each says what it is: toolbar commands are buttons, not check boxes.
+// words, and each says what it is: toolbar commands are buttons, not check boxes; what a
+// reader follows says when it changes; a window that opens for the user takes the keys.
 #include <atspi/atspi.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,13 +81,84 @@ Node Named(AtspiAccessible* root, const std::string& name) {
   });
 }
 
+// Lets the events that reached the test from the bus reach its listeners.
+void Pump() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
 bool WaitFor(const std::function<bool()>& done, int timeout_ms = 10000) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
+  for (Pump(); !done(); Pump()) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return true;
+}
+
+// The name as the program gives it now, not as the library kept it.
+std::string FreshNameOf(AtspiAccessible* node) {
+  atspi_accessible_clear_cache(node);
+  return NameOf(node);
+}
+
+std::string TextOf(AtspiAccessible* node) {
+  std::unique_ptr<AtspiText, Unref> text(atspi_accessible_get_text_iface(node));
+  return text ? Take(atspi_text_get_text(text.get(), 0, -1, nullptr)) : "";
+}
+
+// The events of the given kinds that reach the test while it lives, as a screen reader
+// hears them.
+class Listener {
+ public:
+  struct Heard {
+    std::string type;
+    Node source;
+    std::string data;  // the text an event carries, where it carries one
+  };
+
+  explicit Listener(std::vector<std::string> types) : types_(std::move(types)) {
+    listener_ = atspi_event_listener_new(&Listener::Hear, this, nullptr);
+    for (const std::string& type : types_)
+      atspi_event_listener_register(listener_, type.c_str(), nullptr);
+  }
+  ~Listener() {
+    for (const std::string& type : types_)
+      atspi_event_listener_deregister(listener_, type.c_str(), nullptr);
+    g_object_unref(listener_);
+  }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  // What came from one object, oldest first.
+  std::vector<const Heard*> From(AtspiAccessible* source) const {
+    std::vector<const Heard*> found;
+    for (const Heard& h : heard_)
+      if (h.source.get() == source) found.push_back(&h);
+    return found;
+  }
+  void Clear() { heard_.clear(); }
+
+ private:
+  static void Hear(AtspiEvent* event, void* self) {
+    Heard h{event->type, Node(static_cast<AtspiAccessible*>(g_object_ref(event->source))), {}};
+    if (G_VALUE_HOLDS_STRING(&event->any_data)) {
+      const char* data = g_value_get_string(&event->any_data);
+      h.data = data ? data : "";
+    }
+    static_cast<Listener*>(self)->heard_.push_back(std::move(h));
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
+  }
+
+  std::vector<std::string> types_;
+  AtspiEventListener* listener_;
+  std::vector<Heard> heard_;
+};
+
+Node WithRole(AtspiAccessible* root, AtspiRole role) {
+  return Find(root, [role](AtspiAccessible* node) {
+    return RoleOf(node) == role && Has(node, ATSPI_STATE_SHOWING);
+  });
 }
 
 // What a user can act on or read; containers are not among them.
@@ -291,7 +364,7 @@ TEST_F(Accessibility, EachPaletteControlHasTheRoleOfWhatItIs) {
       {"Shrink", ATSPI_ROLE_PUSH_BUTTON},    {"Back", ATSPI_ROLE_PUSH_BUTTON},
       {"Forward", ATSPI_ROLE_PUSH_BUTTON},   {"Stop", ATSPI_ROLE_PUSH_BUTTON},
       {"Home", ATSPI_ROLE_PUSH_BUTTON},      {"Reload", ATSPI_ROLE_PUSH_BUTTON},
-      {"Bookmarks", ATSPI_ROLE_PUSH_BUTTON}, {"MSIE", ATSPI_ROLE_PUSH_BUTTON},
+      {"Bookmarks", ATSPI_ROLE_PUSH_BUTTON}, {"MSIE", ATSPI_ROLE_TOGGLE_BUTTON},
       {"Minimize", ATSPI_ROLE_PUSH_BUTTON},  {"Max / Restore", ATSPI_ROLE_PUSH_BUTTON},
       {"Exit", ATSPI_ROLE_PUSH_BUTTON},      {"Help", ATSPI_ROLE_PUSH_BUTTON},
       {"Options", ATSPI_ROLE_PUSH_BUTTON},
@@ -312,13 +385,101 @@ TEST_F(Accessibility, EachPaletteControlHasTheRoleOfWhatItIs) {
   Node back = Named(app.get(), "Back");
   EXPECT_EQ(Take(atspi_accessible_get_description(back.get(), nullptr)), "Go Back");
 
-  // The launch button says it is pressed while its browser runs.
+  // The launch button is a toggle, pressed while its browser runs: a reader says
+  // "toggle button, not pressed", then "pressed".
   Node msie = Named(app.get(), "MSIE");
   ASSERT_TRUE(msie);
+  EXPECT_EQ(RoleNameOf(msie.get()), "toggle button");
+  EXPECT_FALSE(Has(msie.get(), ATSPI_STATE_PRESSED));
   EXPECT_FALSE(Has(msie.get(), ATSPI_STATE_CHECKED));
   ASSERT_TRUE(Press(msie.get()));
-  EXPECT_TRUE(WaitFor([&] { return Has(msie.get(), ATSPI_STATE_CHECKED); }, 30000))
+  EXPECT_TRUE(WaitFor(
+      [&] { return Has(msie.get(), ATSPI_STATE_PRESSED) && Has(msie.get(), ATSPI_STATE_CHECKED); },
+      30000))
       << "the launch button does not say its browser runs";
+  EXPECT_EQ(RoleOf(msie.get()), ATSPI_ROLE_TOGGLE_BUTTON);
+}
+
+TEST_F(Accessibility, TheStatusLineAndTheLocationSayWhatTheyShowAndTellWhenItChanges) {
+  Program jorv;
+  Node app = jorv.Application();
+  ASSERT_TRUE(app) << "the program never showed on the accessibility bus";
+  Node status = WithRole(app.get(), ATSPI_ROLE_STATUS_BAR);
+  Node location = WithRole(app.get(), ATSPI_ROLE_COMBO_BOX);
+  ASSERT_TRUE(status && location);
+  Node field = WithRole(location.get(), ATSPI_ROLE_TEXT);
+  ASSERT_TRUE(field);
+  // Showing nothing yet, the status bar goes by its own name.
+  EXPECT_EQ(FreshNameOf(status.get()), "Status");
+  EXPECT_EQ(TextOf(status.get()), "");
+
+  // What a screen reader listens for; the toolkit tells a combo box's new value only to a
+  // listener for value changes.
+  Listener heard({"object:property-change:accessible-name", "object:text-changed",
+                  "object:value-changed", "object:selection-changed"});
+  // The pointer on the palette, which stays above the browser: off any link of the page,
+  // whose address would show in the status line.
+  ASSERT_EQ(Shell("xdotool mousemove " + CentreOf(status.get())), 0);
+  Node msie = Named(app.get(), "MSIE");
+  ASSERT_TRUE(msie && Press(msie.get()));
+  ASSERT_TRUE(WaitFor([&] { return TextOf(status.get()) == " Done"; }, 30000))
+      << "the status line shows '" << TextOf(status.get()) << "'";
+  const std::string address = TextOf(field.get());
+  ASSERT_FALSE(address.empty()) << "the location box shows no address";
+
+  // The status bar is read by what it shows, as the reader's key for it reads a status
+  // bar: its name, and says on itself that it changed.
+  EXPECT_EQ(FreshNameOf(status.get()), "Done");
+  const auto named = [&](AtspiAccessible* source) {
+    const auto from = heard.From(source);
+    return std::any_of(from.begin(), from.end(), [](const Listener::Heard* h) {
+      return h->type == "object:property-change:accessible-name";
+    });
+  };
+  EXPECT_TRUE(WaitFor([&] { return named(status.get()); }, 3000))
+      << "the status bar never said its name changed";
+  // The location box says its new value, the address, on itself; its edit field says
+  // the address came, and no text removed and put back as it was.
+  EXPECT_TRUE(WaitFor([&] { return named(location.get()); }, 3000))
+      << "the location box never said its value changed";
+  EXPECT_EQ(FreshNameOf(location.get()), address);
+  const auto edits = heard.From(field.get());
+  for (std::size_t i = 1; i < edits.size(); ++i)
+    EXPECT_FALSE(edits[i - 1]->type == "object:text-changed:delete" &&
+                 edits[i]->type == "object:text-changed:insert" &&
+                 edits[i - 1]->data == edits[i]->data)
+        << "'" << edits[i]->data << "' removed and put back as it was";
+
+  // With nothing new, the poll's ticks tell nothing: seven of them here.
+  heard.Clear();
+  WaitFor([] { return false; }, 1500);
+  for (AtspiAccessible* quiet : {status.get(), location.get(), field.get()}) {
+    for (const Listener::Heard* h : heard.From(quiet))
+      ADD_FAILURE() << RoleNameOf(quiet) << " told " << h->type << " '" << h->data
+                    << "' with nothing new";
+  }
+}
+
+TEST_F(Accessibility, TheAboutBoxTakesTheKeysAsItOpens) {
+  Program jorv;
+  Node app = jorv.Application();
+  ASSERT_TRUE(app) << "the program never showed on the accessibility bus";
+  Node help = Named(app.get(), "Help");
+  ASSERT_TRUE(help && Press(help.get()));
+  Node help_window;
+  ASSERT_TRUE(
+      WaitFor([&] { return (help_window = Named(app.get(), "Help for JORV")) != nullptr; }));
+  Node about_button = Named(help_window.get(), "About");
+  ASSERT_TRUE(about_button && Press(about_button.get()));
+  Node about;
+  ASSERT_TRUE(WaitFor([&] { return (about = Named(app.get(), "About JORV")) != nullptr; }));
+  // Active, with the keys on its OK button: a reader reads it at once, Enter closes it.
+  EXPECT_TRUE(WaitFor([&] { return Has(about.get(), ATSPI_STATE_ACTIVE); }))
+      << "the about box opened without the activation";
+  Node ok = Named(about.get(), "OK");
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(WaitFor([&] { return Has(ok.get(), ATSPI_STATE_FOCUSED); }))
+      << "the about box's OK button has not the keys";
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ inline platform::WindowForm SurfaceForm() {
   bar.control = "Toolbar1";
   for (const char* key :
        {"shrink", "Back", "Forward", "Stop", "Home", "Reload", "BookMark", "MSIE"})
-    bar.buttons.push_back({key, std::string(key) == "shrink", "", key, {}, {}});
+    bar.buttons.push_back({key, std::string(key) == "shrink", "", key, {}, {}, false});
   form.toolbars.push_back(bar);
   form.menus.push_back({"mnuPOP", "popMenu", {{"mnuMSIE", "MSIE"}}});
   return form;

@@ -60,11 +60,12 @@ platform::WindowForm TestForm(WindowKind kind) {
   form.image_lists.push_back(platform::ImageListForm{"Images32", 32, {"back", "forward", "stop"}});
   form.image_lists.push_back(platform::ImageListForm{"Images48", 48, {"back", "forward", "stop"}});
   form.image_lists.push_back(platform::ImageListForm{"Empty", 16, {}});
-  form.toolbars.push_back(platform::ToolbarForm{"Toolbar1",
-                                                "Images",
-                                                {{"Back", false, "back", "Back", {}, {}},
-                                                 {"Forward", false, "forward", "Forward", {}, {}},
-                                                 {"Stop", true, "stop", "Stop", {}, {}}}});
+  form.toolbars.push_back(
+      platform::ToolbarForm{"Toolbar1",
+                            "Images",
+                            {{"Back", false, "back", "Back", {}, {}, false},
+                             {"Forward", false, "forward", "Forward", {}, {}, false},
+                             {"Stop", true, "stop", "Stop", {}, {}, false}}});
   return form;
 }
 

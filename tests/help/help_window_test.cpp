@@ -241,6 +241,9 @@ TEST(AboutWindowTest, OpensOnceCentredOnTopWithTheLogo) {
   EXPECT_TRUE(about.Topmost());
   EXPECT_EQ(about.GetImage("Image1").Picture(), "logo");
   EXPECT_EQ(about.GetLabel("lblAbout1").Caption(), "JORV for MSIE");
+  // It takes the activation and the keys, on OK: a screen reader reads it as it opens.
+  EXPECT_EQ(p.desktop().ActiveWindow(), about.Handle());
+  EXPECT_EQ(p.desktop().FocusedControl(), &about.GetButton("cmdClose"));
   const float screen_w = p.desktop().ScreenWidth();
   EXPECT_FLOAT_EQ(about.Left(), std::trunc(std::nearbyint(screen_w - about.Width()) / 2));
 
@@ -288,6 +291,8 @@ TEST(AboutWindowTest, OkPictureBackgroundAndEnterCloseLabelsHideUntilAboutAgain)
       EXPECT_EQ(p.program.frmMain->help().frmAbout->window().Handle(), hidden);
       EXPECT_TRUE(about.Visible());
       EXPECT_TRUE(about.Topmost());
+      EXPECT_EQ(p.desktop().ActiveWindow(), hidden);
+      EXPECT_EQ(p.desktop().FocusedControl(), &about.GetButton("cmdClose"));
       EXPECT_FLOAT_EQ(about.Left(), place.left);
     }
   }

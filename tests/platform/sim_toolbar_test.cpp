@@ -20,9 +20,9 @@ platform::WindowForm PaletteLike() {
   platform::ToolbarForm toolbar;
   toolbar.control = "Toolbar1";
   toolbar.image_list = "ImageList1(0)";
-  toolbar.buttons = {{"shrink", true, "shrink", "shrink", {}, {}},
-                     {"Back", false, "back", "", {}, {}},
-                     {"MSIE", false, "msie", "MSIE", {}, {}}};
+  toolbar.buttons = {{"shrink", true, "shrink", "shrink", {}, {}, false},
+                     {"Back", false, "back", "", {}, {}, false},
+                     {"MSIE", false, "msie", "MSIE", {}, {}, false}};
   form.toolbars = {toolbar};
   return form;
 }

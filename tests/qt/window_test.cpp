@@ -68,9 +68,9 @@ platform::WindowForm TestForm(WindowKind kind) {
   platform::ToolbarForm bar;
   bar.control = "Toolbar1";
   bar.image_list = "Images(0)";
-  bar.buttons = {{"Back", false, "back", "Back", {}, {}},
-                 {"Forward", false, "forward", "Forward", {}, {}},
-                 {"Stop", true, "stop", "Stop", {}, {}}};
+  bar.buttons = {{"Back", false, "back", "Back", {}, {}, false},
+                 {"Forward", false, "forward", "Forward", {}, {}, false},
+                 {"Stop", true, "stop", "Stop", {}, {}, false}};
   w.toolbars.push_back(bar);
   w.menus.push_back(platform::MenuForm{"mnuPOP", "", {{"mnuGrow", "Grow"}}});
   return w;

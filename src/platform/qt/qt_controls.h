@@ -23,6 +23,7 @@ class QPlainTextEdit;
 class QComboBox;
 class QCheckBox;
 class QRadioButton;
+class QString;
 
 namespace jorv::qt {
 
@@ -282,6 +283,9 @@ class QtComboBox : public QtControl<platform::ComboBox> {
   void ApplyPlace() override;
 
  private:
+  // The edit field shows this text again after a change of the list.
+  void KeepEditText(const QString& shown);
+
   QComboBox* combo_;
 };
 

@@ -77,7 +77,9 @@ void QtTextBox::SetText(const std::string& text) {
 }
 
 void QtTextBox::ShowCaption() {
-  if (line_) {
+  if (line_ && form_.status_line) {
+    ShowStatus(line_, ToQ(caption_));
+  } else if (line_) {
     line_->setText(ToQ(caption_));
     line_->setCursorPosition(0);
   } else {
@@ -196,8 +198,7 @@ void QtComboBox::SetText(const std::string& text) {
 }
 
 void QtComboBox::ShowCaption() {
-  combo_->setEditText(ToQ(caption_));
-  combo_->lineEdit()->setCursorPosition(0);
+  ShowComboValue(combo_, ToQ(caption_));
 }
 
 void QtComboBox::ApplyPlace() {
@@ -240,7 +241,13 @@ void QtComboBox::AddItem(const std::string& text, int index) {
     combo_->addItem(ToQ(text));
   else
     combo_->insertItem(index, ToQ(text));
-  combo_->setEditText(shown);
+  KeepEditText(shown);
+}
+
+void QtComboBox::KeepEditText(const QString& shown) {
+  // Only where the list changed it: the same text set again reads to a screen reader as
+  // that text removed and typed anew.
+  if (combo_->currentText() != shown) combo_->setEditText(shown);
 }
 
 platform::Status QtComboBox::RemoveItem(int index) {
@@ -248,7 +255,7 @@ platform::Status QtComboBox::RemoveItem(int index) {
     return platform::Fail(form_.name + ": no list entry " + std::to_string(index));
   const QString shown = combo_->currentText();
   combo_->removeItem(index);
-  combo_->setEditText(shown);
+  KeepEditText(shown);
   return {};
 }
 

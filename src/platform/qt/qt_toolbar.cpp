@@ -46,8 +46,8 @@ QtToolbarButton::QtToolbarButton(QtToolbar& toolbar, const platform::ToolbarButt
   // Reached with Tab and pressed with Space; a click leaves the focus where it was.
   button_->setFocusPolicy(Qt::TabFocus);
   button_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  // A command to a screen reader: a push button, pressed while it is shown pressed.
-  MarkToolbarCommand(button_);
+  // A command to a screen reader: a push button; one that shows an on/off state, a toggle.
+  MarkToolbarCommand(button_, form.toggle);
   button_->setAccessibleName(ToQ(form.accessible_name.empty() ? form.key : form.accessible_name));
   button_->setAccessibleDescription(ToQ(form.accessible_description));
 }
