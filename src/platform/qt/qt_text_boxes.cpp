@@ -1,12 +1,14 @@
 // Text boxes and combo boxes.
 #include "platform/qt/qt_controls.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,12 +124,24 @@ namespace {
 // edit field shows, or none when the field shows text of the user's own.
 class ListedComboBox : public QComboBox {
  public:
+  ListedComboBox() { view()->installEventFilter(this); }
+
   void showPopup() override {
     FollowEditText();
     QComboBox::showPopup();
   }
 
  protected:
+  // The list, given the focus with no current entry, makes its first one current, at
+  // whatever moment the focus reaches it: text of the user's own stays on no entry.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != view() || event->type() != QEvent::FocusIn || currentIndex() >= 0)
+      return QComboBox::eventFilter(watched, event);
+    static_cast<QObject*>(view())->event(event);
+    view()->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+    return true;
+  }
+
   void keyPressEvent(QKeyEvent* event) override {
     switch (event->key()) {
       case Qt::Key_Up:
