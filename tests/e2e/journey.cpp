@@ -1,6 +1,7 @@
 #include "journey.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -324,6 +325,62 @@ std::string Journey::CutControls() {
       cut += (cut.empty() ? "" : ", ") + control->Name();
   }
   return cut;
+}
+
+::testing::AssertionResult Journey::ClickTrayIcon() {
+  QWidget* icon = nullptr;
+  const auto find_embedded = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && QString(w->metaObject()->className()).contains("SystemTrayIcon"))
+        icon = w;
+    return icon != nullptr;
+  };
+  // The StatusNotifierItem this process put on the bus, as "service/path", once the
+  // session's watcher lists it. Each call waits on the watcher or the bus daemon, never on
+  // this process, whose events do not run meanwhile.
+  std::string item;
+  const auto find_item = [&] {
+    static const QRegularExpression an_item(QStringLiteral(R"(([:\w.-]+)(/[\w/]+))"));
+    const QString listed = QString::fromStdString(
+        Shell("dbus-send --session --print-reply=literal --dest=org.kde.StatusNotifierWatcher "
+              "/StatusNotifierWatcher org.freedesktop.DBus.Properties.Get "
+              "string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems "
+              "2>/dev/null"));
+    for (auto it = an_item.globalMatch(listed); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      const std::string pid = Shell(
+          "dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus "
+          "/org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID string:" +
+          m.captured(1).toStdString() + " 2>/dev/null");
+      if (QString::fromStdString(pid).simplified() == QStringLiteral("uint32 %1").arg(getpid())) {
+        item = m.captured(0).toStdString();
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!Wait([&] { return find_embedded() || find_item(); }))
+    return ::testing::AssertionFailure()
+           << "no tray icon: no XEmbed icon window and no StatusNotifierItem of this "
+              "process registered";
+  if (!icon) {
+    const std::size_t slash = item.find('/');
+    // dbus-send without --print-reply does not wait for the answer, which this process
+    // gives from its events.
+    Shell("dbus-send --session --type=method_call --dest=" + item.substr(0, slash) + " " +
+          item.substr(slash) + " org.kde.StatusNotifierItem.Activate int32:0 int32:0");
+    return ::testing::AssertionSuccess();
+  }
+  // Where the X server has the icon: the tray reparents its window, and the toolkit's idea
+  // of the place can lag behind the tray's layout.
+  std::optional<PixelRect> at;
+  if (!Wait([&] {
+        at = Place(static_cast<std::uint32_t>(icon->winId()));
+        return at.has_value();
+      }))
+    return ::testing::AssertionFailure() << "the tray icon is not viewable";
+  ClickAt(QPoint(at->x + at->width / 2, at->y + at->height / 2));
+  return ::testing::AssertionSuccess();
 }
 
 void Journey::Screenshot(const std::string& name) {
