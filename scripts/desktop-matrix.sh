@@ -33,7 +33,7 @@ wayland+='|^ChromiumJourneys\.'
 
 run_one() {
   local desktop=$1 log=$2 started pattern=$cases
-  [ "$desktop" = mutter-wayland ] && pattern+=$wayland
+  case "$desktop" in *-wayland) pattern+=$wayland ;; esac
   started=$(date +%s)
   # Each case runs once: a case that fails only at times is a fault to find, in the
   # program or in the case, not one to run again.

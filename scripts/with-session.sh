@@ -164,6 +164,14 @@ leave_overview() {
   fail "gnome-shell's overview did not close"
 }
 
+# screenshot_command SCRIPT: a command that pictures the whole screen into the file it is
+# given, for the tests (JORV_SCREENSHOT), where X's root window holds no picture.
+screenshot_command() {
+  printf '#!/bin/sh\n%s\n' "$1" >"$scratch/screenshot"
+  chmod +x "$scratch/screenshot"
+  export JORV_SCREENSHOT=$scratch/screenshot
+}
+
 # A private session bus, with this script's environment for the services it starts.
 start_session_bus() {
   local address
@@ -273,6 +281,7 @@ case "$session" in
     waits 30 "the top bar's strut" panel_strut
     leave_overview
     bus_environment DISPLAY WAYLAND_DISPLAY XAUTHORITY
+    screenshot_command 'exec gnome-screenshot -f "$1"'
     ;;
   kwin-wayland)
     export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE
@@ -293,6 +302,10 @@ case "$session" in
     waits 30 "kwin as the X window manager" window_manager
     waits 30 "kwin on the bus" on_bus org.kde.KWin
     bus_environment DISPLAY WAYLAND_DISPLAY XAUTHORITY
+    # KWin writes the picture to a file of its own in /tmp and names it.
+    screenshot_command 'shot=$(dbus-send --session --print-reply=literal --dest=org.kde.KWin \
+  /Screenshot org.kde.kwin.Screenshot.screenshotFullscreen boolean:false | tr -d " ")
+[ -f "$shot" ] && mv "$shot" "$1"'
     ;;
   i3)
     export XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=i3

@@ -335,12 +335,13 @@ std::string Journey::CutControls() {
         icon = w;
     return icon != nullptr;
   };
-  // The StatusNotifierItem this process put on the bus, as "service/path", once the
-  // session's watcher lists it. Each call waits on the watcher or the bus daemon, never on
+  // The StatusNotifierItem this process put on the bus, its service and path, once the
+  // session's watcher lists it ("service/path", or "service@/path" as GNOME's extension
+  // writes it). Each call waits on the watcher or the bus daemon, never on
   // this process, whose events do not run meanwhile.
-  std::string item;
+  std::string service, path;
   const auto find_item = [&] {
-    static const QRegularExpression an_item(QStringLiteral(R"(([:\w.-]+)(/[\w/]+))"));
+    static const QRegularExpression an_item(QStringLiteral(R"(([:\w.-]+)@?(/[\w/]+))"));
     const QString listed = QString::fromStdString(
         Shell("dbus-send --session --print-reply=literal --dest=org.kde.StatusNotifierWatcher "
               "/StatusNotifierWatcher org.freedesktop.DBus.Properties.Get "
@@ -353,7 +354,8 @@ std::string Journey::CutControls() {
           "/org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID string:" +
           m.captured(1).toStdString() + " 2>/dev/null");
       if (QString::fromStdString(pid).simplified() == QStringLiteral("uint32 %1").arg(getpid())) {
-        item = m.captured(0).toStdString();
+        service = m.captured(1).toStdString();
+        path = m.captured(2).toStdString();
         return true;
       }
     }
@@ -364,11 +366,10 @@ std::string Journey::CutControls() {
            << "no tray icon: no XEmbed icon window and no StatusNotifierItem of this "
               "process registered";
   if (!icon) {
-    const std::size_t slash = item.find('/');
     // dbus-send without --print-reply does not wait for the answer, which this process
     // gives from its events.
-    Shell("dbus-send --session --type=method_call --dest=" + item.substr(0, slash) + " " +
-          item.substr(slash) + " org.kde.StatusNotifierItem.Activate int32:0 int32:0");
+    Shell("dbus-send --session --type=method_call --dest=" + service + " " + path +
+          " org.kde.StatusNotifierItem.Activate int32:0 int32:0");
     return ::testing::AssertionSuccess();
   }
   // Where the X server has the icon: the tray reparents its window, and the toolkit's idea
@@ -390,6 +391,13 @@ void Journey::Screenshot(const std::string& name) {
       std::string(JORV_SCREENSHOT_DIR) + "/" + (desktop && *desktop ? desktop : "openbox");
   QDir().mkpath(QString::fromStdString(dir));
   const std::string file = dir + "/journey-" + name + ".png";
+  // A Wayland session pictures its whole screen itself, its panel and the frames it draws
+  // too; with-session.sh names the command that does, taking the file to write.
+  if (const char* shoot = std::getenv("JORV_SCREENSHOT"); shoot && *shoot) {
+    QFile::remove(QString::fromStdString(file));
+    Shell(std::string(shoot) + " '" + file + "' 2>/dev/null");
+    if (QFile::exists(QString::fromStdString(file))) return;
+  }
   if (!std::getenv("WAYLAND_DISPLAY")) {
     Shell("import -window root '" + file + "' 2>/dev/null");
     return;
