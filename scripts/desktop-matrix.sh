@@ -2,7 +2,8 @@
 # The desktops users run: on each, the desktop conformance suite and the journeys a user
 # takes first (launch at start-up, a typed address, the full-screen toggle, the tray, the
 # options dialog, exit with "exit both"). The whole suite runs on openbox
-# (scripts/test.sh). Two desktops run at a time: their cases mostly wait on the window
+# (scripts/test.sh). A desktop is a window manager or a whole session (with-desktop.sh
+# names them all). Two desktops run at a time: their cases mostly wait on the window
 # system. Usage: desktop-matrix.sh BUILD_DIR [DESKTOP...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -31,15 +32,60 @@ wayland+='|TheToggleLeavesAndEntersFullScreen)/Chromium( |$)'
 wayland+='|^Journeys\.TheMsieButtonShowsTheHomePageFullScreenUnderThePalette/Chromium( |$)'
 wayland+='|^ChromiumJourneys\.'
 
+# The cases a session still fails, left out of its run until they are mended: one ctest
+# name pattern a line, under a comment that says what was expected and what the session
+# does instead. Delete a line to switch its case on again; JORV_KNOWN_FAILURES=run runs
+# them all, to see which are mended.
+known_failures() {
+  case "$1" in
+    i3)
+      cat <<'EOF'
+# i3 keeps no _NET_WM_STATE_ABOVE (it is not in its _NET_SUPPORTED): the palette
+# floats above the tiled windows, but the state the cases look for is never set.
+^JorvProgram\.StartsWithItsPaletteOnScreenAndASecondStartEndsAtOnce$
+^Desktops/DesktopConformance\.TopmostShowTakesNoActivationFromOwnOrForeignWindows/QtDesktop( |$)
+# i3 sets no _NET_FRAME_EXTENTS and draws its border and title around a floating window:
+# left and top read back 1 and 20 pixels off what was set (3015 for 3000 twips), the
+# caption bar measures 0 pixels high, and a drag by it moves nothing.
+^Desktops/DesktopConformance\.GeometryPerKindReadsBackThroughHideShowAndTheTray/QtDesktop( |$)
+^Desktops/DesktopConformance\.ACaptionedWindowHasACaptionBarToDragItBy/QtDesktop( |$)
+# A tip, and a dialog owned by the palette, are never above the palette in i3's
+# _NET_CLIENT_LIST_STACKING.
+^Desktops/DesktopConformance\.ATipIsRaisedAboveThePaletteWithoutActivation/QtDesktop( |$)
+^Desktops/DesktopConformance\.AnOwnedWindowStaysAboveItsOwner/QtDesktop( |$)
+# i3 has no maximised state: a window shown maximised, or webshell's answer to a set
+# of the mode, is never maximised.
+^Desktops/DesktopConformance\.ShowMaximisedOrWithoutActivatingOwnAndForeignWindows/QtDesktop( |$)
+^Browsers/ConformanceLaunch\.ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/WebshellX11( |$)
+# The user's Chromium is started minimised and waited for; i3 has no iconic state, so
+# the start fails after 5 s ("Chromium's window did not become minimized").
+^Browsers/ConformanceLaunch\.ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/Chromium( |$)
+# Every journey: in 3 runs of 5 each one's start timed out, the palette never viewable
+# after the desktop cases had run (the cause is not found yet). In the runs where they
+# start, the full-screen toggle waits for a maximised browser, the palette comes back
+# from the tray and at the next start 2 and 18 pixels off its place (i3's border and
+# title), and the options dialog never shows.
+^Journeys\.
+EOF
+      ;;
+  esac
+}
+
 run_one() {
-  local desktop=$1 log=$2 started pattern=$cases
-  [ "$desktop" = mutter-wayland ] && pattern+=$wayland
+  local desktop=$1 log=$2 started pattern=$cases excluded=() left_out
+  case "$desktop" in *-wayland) pattern+=$wayland ;; esac
+  if [ "${JORV_KNOWN_FAILURES:-}" != run ]; then
+    mapfile -t excluded < <(known_failures "$desktop" | grep -v '^ *#' | grep .)
+  fi
+  left_out=$(IFS='|' && echo "${excluded[*]}")
   started=$(date +%s)
   # Each case runs once: a case that fails only at times is a fault to find, in the
   # program or in the case, not one to run again.
   JORV_DESKTOP=$desktop bash scripts/with-desktop.sh \
-    ctest --test-dir "$build" --output-on-failure --timeout 300 -R "$pattern" >"$log" 2>&1
+    ctest --test-dir "$build" --output-on-failure --timeout 300 -R "$pattern" \
+    ${left_out:+-E "$left_out"} >"$log" 2>&1
   local rc=$?
+  ((${#excluded[@]})) && echo "=== $desktop: ${#excluded[@]} known failures left out" >>"$log"
   echo "=== $desktop: $(($(date +%s) - started)) s, exit $rc" >>"$log"
   return $rc
 }

@@ -2,7 +2,7 @@
 # Runs every test: sets up, then builds and tests twice, a normal build and one with
 # AddressSanitizer and UndefinedBehaviorSanitizer, lints and runs the fuzzers briefly. Tests
 # that need a display get a private Xvfb desktop with a window manager and a tray: openbox,
-# then, for a part of them, each other desktop users run. At the end, whether it passed or
+# then, for a part of them, each other desktop and whole session users run. At the end, whether it passed or
 # not, one line per step with its time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -76,6 +76,10 @@ step "normal build and its tests on openbox" build_and_test build
 # build only.
 step "desktop matrix (xfwm4, mutter-x11, kwin, mutter-wayland)" \
   bash scripts/desktop-matrix.sh build xfwm4 mutter-x11 kwin mutter-wayland
+# The same cases in whole sessions (their panels, trays and compositing), the cases each
+# still fails left out (desktop-matrix.sh lists them with their causes).
+step "session matrix (xfce, plasma-x11, gnome-x11, gnome-wayland, kwin-wayland, i3)" \
+  bash scripts/desktop-matrix.sh build xfce plasma-x11 gnome-x11 gnome-wayland kwin-wayland i3
 # The cases that need two monitors, on a desktop of two, the primary left then right.
 step "two monitors, primary left then right" monitors
 # Formatting and clang-tidy's checks over the project's own sources.

@@ -8,14 +8,21 @@
 #   mutter-x11      Xvfb and GNOME's mutter as an X window manager
 #   kwin            Xvfb and KDE's kwin_x11 with its Breeze frames, compositing off
 #   mutter-wayland  mutter as a headless Wayland compositor; X clients run on its XWayland
+# or a whole session, with its own panel and tray instead of trayer (with-session.sh):
+#   xfce, plasma-x11, gnome-x11, gnome-wayland, kwin-wayland, i3
 set -uo pipefail
 
 desktop=${JORV_DESKTOP:-openbox}
 case "$desktop" in
   openbox | xfwm4 | mutter-x11 | kwin | mutter-wayland) ;;
+  xfce | plasma-x11 | gnome-x11 | gnome-wayland | kwin-wayland | i3)
+    export JORV_DESKTOP=$desktop
+    exec bash "$(dirname "$0")/with-session.sh" "$@"
+    ;;
   *)
-    echo "with-desktop: unknown JORV_DESKTOP '$desktop'" \
-      "(openbox, xfwm4, mutter-x11, kwin or mutter-wayland)" >&2
+    echo "with-desktop: unknown JORV_DESKTOP '$desktop' (openbox, xfwm4, mutter-x11," \
+      "kwin, mutter-wayland, xfce, plasma-x11, gnome-x11, gnome-wayland, kwin-wayland" \
+      "or i3)" >&2
     exit 2
     ;;
 esac

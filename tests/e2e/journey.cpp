@@ -1,6 +1,7 @@
 #include "journey.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -327,6 +328,63 @@ std::string Journey::CutControls() {
   return cut;
 }
 
+::testing::AssertionResult Journey::ClickTrayIcon() {
+  QWidget* icon = nullptr;
+  const auto find_embedded = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && QString(w->metaObject()->className()).contains("SystemTrayIcon"))
+        icon = w;
+    return icon != nullptr;
+  };
+  // The StatusNotifierItem this process put on the bus, its service and path, once the
+  // session's watcher lists it ("service/path", or "service@/path" as GNOME's extension
+  // writes it). Each call waits on the watcher or the bus daemon, never on
+  // this process, whose events do not run meanwhile.
+  std::string service, path;
+  const auto find_item = [&] {
+    static const QRegularExpression an_item(QStringLiteral(R"(([:\w.-]+)@?(/[\w/]+))"));
+    const QString listed = QString::fromStdString(
+        Shell("dbus-send --session --print-reply=literal --dest=org.kde.StatusNotifierWatcher "
+              "/StatusNotifierWatcher org.freedesktop.DBus.Properties.Get "
+              "string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems "
+              "2>/dev/null"));
+    for (auto it = an_item.globalMatch(listed); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      const std::string pid = Shell(
+          "dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus "
+          "/org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID string:" +
+          m.captured(1).toStdString() + " 2>/dev/null");
+      if (QString::fromStdString(pid).simplified() == QStringLiteral("uint32 %1").arg(getpid())) {
+        service = m.captured(1).toStdString();
+        path = m.captured(2).toStdString();
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!Wait([&] { return find_embedded() || find_item(); }))
+    return ::testing::AssertionFailure()
+           << "no tray icon: no XEmbed icon window and no StatusNotifierItem of this "
+              "process registered";
+  if (!icon) {
+    // dbus-send without --print-reply does not wait for the answer, which this process
+    // gives from its events.
+    Shell("dbus-send --session --type=method_call --dest=" + service + " " + path +
+          " org.kde.StatusNotifierItem.Activate int32:0 int32:0");
+    return ::testing::AssertionSuccess();
+  }
+  // Where the X server has the icon: the tray reparents its window, and the toolkit's idea
+  // of the place can lag behind the tray's layout.
+  std::optional<PixelRect> at;
+  if (!Wait([&] {
+        at = Place(static_cast<std::uint32_t>(icon->winId()));
+        return at.has_value();
+      }))
+    return ::testing::AssertionFailure() << "the tray icon is not viewable";
+  ClickAt(QPoint(at->x + at->width / 2, at->y + at->height / 2));
+  return ::testing::AssertionSuccess();
+}
+
 void Journey::Screenshot(const std::string& name) {
   // One folder per desktop (with-desktop.sh names it), so that they can be set side by side.
   const char* desktop = std::getenv("JORV_DESKTOP");
@@ -334,6 +392,13 @@ void Journey::Screenshot(const std::string& name) {
       std::string(JORV_SCREENSHOT_DIR) + "/" + (desktop && *desktop ? desktop : "openbox");
   QDir().mkpath(QString::fromStdString(dir));
   const std::string file = dir + "/journey-" + name + ".png";
+  // A Wayland session pictures its whole screen itself, its panel and the frames it draws
+  // too; with-session.sh names the command that does, taking the file to write.
+  if (const char* shoot = std::getenv("JORV_SCREENSHOT"); shoot && *shoot) {
+    QFile::remove(QString::fromStdString(file));
+    Shell(std::string(shoot) + " '" + file + "' 2>/dev/null");
+    if (QFile::exists(QString::fromStdString(file))) return;
+  }
   if (!std::getenv("WAYLAND_DISPLAY")) {
     Shell("import -window root '" + file + "' 2>/dev/null");
     return;

@@ -107,6 +107,11 @@ class Journey : public ::testing::Test {
   // 50 twips a button size below, as the layout puts it), by name; empty when none is cut.
   std::string CutControls();
 
+  // Clicks the program's tray icon as the desktop's tray does: on an XEmbed tray, the
+  // pointer on the icon's window; on a StatusNotifierItem host (the panels of Plasma,
+  // Xfce, GNOME's AppIndicator), the Activate the host calls on the item at a left click.
+  ::testing::AssertionResult ClickTrayIcon();
+
   // A picture of the whole screen, kept under the build folder's screenshots/.
   void Screenshot(const std::string& name);
 

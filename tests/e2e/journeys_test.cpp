@@ -492,10 +492,10 @@ TEST_F(Journeys, TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) {
 }
 
 // A desktop without a notification area has nowhere to put the icon.
-#define JORV_REQUIRE_TRAY()                                     \
-  if (!QSystemTrayIcon::isSystemTrayAvailable())                \
-  GTEST_SKIP() << "this desktop shows no tray (no XEmbed tray " \
-                  "owns _NET_SYSTEM_TRAY_S0)"
+#define JORV_REQUIRE_TRAY()                                          \
+  if (!QSystemTrayIcon::isSystemTrayAvailable())                     \
+  GTEST_SKIP() << "this desktop shows no tray (no XEmbed tray owns " \
+                  "_NET_SYSTEM_TRAY_S0, no StatusNotifierItem host)"
 
 TEST_P(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
   JORV_REQUIRE_TRAY();
@@ -513,21 +513,7 @@ TEST_P(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
   EXPECT_EQ(platform().tray().IconCount(), 1u);
   Screenshot(Shot("in-the-tray"));
 
-  QWidget* icon = nullptr;
-  ASSERT_TRUE(Wait([&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && QString(w->metaObject()->className()).contains("SystemTrayIcon"))
-        icon = w;
-    return icon != nullptr;
-  })) << "no tray icon on the screen";
-  // Where the X server has the icon: the tray reparents its window, and the toolkit's idea
-  // of the place can lag behind the tray's layout.
-  std::optional<PixelRect> at;
-  ASSERT_TRUE(Wait([&] {
-    at = Place(static_cast<std::uint32_t>(icon->winId()));
-    return at.has_value();
-  })) << "the tray icon is not viewable";
-  ClickAt(QPoint(at->x + at->width / 2, at->y + at->height / 2));
+  ASSERT_TRUE(ClickTrayIcon());
   EXPECT_TRUE(Wait([&] { return Place(PaletteWindow()).has_value(); }));
   EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000))
       << Who() << " did not come back full screen";

@@ -66,8 +66,10 @@ bool RunEventsUntil(const std::function<bool()>& done, int timeout_ms) {
 }  // namespace jorv::testing
 
 // The sanitizer build: what the system's D-Bus and font libraries keep until the process
-// ends (the toolkit's tray support talks to D-Bus) is theirs, not a leak of ours.
+// ends (the toolkit's tray support talks to D-Bus: on a StatusNotifierItem tray through
+// the toolkit's own D-Bus module, which the program never calls itself) is theirs, not a
+// leak of ours.
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libQt6DBus.so\n";
 }
