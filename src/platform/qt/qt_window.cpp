@@ -106,6 +106,7 @@ void TopWidget::paintEvent(QPaintEvent* event) {
 bool ExposeWatcher::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Expose && owner_ && static_cast<QWindow*>(watched)->isExposed())
     owner_->Exposed();
+  if (event->type() == QEvent::WindowStateChange && owner_) owner_->StateChanged();
   return false;
 }
 
@@ -377,7 +378,8 @@ QtWindow::~QtWindow() {
 }
 
 FrameExtents QtWindow::Frame() const {
-  if (top_->isVisible()) {
+  // In the task bar the window is framed as an ordinary window, not as its own kind.
+  if (top_->isVisible() && !in_task_bar_) {
     // The window manager's own word (_NET_FRAME_EXTENTS), or else the toolkit's reading
     // of where the frame put the window.
     std::optional<FrameExtents> drawn;
@@ -521,7 +523,7 @@ void QtWindow::SetCaption(const std::string& caption) {
 }
 
 bool QtWindow::Visible() const {
-  return top_->isVisible();
+  return top_->isVisible() && !in_task_bar_;
 }
 
 void QtWindow::FitAll() {
@@ -532,6 +534,7 @@ void QtWindow::FitAll() {
 }
 
 void QtWindow::Show() {
+  LeaveTaskBar();
   FitAll();
   KeepPlaceThroughWithdraw();
   AskFrameBeforeMapping();
@@ -543,6 +546,7 @@ void QtWindow::Show() {
 }
 
 void QtWindow::ShowWithoutActivating() {
+  LeaveTaskBar();
   FitAll();
   // The attribute reaches the native window only when it is made; the window's property
   // is what the xcb backend reads at each map (a user time of 0: the window manager
@@ -587,6 +591,12 @@ void QtWindow::KeepPlaceInDrawnFrame() {
 }
 
 void QtWindow::Exposed() {
+  // Shown from the task bar by the user: it goes back to being its own kind of window,
+  // once this event is over.
+  if (in_task_bar_) {
+    StateChanged();
+    return;
+  }
   // A window manager that drew another frame than the one the place was worked out with,
   // or that says nothing before the map (kwin): the place set is kept all the same.
   KeepPlaceInDrawnFrame();
@@ -607,6 +617,10 @@ void QtWindow::Exposed() {
 }
 
 void QtWindow::Hide() {
+  if (in_task_bar_) {
+    LeaveTaskBar();
+    return;
+  }
   if (top_->isVisible()) {
     kept_ = top_->geometry();
     // Where the window is now, moved by the user or the program, is where it is to be
@@ -616,6 +630,65 @@ void QtWindow::Hide() {
     placed_ = kept_->marginsAdded(QMargins(frame.left, frame.top, frame.right, frame.bottom));
   }
   top_->hide();
+}
+
+// Listed in the task bar and the window switcher while it is off the screen: minimised
+// (iconic) as an ordinary window. A tool window is left out of both by every window
+// manager, and of the window switchers of xfwm4, kwin and GNOME.
+bool QtWindow::MinimizeToTaskBar() {
+  XCalls* x = desktop_.X();
+  if (in_task_bar_) return true;
+  if (!x || !x->WindowManagerRunning() || handle_ == 0) return false;
+  Hide();
+  // The window manager must have let go of it before it takes it on as another kind.
+  x->AwaitWithdrawn(handle_, kFrameAnswerMs);
+  own_flags_ = top_->windowHandle()->flags();
+  // The toolkit writes the type, the Motif hints and the owner (none: a normal window
+  // is transient for nothing) from the flags; the states the window manager left are
+  // cleared, so that nothing of the tool window's stays.
+  top_->windowHandle()->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                 Qt::WindowMinimizeButtonHint);
+  x->SetTransientFor(handle_, 0);
+  x->ClearStates(handle_);
+  in_task_bar_ = true;
+  top_->setWindowState((top_->windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+  top_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  top_->windowHandle()->setProperty("_q_showWithoutActivating", true);
+  top_->show();
+  return true;
+}
+
+void QtWindow::StateChanged() {
+  if (!in_task_bar_) return;
+  // Back when the window manager has mapped it again, or says it is no longer minimised.
+  const bool back = top_->windowHandle()->isExposed() ||
+                    (top_->isVisible() && !(top_->windowState() & Qt::WindowMinimized));
+  if (!back) return;
+  // Later: the toolkit is in the middle of telling of the change.
+  QTimer::singleShot(0, top_, [this] {
+    if (!in_task_bar_) return;
+    LeaveTaskBar();
+    if (on_restored_by_user)
+      Raise(on_restored_by_user);
+    else
+      Show();
+  });
+}
+
+void QtWindow::LeaveTaskBar() {
+  if (!in_task_bar_) return;
+  in_task_bar_ = false;
+  // Where it was before it went to the task bar stays where it comes back: kept_ is from
+  // that hide, and the window manager may have put the ordinary window elsewhere.
+  top_->hide();
+  top_->setWindowState(top_->windowState() & ~Qt::WindowMinimized);
+  if (XCalls* x = desktop_.X()) {
+    x->AwaitWithdrawn(handle_, kFrameAnswerMs);
+    x->ClearStates(handle_);
+  }
+  top_->windowHandle()->setFlags(own_flags_);
+  desktop_.DropMinimiseAndMaximise(handle_);
+  desktop_.SeparateWindowGroup(handle_);
 }
 
 void QtWindow::PaintNow() {

@@ -386,6 +386,12 @@ void XCalls::SetTransientFor(std::uint32_t window, std::uint32_t owner) {
   Sync();
 }
 
+void XCalls::ClearStates(std::uint32_t window) {
+  Display* d = D(display_);
+  XDeleteProperty(d, window, Intern(d, "_NET_WM_STATE"));
+  Sync();
+}
+
 void XCalls::RewriteSizeHints(std::uint32_t window) {
   Display* d = D(display_);
   XSizeHints* hints = XAllocSizeHints();

@@ -33,6 +33,9 @@ class XCalls {
   // _NET_WM_STATE: adds or removes one or two states ("_NET_WM_STATE_ABOVE").
   void SetState(std::uint32_t window, bool add, const char* state, const char* second = nullptr);
   bool HasState(std::uint32_t window, const char* state);
+  // Removes _NET_WM_STATE from a window that is not mapped: it is mapped next with the
+  // states its program asks for alone.
+  void ClearStates(std::uint32_t window);
   // _NET_WM_FULLSCREEN_MONITORS: in full-screen mode the window covers the one monitor of
   // that Xinerama index.
   void SetFullScreenMonitor(std::uint32_t window, int monitor);
