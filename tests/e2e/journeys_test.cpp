@@ -587,6 +587,11 @@ class NeverLost : public Journeys {
     return Shell("xprop -id " + std::to_string(window) + " _NET_WM_WINDOW_TYPE 2>/dev/null");
   }
   bool Active(std::uint32_t window) { return x().ActiveWindow() == window; }
+  // On the screen for the user to see: mapped, and not minimised (a compositing window
+  // manager keeps a minimised window mapped, for its previews).
+  bool Seen(std::uint32_t window) {
+    return Place(window).has_value() && !x().HasState(window, "_NET_WM_STATE_HIDDEN");
+  }
   // Whether a task bar lists the window: an ordinary window that does not ask to be left
   // out (a utility or toolbar window is left out of them all).
   bool ListedInTaskBar(std::uint32_t window) {
@@ -605,7 +610,7 @@ class NeverLost : public Journeys {
   // The palette on the screen above the full-screen browser, holding the keyboard when the
   // user asked for it, the pair no longer hidden.
   void ExpectThePairBack(std::uint32_t browser, const char* how, bool keyboard = true) {
-    EXPECT_TRUE(Wait([&] { return Place(PaletteWindow()).has_value(); })) << how;
+    EXPECT_TRUE(Wait([&] { return Seen(PaletteWindow()); })) << how;
     EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000))
         << Who() << " did not come back full screen " << how;
     EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); })) << how;
@@ -615,14 +620,18 @@ class NeverLost : public Journeys {
           << PaletteWindow() << ", " << Who() << " " << browser;
     }
     EXPECT_FALSE(state().InTray) << how;
-    EXPECT_FALSE(palette().window().MinimizedToTaskBar()) << how;
+    EXPECT_FALSE(ListedInTaskBar(PaletteWindow())) << "still in the task bar " << how;
     EXPECT_EQ(platform().tray().IconCount(), 0u) << how;
   }
   // "-": hidden in the tray, or in the task bar where there is none.
   void MinimiseThePair(std::uint32_t browser) {
     Click(palette().cmdMin());
-    ASSERT_TRUE(Wait([&] { return !Place(PaletteWindow()) && !Place(browser); }))
-        << "palette and " << Who() << " are not both hidden";
+    ASSERT_TRUE(Wait([&] { return !Seen(PaletteWindow()) && !Seen(browser); }))
+        << "palette and " << Who() << " are not both hidden: the palette "
+        << (Seen(PaletteWindow()) ? "shown" : "hidden") << ", " << Who() << " "
+        << (Seen(browser) ? "shown" : "hidden") << ", in the tray " << state().InTray
+        << ", in the task bar " << ListedInTaskBar(PaletteWindow()) << ", status \"" << Status()
+        << "\"";
     ASSERT_TRUE(state().InTray);
   }
   // Runs jorv as the user starts it a second time; its exit status once it has ended.
@@ -691,7 +700,7 @@ TEST_P(NeverLost, WithoutATrayMinimiseUsesTheTaskBarAndTheUserBringsThePairBack)
       << "not minimised";
   EXPECT_EQ(platform().tray().IconCount(), 0u);
   Run(1000);
-  EXPECT_FALSE(Place(browser).has_value()) << "the poll showed the browser of a hidden pair";
+  EXPECT_FALSE(Seen(browser)) << "the poll showed the browser of a hidden pair";
   Screenshot(Shot("in-the-task-bar"));
 
   // As a task bar's button, or the switcher, asks for it.
@@ -797,9 +806,9 @@ TEST_P(Journeys, APageWith2MBOfStatusAndAddressStaysSteered) {
 }
 
 // Every command of the palette with keys alone, as a user who does not use the pointer
-// reaches it: Alt+Tab to the palette, Tab to a control, Space to press it, the
-// context-menu key for what the right button opens, Escape and the captions' letters in
-// the dialogs.
+// reaches it: Ctrl+Alt+J to the palette, Tab to a control, Space to press it, the
+// context-menu key for what the right button opens, Alt+Tab to a dialog, Escape and the
+// captions' letters in the dialogs.
 class KeyboardJourney : public Journeys {
  protected:
   bool Active(QWidget* widget) { return widget && widget->window()->isActiveWindow(); }
@@ -816,7 +825,20 @@ class KeyboardJourney : public Journeys {
     }
     return false;
   }
-  bool AltTabToPalette() { return AltTabTo(WidgetOf(palette().txtLocation())); }
+  // Ctrl+Alt+J until the palette holds the keyboard, and keeps it (pressed on the palette
+  // the key goes back to the page: it is pressed only while the palette lacks it).
+  bool KeyToPalette() {
+    QWidget* window = WidgetOf(palette().txtLocation());
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (Active(window)) {
+        Run(500);
+        if (Active(window)) return true;
+      }
+      Key("ctrl+alt+j");
+      Wait([&] { return Active(window); }, 2000);
+    }
+    return false;
+  }
   // Tab until the widget, or its edit field, holds the keyboard.
   bool TabTo(QWidget* widget) {
     for (int step = 0; step < 24; ++step) {
@@ -846,15 +868,15 @@ class KeyboardJourney : public Journeys {
     return Wait(
         [&] { return BrowserAt() == page && Location() == " " + page && Status() == " Done"; });
   }
-  // Starts the program, reaches the palette with Alt+Tab, launches the browser from the
+  // Starts the program, reaches the palette with Ctrl+Alt+J, launches the browser from the
   // keys and comes back to the palette, which shows the home page.
   void LaunchFromTheKeys() {
     ASSERT_TRUE(Start({{"ShowSplash", "0"}}));
-    ASSERT_TRUE(AltTabToPalette()) << "Alt+Tab never reached the palette";
+    ASSERT_TRUE(KeyToPalette()) << "Ctrl+Alt+J never reached the palette";
     ASSERT_TRUE(PressToolbar("MSIE"));
     ASSERT_NE(ShownBrowser(), 0u);
     ASSERT_TRUE(Settled(kHome)) << BrowserAt() << " / " << Location() << " / " << Status();
-    ASSERT_TRUE(AltTabToPalette());
+    ASSERT_TRUE(KeyToPalette());
   }
 };
 
@@ -896,12 +918,12 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
   const std::uint32_t browser = BrowserWindow();
   ASSERT_TRUE(Press(palette().cmdMax()));
   EXPECT_TRUE(Wait([&] { return Maximised(browser); })) << "not out of full screen";
-  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_TRUE(KeyToPalette());
   ASSERT_TRUE(Press(palette().cmdMax()));
   EXPECT_TRUE(Wait([&] { return FullScreen(browser); }))
       << "not back in full screen: state " << state().FullScreenState;
   Screenshot("keyboard-toggled-back");
-  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_TRUE(KeyToPalette());
 
   // Shrink, then Grow from the popup that the context-menu key opens once collapsed.
   ASSERT_TRUE(PressToolbar("shrink"));
@@ -916,7 +938,7 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
   Screenshot("keyboard-grown");
 
   // Options: opened by its button, shut with Escape once it holds the keyboard.
-  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_TRUE(KeyToPalette());
   ASSERT_TRUE(Press(palette().cmdSetup()));
   ASSERT_TRUE(Wait([&] { return program().frmMain->options().frmOptions != nullptr; }));
   QWidget* options =
@@ -928,7 +950,7 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
       << "Escape did not close the options";
 
   // Help: its own letters, Alt+X for E&XIT.
-  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_TRUE(KeyToPalette());
   ASSERT_TRUE(Press(palette().cmdHelp()));
   ASSERT_TRUE(Wait([&] { return program().frmMain->help().frmHelpTxt != nullptr; }));
   QWidget* help = WidgetOf(program().frmMain->help().frmHelpTxt->window().GetButton("Command3"));
@@ -939,7 +961,7 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
 
   // Exit, with the browser ("exit both").
   const pid_t pid = BrowserPid(browser);
-  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_TRUE(KeyToPalette());
   ASSERT_TRUE(Press(palette().cmdExit()));
   ASSERT_TRUE(Wait([&] { return program().Ended(); }));
   EXPECT_TRUE(Wait([&] { return Ended(pid); }, 5000)) << "the browser is still running";

@@ -7,6 +7,7 @@
 // (QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete)).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -201,6 +202,9 @@ class QtWindow : public platform::Window {
   void Exposed();
   // The native window's state changed (minimised or not, by the window manager).
   void StateChanged();
+  // While in the task bar: whether the window manager has it minimised, and when it no
+  // longer has, the window back as its own kind.
+  void CheckTaskBar();
   void BackgroundClicked();
 
  private:
@@ -252,7 +256,11 @@ class QtWindow : public platform::Window {
   // Minimised to the task bar as an ordinary window; the toolkit's flags of its own kind,
   // put back when it leaves.
   bool in_task_bar_ = false;
+  bool seen_minimised_ = false;
+  QElapsedTimer minimised_at_;
+  QElapsedTimer back_since_;  // shown again without the keyboard, since
   Qt::WindowFlags own_flags_;
+  QTimer* task_bar_watch_ = nullptr;
   std::vector<std::unique_ptr<QtControlBase>> controls_;
   std::map<std::string, QtControlBase*> by_name_;
   std::map<std::string, QButtonGroup*> groups_;
