@@ -45,6 +45,8 @@ constexpr int kActivationWaitMs = 2000;
 // How long one of the program's windows brought to the front is to keep the keyboard
 // before it is taken to have it.
 constexpr int kKeyboardKeptMs = 300;
+// How long it goes on asking for the keyboard, all told.
+constexpr qint64 kKeyboardAskMs = qint64{2} * kActivationWaitMs;
 
 // Frames measured under openbox 3.6 (Debian 12's default theme) around Qt 6.4 windows,
 // for windows not yet framed: tool windows and fixed dialogs a 1 px border and a 19 px
@@ -364,7 +366,7 @@ bool QtDesktop::SetForegroundWindow(WindowHandle window) {
     // can come after this request: the keyboard is asked for again, until it has stayed
     // here a while.
     QElapsedTimer held;
-    for (int asked = 0; asked < 4 && waited.elapsed() < 2 * kActivationWaitMs;) {
+    for (int asked = 0; asked < 4 && waited.elapsed() < kKeyboardAskMs;) {
       if (x_->ActiveWindow() != window) {
         x_->Activate(window);
         ++asked;
