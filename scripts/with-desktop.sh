@@ -2,6 +2,9 @@
 # Runs a command on a private desktop, isolated from the user's own settings and session
 # bus, with a trayer tray. Stops it all afterwards and passes the command's exit code on.
 #
+# JORV_TRAY=none starts no tray: a desktop like stock GNOME Shell's, with nowhere to put an
+# icon (a test can start and end a tray of its own there).
+#
 # JORV_DESKTOP picks the desktop (openbox when unset):
 #   openbox         Xvfb and openbox
 #   xfwm4           Xvfb and Xfce's xfwm4, its compositor off
@@ -27,6 +30,14 @@ case "$desktop" in
     ;;
 esac
 export JORV_DESKTOP=$desktop
+tray_host=${JORV_TRAY:-trayer}
+case "$tray_host" in
+  trayer | none) ;;
+  *)
+    echo "with-desktop: unknown JORV_TRAY '$tray_host' (trayer or none)" >&2
+    exit 2
+    ;;
+esac
 
 # Waits for a window manager to announce itself on the root window of DISPLAY.
 wait_for_window_manager() {
@@ -41,6 +52,7 @@ wait_for_window_manager() {
 # selection before it maps the panel, and an icon added before that finds no tray. On a
 # loaded machine trayer can take seconds to come up after the window manager.
 start_tray() {
+  [ "$tray_host" = none ] && return 0
   trayer --edge top --align right --widthtype pixel --width 120 --height 24 \
     >"$1/trayer.log" 2>&1 &
   echo $!

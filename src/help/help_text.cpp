@@ -50,7 +50,12 @@ restored at the next start.
 MINIMIZE BUTTON - the "-" button, third from the right, sends the
 palette to the tray next to the clock. By default the browser is
 hidden as well, so that one tray icon stands for the pair. Click the
-tray icon with the left mouse button to bring them back.
+tray icon with the left mouse button to bring them back. On a
+desktop without a tray the palette goes to the task bar instead,
+listed there and in the window switcher as "JORV": pick it there to
+bring the pair back. Should the tray go away while the pair is in
+it, both come back by themselves. Ctrl+Alt+J, or starting JORV
+again, brings them back from either place.
 
 MAXIMIZE BUTTON - the button second from the right switches the
 browser between the full-screen window ("SUPER MAX") and the normal
@@ -76,6 +81,35 @@ browser's own status bar: the link under the mouse pointer and the
 messages of the page.
 
 "O" BUTTON - opens the options dialog.
+
+
+KEYS
+~~~~
+
+Everything on the palette can be done without the mouse.
+
+CTRL+ALT+J - from any window, the full-screen browser too, gives
+the keyboard to the palette, and from the palette gives it back to
+the page. It works while JORV runs, also when the palette is in the
+tray or the task bar. If another program holds Ctrl+Alt+J, the
+status line says so; the window switcher (Alt+Tab, where it lists
+the palette), the tray icon and starting JORV again still reach the
+palette.
+
+TAB, SHIFT+TAB - move between the palette's controls: the location
+box, the status line, the toolbar buttons, then the five small
+buttons. SPACE presses the button that has the focus (ENTER on the
+five small buttons). In the location box, type an address and press
+ENTER.
+
+MENU KEY or SHIFT+F10 - on a toolbar button, what the right mouse
+button opens: the menu while the palette is collapsed, the toolbar's
+customise dialog otherwise.
+
+In the options dialog, TAB and SPACE work through its boxes and
+ALT+ the underlined letter reaches one; ESCAPE or ENTER on Close
+shuts it. In this help, ALT+H and ALT+A open the help and the about
+box, ALT+X or ESCAPE in the text closes it.
 
 
 THE OPTIONS

@@ -37,7 +37,7 @@ PaletteWindow::PaletteWindow(app::Session& session)
   timer2_->on_tick = [this] { Timer2_Timer(); };
   tips_ = std::make_unique<tips::HoverTips>(program_, tips::PaletteSurface{window_.get(), timer2_});
   tray_ = std::make_unique<tray::Tray>(
-      program_, tray::PaletteSurface{window_.get(), &pichook(), &cmdHelp()}, *tips_);
+      program_, tray::PaletteSurface{window_.get(), &pichook(), &cmdHelp(), &lblStatus()}, *tips_);
 
   auto& location = txtLocation();
   location.on_got_focus = [this] { txtLocation_GotFocus(); };
@@ -90,6 +90,7 @@ PaletteWindow::~PaletteWindow() {
   // the window is half gone.
   window_->on_query_unload = nullptr;
   if (!unloaded_) Form_QueryUnload();
+  program_.platform.instance.on_show_request = nullptr;
   tray_.reset();
   tips_.reset();
   browser_.reset();
@@ -176,6 +177,10 @@ void PaletteWindow::Load() {
     msieButton().SetValue(1);
     LaunchMSIE();
   }
+  // The palette is never out of reach: the global key from any window, and a second
+  // start of the program, bring it forward.
+  tray_->GrabGlobalKey();
+  program_.platform.instance.on_show_request = [this] { tray_->BringBack(); };
   // The focus off the location box; the pointer that start-up set goes back to normal.
   app::Absorb(program_.platform.diagnostics, "PaletteWindow::Load", cmdHelp().SetFocus());
   desktop.SetBusyPointer(false);

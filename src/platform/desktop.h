@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,17 @@ class Desktop {
   // Types keys into the foreground window and returns once they have been processed.
   // "%a" is Alt+A ("%" Alt, "^" Ctrl, "+" Shift before a key).
   virtual Status SendKeys(const std::string& keys) = 0;
+
+  // A key that reaches the program whichever window has the keyboard, while the program
+  // runs: on_press runs as an event of the user-interface thread at each press. keys as
+  // for SendKeys ("^%j" is Ctrl+Alt+J). A key grabbed stays so until it is grabbed
+  // again with no on_press, which lets it go (and answers kGrabbed).
+  enum class GlobalKey : std::uint8_t {
+    kGrabbed,
+    kTakenByAnother,  // another program holds that key: the press goes to it
+    kUnavailable,     // this desktop lets no program hold a key for itself
+  };
+  virtual GlobalKey GrabGlobalKey(const std::string& keys, std::function<void()> on_press) = 0;
 
   // The program's active window (0 when another program is active).
   virtual WindowHandle GetActiveWindow() const = 0;

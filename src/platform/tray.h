@@ -42,6 +42,12 @@ class Tray {
   virtual bool AddIcon(const TrayIconForm& icon) = 0;
   // Takes the icon away. False when there is none with that owner and id.
   virtual bool RemoveIcon(WindowHandle owner, std::uint32_t id) = 0;
+
+  // The tray went away while icons were shown (its program ended, or the desktop's tray
+  // was switched off): no icon of the program is seen anywhere now, and clicks on them
+  // cannot come. Raised once for each loss, as an event of the user-interface thread;
+  // the icons stay added.
+  std::function<void()> on_gone;
 };
 
 }  // namespace jorv::platform

@@ -74,6 +74,15 @@ class Window {
   // An ordinary show (activates, normal z-order band) and a hide.
   virtual void Show() = 0;
   virtual void Hide() = 0;
+  // Takes the window off the screen and lists it in the task bar and the window switcher
+  // as an ordinary window of the program (a tool window too, which is otherwise left out
+  // of both), until the user brings it back from there: then it is on the screen again
+  // as the kind of window it is, out of the task bar, and on_restored_by_user runs. A
+  // show or a hide by the program ends it as well, without the event. False when the
+  // desktop has no task bar or switcher to list it in; the window is then as it was.
+  virtual bool MinimizeToTaskBar() = 0;
+  // True from MinimizeToTaskBar until the window is back.
+  virtual bool MinimizedToTaskBar() const = 0;
   // Paints the window now, without waiting for events.
   virtual void PaintNow() = 0;
 
@@ -102,6 +111,8 @@ class Window {
   std::function<void()> on_click;
   // The window is about to be destroyed, for whatever reason. Cannot cancel.
   std::function<void()> on_query_unload;
+  // The user brought the window back from the task bar (see MinimizeToTaskBar).
+  std::function<void()> on_restored_by_user;
 };
 
 }  // namespace jorv::platform

@@ -8,8 +8,12 @@
 namespace jorv::startup {
 
 bool Main(Program& program) {
-  // Another instance runs: end at once, nothing shown, nothing written.
-  if (!program.platform.instance.Acquire()) return false;
+  // Another instance runs: it comes forward (out of the tray, with the keyboard), and
+  // this one ends at once, nothing shown, nothing written.
+  if (!program.platform.instance.Acquire()) {
+    static_cast<void>(program.platform.instance.AskRunningToShow());
+    return false;
+  }
   // A browser launched at start-up begins its own start now, while the palette loads.
   const platform::SettingsStore& settings = program.platform.settings;
   if (app::ReadBooleanOption(settings, app::Option(app::OptionId::kDefaultLaunch)).IsOn())

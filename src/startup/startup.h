@@ -5,9 +5,9 @@
 
 namespace jorv::startup {
 
-// Runs start-up. Returns false when another instance is already running: then nothing
-// was shown and nothing written. Otherwise the palette is loaded and the program runs on
-// window events.
+// Runs start-up. Returns false when another instance is already running: that one was
+// asked to come forward, and here nothing was shown and nothing written. Otherwise the palette is
+// loaded and the program runs on window events.
 bool Main(Program& program);
 
 }  // namespace jorv::startup

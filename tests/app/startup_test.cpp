@@ -14,10 +14,14 @@
 namespace jorv::startup {
 namespace {
 
-TEST(StartupTest, SecondStartEndsSilentlyAndWritesNothing) {
+// A second start brings the first forward (out of the tray here) and ends itself, with
+// nothing shown and nothing written of its own.
+TEST(StartupTest, SecondStartBringsTheFirstForwardAndEndsSilently) {
   sim::SimPlatform first_machine;
   Program first(first_machine.platform());
   ASSERT_TRUE(Main(first));
+  first.frmMain->cmdMin_Click();
+  ASSERT_FALSE(first.frmMain->window().Visible());
 
   sim::SimPlatform second_machine(first_machine.instance_registry());
   Program second(second_machine.platform());
@@ -27,8 +31,11 @@ TEST(StartupTest, SecondStartEndsSilentlyAndWritesNothing) {
   EXPECT_TRUE(second_machine.desktop().ProgramWindows().empty());
   EXPECT_EQ(second_machine.settings().WriteCount(), 0);
   EXPECT_TRUE(second_machine.desktop().BusyLog().empty());
-  // The first instance is left alone.
+  EXPECT_EQ(second_machine.instance().ShowRequestsSent(), 1);
+  // The first instance is back, with the keyboard.
   EXPECT_TRUE(first.frmMain->window().Visible());
+  EXPECT_FALSE(first.state.InTray);
+  EXPECT_EQ(first_machine.desktop().ActiveWindow(), first.frmMain->window().Handle());
 }
 
 TEST(StartupTest, SplashFollowsTheStoredOptionAndIsGoneAfterTheLoad) {

@@ -819,6 +819,78 @@ TEST_P(DesktopConformance, NoWindowMinimisesOrMaximisesAndClosingPressesItsOwnWa
   }
 }
 
+// A window minimised to the task bar leaves the screen and is listed there, as an
+// ordinary window, until the user picks it: then its handler runs and, shown by the
+// program, it is its own kind of window again, out of the task bar, at its place. A show by
+// the program ends it too, without the event.
+TEST_P(DesktopConformance, AWindowMinimisedToTheTaskBarIsListedThereUntilTheUserPicksIt) {
+  platform::Window& window = Make(WindowKind::kToolWindow);
+  int restored = 0;
+  window.on_restored_by_user = [&] {
+    ++restored;
+    window.Show();
+  };
+  ASSERT_TRUE(ShowTopmost(window));
+  h().Settle();
+  const Rect before = window.Place();
+  EXPECT_FALSE(h().InTaskBar(window.Handle())) << "a tool window in the task bar";
+
+  ASSERT_TRUE(window.MinimizeToTaskBar());
+  EXPECT_TRUE(window.MinimizedToTaskBar());
+  EXPECT_TRUE(h().RunUntil([&] {
+    return !h().Shown(window.Handle()) && h().InTaskBar(window.Handle());
+  })) << "not listed in the task bar while off the screen";
+  EXPECT_FALSE(window.Visible());
+  h().Settle();
+  EXPECT_EQ(restored, 0) << "brought back before the user picked it";
+
+  h().PickInTaskBar(window.Handle());
+  EXPECT_TRUE(h().RunUntil([&] { return restored == 1 && h().Shown(window.Handle()); }));
+  EXPECT_FALSE(window.MinimizedToTaskBar());
+  EXPECT_TRUE(window.Visible());
+  h().Settle();
+  EXPECT_FALSE(h().InTaskBar(window.Handle())) << "still in the task bar once back";
+  EXPECT_EQ(window.Place().left, before.left);
+  EXPECT_EQ(window.Place().top, before.top);
+  EXPECT_EQ(restored, 1);
+
+  // Back by the program's own show: no event, out of the task bar, kept above.
+  ASSERT_TRUE(window.MinimizeToTaskBar());
+  ASSERT_TRUE(h().RunUntil([&] { return h().InTaskBar(window.Handle()); }));
+  ASSERT_TRUE(ShowTopmost(window));
+  h().Settle();
+  EXPECT_FALSE(window.MinimizedToTaskBar());
+  EXPECT_FALSE(h().InTaskBar(window.Handle()));
+  EXPECT_TRUE(h().Topmost(window.Handle()));
+  EXPECT_EQ(restored, 1);
+  window.on_restored_by_user = nullptr;
+}
+
+// A global key reaches the program while another program's window has the keyboard, once
+// for each press, until the program lets it go; a key another program holds is refused.
+TEST_P(DesktopConformance, AGlobalKeyReachesTheProgramFromAnotherProgramUntilLetGo) {
+  const WindowHandle other = h().AddForeignWindow({100, 100, 400, 300}, false);
+  ASSERT_EQ(h().ActiveWindow(), other);
+  int presses = 0;
+  ASSERT_EQ(d().GrabGlobalKey("^%j", [&] { ++presses; }), platform::Desktop::GlobalKey::kGrabbed);
+  h().PressKeys("^%j");
+  EXPECT_TRUE(h().RunUntil([&] { return presses == 1; }));
+  h().PressKeys("^%j");
+  EXPECT_TRUE(h().RunUntil([&] { return presses == 2; }));
+  h().Settle();
+  EXPECT_EQ(presses, 2);
+  EXPECT_EQ(h().ActiveWindow(), other) << "the press moved the keyboard by itself";
+
+  EXPECT_EQ(d().GrabGlobalKey("^%j", {}), platform::Desktop::GlobalKey::kGrabbed);
+  h().PressKeys("^%j");
+  h().Settle();
+  EXPECT_EQ(presses, 2) << "a key let go still reached the program";
+
+  h().HoldKeyElsewhere("^%k");
+  EXPECT_EQ(d().GrabGlobalKey("^%k", [&] { ++presses; }),
+            platform::Desktop::GlobalKey::kTakenByAnother);
+}
+
 // A window with a caption shows a caption bar on every desktop, and the user moves the
 // window by dragging that bar; the kinds without a caption get no bar.
 TEST_P(DesktopConformance, ACaptionedWindowHasACaptionBarToDragItBy) {

@@ -103,6 +103,16 @@ class DesktopHarness {
   // box, its minimise box or the keyboard).
   virtual void CloseByUser(platform::WindowHandle window) = 0;
   virtual void MinimiseByUser(platform::WindowHandle window) = 0;
+
+  // Whether a task bar (and a window switcher) lists the window: an ordinary window the
+  // window manager manages that does not ask to be left out.
+  virtual bool InTaskBar(platform::WindowHandle window) = 0;
+  // The user picks the window in the task bar, as its button there asks for it.
+  virtual void PickInTaskBar(platform::WindowHandle window) = 0;
+  // The user presses keys (as SendKeys writes them), whichever window has the keyboard.
+  virtual void PressKeys(const std::string& keys) = 0;
+  // Another program holds the key for itself, until the harness goes.
+  virtual void HoldKeyElsewhere(const std::string& keys) = 0;
 };
 
 struct DesktopEntry {

@@ -176,6 +176,24 @@ class QtHarness final : public DesktopHarness {
     if (boxes && boxes->minimise) x_->RequestIconify(window);
   }
 
+  bool InTaskBar(platform::WindowHandle window) override {
+    const auto listed = x_->Stacking();
+    if (std::find(listed.begin(), listed.end(), window) == listed.end()) return false;
+    if (x_->HasState(window, "_NET_WM_STATE_SKIP_TASKBAR")) return false;
+    const std::string type = x_->WindowType(window);
+    return type.empty() || type == "_NET_WM_WINDOW_TYPE_NORMAL";
+  }
+  void PickInTaskBar(platform::WindowHandle window) override {
+    desktop_.X()->Activate(static_cast<std::uint32_t>(window));
+  }
+  void PressKeys(const std::string& keys) override {
+    ShellOutput("xdotool key --clearmodifiers " + XdotoolKeys(keys));
+  }
+  void HoldKeyElsewhere(const std::string& keys) override {
+    // The test's own connection is another program to the desktop under test.
+    EXPECT_TRUE(x_->GrabKey(keys)) << "the test could not hold " << keys;
+  }
+
   void FreshToolbarStore() override {
     static int stores = 0;
     const std::string folder = ::testing::TempDir() + "/desktop-toolbar-" +
@@ -224,6 +242,22 @@ class QtHarness final : public DesktopHarness {
       if (wait > 0) desktop_.WaitProcessingEvents(static_cast<int>(wait));
     }
     last_click_.start();
+  }
+
+  // "^%j" as xdotool names it: ctrl+alt+j.
+  static std::string XdotoolKeys(const std::string& keys) {
+    std::string named;
+    for (const char c : keys) {
+      if (c == '^')
+        named += "ctrl+";
+      else if (c == '%')
+        named += "alt+";
+      else if (c == '+')
+        named += "shift+";
+      else
+        named += c;
+    }
+    return named;
   }
 
   QElapsedTimer last_click_;

@@ -118,6 +118,17 @@ class SimHarness final : public DesktopHarness {
     if (record && record->program_window) record->program_window->CloseByUser();
   }
   void MinimiseByUser(platform::WindowHandle) override {}
+  bool InTaskBar(platform::WindowHandle window) override {
+    const sim::TopLevel* record = desktop_.Find(window);
+    return record && record->in_task_bar;
+  }
+  void PickInTaskBar(platform::WindowHandle window) override {
+    static_cast<void>(desktop_.RestoreFromTaskBar(window));
+  }
+  void PressKeys(const std::string& keys) override {
+    static_cast<void>(desktop_.PressGlobalKey(keys));
+  }
+  void HoldKeyElsewhere(const std::string& keys) override { desktop_.TakeGlobalKey(keys); }
   void FreshToolbarStore() override { desktop_.ToolbarStore().clear(); }
 
  private:

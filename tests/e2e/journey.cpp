@@ -79,7 +79,7 @@ bool Journey::Start(StoredOptions stored, const std::function<void()>& before_ma
   WriteSettings(stored);
   qt::QtPlatformPaths paths;
   paths.settings = settings_path_;
-  paths.instance_lock = home_.filePath("jorv.lock").toStdString();
+  if (!default_lock_) paths.instance_lock = home_.filePath("jorv.lock").toStdString();
   platform_ = std::make_unique<qt::QtPlatform>(
       paths,
       qt::ChromiumSettingKeys{app::StoreKeyOf(app::Option(app::OptionId::kChromiumProgram)),

@@ -45,6 +45,9 @@ class Journey : public ::testing::Test {
   // browser left as the program left it. Then starts it again on the same files.
   void Stop();
   bool Restart();
+  // The program takes its lock where a jorv started as the user does finds it (the
+  // runtime folder), not in the journey's home.
+  void UseTheDefaultLock() { default_lock_ = true; }
   // Puts the pointer on the palette's caption bar, where each journey starts with it; a
   // step that hovers the page moves it there itself.
   void PointerOnThePaletteCaption();
@@ -125,6 +128,7 @@ class Journey : public ::testing::Test {
   std::unique_ptr<qt::QtPlatform> platform_;
   std::unique_ptr<startup::Program> program_;
   std::uint32_t last_browser_window_ = 0;
+  bool default_lock_ = false;
 };
 
 }  // namespace jorv::testing

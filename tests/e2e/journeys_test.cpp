@@ -2,6 +2,8 @@
 // X desktop, checked by what the user sees (window state, stacking, places, the palette's
 // texts) and by what is stored.
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -16,6 +18,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -526,6 +529,219 @@ TEST_P(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
   EXPECT_EQ(back->y, palette_place->y);
 }
 
+// The palette is never lost: wherever the pair is hidden (the tray, or the task bar on a
+// desktop without one) the user gets it back, and the keyboard reaches the palette from
+// the full-screen browser on every desktop.
+class NeverLost : public Journeys {
+ protected:
+  void TearDown() override {
+    Journeys::TearDown();
+    EndOwnTray();
+    if (!runtime_was_.empty()) setenv("XDG_RUNTIME_DIR", runtime_was_.c_str(), 1);
+  }
+  // The program's lock and socket in a runtime folder of the journey's own, where a jorv
+  // started from here finds them.
+  void UseAPrivateRuntimeFolder() {
+    runtime_was_ = qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString();
+    const std::string folder = home().filePath("runtime").toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(folder), QFileDevice::ReadOwner |
+                                                                          QFileDevice::WriteOwner |
+                                                                          QFileDevice::ExeOwner));
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    UseTheDefaultLock();
+  }
+  // A tray of the journey's own, on a desktop that has none.
+  bool StartOwnTray() {
+    own_tray_ = fork();
+    if (own_tray_ == 0) {
+      execlp("trayer", "trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+             "--width", "120", "--height", "24", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return own_tray_ > 0 && Wait([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000);
+  }
+  void EndOwnTray() {
+    if (own_tray_ <= 0) return;
+    kill(own_tray_, SIGTERM);
+    waitpid(own_tray_, nullptr, 0);
+    own_tray_ = 0;
+  }
+  std::string WindowType(std::uint32_t window) {
+    return Shell("xprop -id " + std::to_string(window) + " _NET_WM_WINDOW_TYPE 2>/dev/null");
+  }
+  bool Active(std::uint32_t window) { return x().ActiveWindow() == window; }
+  // On the screen for the user to see: mapped, and not minimised (a compositing window
+  // manager keeps a minimised window mapped, for its previews).
+  bool Seen(std::uint32_t window) {
+    return Place(window).has_value() && !x().HasState(window, "_NET_WM_STATE_HIDDEN");
+  }
+  // Whether a task bar lists the window: an ordinary window that does not ask to be left
+  // out (a utility or toolbar window is left out of them all).
+  bool ListedInTaskBar(std::uint32_t window) {
+    const std::string type = FirstWindowType(window);
+    return InTaskBar(window) && (type.empty() || type == "_NET_WM_WINDOW_TYPE_NORMAL");
+  }
+  // The type the window manager goes by: the first of _NET_WM_WINDOW_TYPE (empty for none).
+  std::string FirstWindowType(std::uint32_t window) {
+    const std::string types = WindowType(window);
+    const auto equals = types.find("= ");
+    if (equals == std::string::npos) return {};
+    const std::string first =
+        types.substr(equals + 2, types.find_first_of(",\n", equals) - equals - 2);
+    return first;
+  }
+  // The palette on the screen above the full-screen browser, holding the keyboard when the
+  // user asked for it, the pair no longer hidden.
+  void ExpectThePairBack(std::uint32_t browser, const char* how, bool keyboard = true) {
+    EXPECT_TRUE(Wait([&] { return Seen(PaletteWindow()); })) << how;
+    EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000))
+        << Who() << " did not come back full screen " << how;
+    EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); })) << how;
+    if (keyboard) {
+      EXPECT_TRUE(Wait([&] { return Active(PaletteWindow()); }))
+          << "no keyboard " << how << ": active " << x().ActiveWindow() << ", palette "
+          << PaletteWindow() << ", " << Who() << " " << browser;
+    }
+    EXPECT_FALSE(state().InTray) << how;
+    EXPECT_FALSE(ListedInTaskBar(PaletteWindow())) << "still in the task bar " << how;
+    EXPECT_EQ(platform().tray().IconCount(), 0u) << how;
+  }
+  // "-": hidden in the tray, or in the task bar where there is none.
+  void MinimiseThePair(std::uint32_t browser) {
+    Click(palette().cmdMin());
+    ASSERT_TRUE(Wait([&] { return !Seen(PaletteWindow()) && !Seen(browser); }))
+        << "palette and " << Who() << " are not both hidden: the palette "
+        << (Seen(PaletteWindow()) ? "shown" : "hidden") << ", " << Who() << " "
+        << (Seen(browser) ? "shown" : "hidden") << ", in the tray " << state().InTray
+        << ", in the task bar " << ListedInTaskBar(PaletteWindow()) << ", status \"" << Status()
+        << "\"";
+    ASSERT_TRUE(state().InTray);
+  }
+  // Runs jorv as the user starts it a second time; its exit status once it has ended.
+  int SecondStart() {
+    QProcess second;
+    second.start(QStringLiteral(JORV_PROGRAM), {});
+    if (!second.waitForStarted(5000)) return -1;
+    if (!Wait([&] { return second.state() == QProcess::NotRunning; }, 15000)) {
+      second.kill();
+      second.waitForFinished(2000);
+      return -2;
+    }
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -3;
+  }
+
+  pid_t own_tray_ = 0;
+  std::string runtime_was_;
+};
+
+// From the full-screen browser Ctrl+Alt+J gives the palette the keyboard, and from the
+// palette gives it back to the page; hidden in the tray or the task bar, the key brings
+// the pair back.
+TEST_P(NeverLost, TheGlobalKeyReachesThePaletteFromTheFullScreenPageAndGoesBack) {
+  ASSERT_TRUE(StartBrowser());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  ASSERT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
+  ASSERT_TRUE(Wait([&] { return Active(browser); })) << Who() << " never had the keyboard";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Key("ctrl+alt+j");
+    EXPECT_TRUE(Wait([&] { return Active(PaletteWindow()); }, 3000))
+        << "the key did not reach the palette; active " << x().ActiveWindow();
+    // Typed keys reach the palette: the location box takes an address.
+    EXPECT_TRUE(Wait(
+        [&] { return QApplication::activeWindow() == WidgetOf(palette().cmdHelp())->window(); }));
+    Screenshot(Shot("global-key-palette"));
+    Key("ctrl+alt+j");
+    EXPECT_TRUE(Wait([&] { return Active(browser); }, 3000)) << "the key did not go back";
+    EXPECT_TRUE(ShowsWholeScreen(browser));
+    EXPECT_TRUE(StackedAbove(PaletteWindow(), browser));
+  }
+  ASSERT_NO_FATAL_FAILURE(MinimiseThePair(browser));
+  Key("ctrl+alt+j");
+  ExpectThePairBack(browser, "by the key");
+}
+
+// With no tray, "-" minimises the palette to the task bar as an ordinary window (listed
+// there and in the window switcher) and hides the browser; brought back from the task bar
+// the palette is a tool window again, above the full-screen browser.
+TEST_P(NeverLost, WithoutATrayMinimiseUsesTheTaskBarAndTheUserBringsThePairBack) {
+  if (QSystemTrayIcon::isSystemTrayAvailable())
+    GTEST_SKIP() << "this desktop has a tray (JORV_TRAY=none starts one without)";
+  ASSERT_TRUE(StartBrowser());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  ASSERT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
+  const std::string own_type = WindowType(PaletteWindow());
+  ASSERT_FALSE(ListedInTaskBar(PaletteWindow())) << "the palette is in the task bar from the start";
+  const auto palette_place = Place(PaletteWindow());
+
+  ASSERT_NO_FATAL_FAILURE(MinimiseThePair(browser));
+  EXPECT_TRUE(Wait([&] { return ListedInTaskBar(PaletteWindow()); }))
+      << "the hidden palette is not in the task bar: " << FirstWindowType(PaletteWindow());
+  EXPECT_TRUE(Wait([&] { return x().HasState(PaletteWindow(), "_NET_WM_STATE_HIDDEN"); }))
+      << "not minimised";
+  EXPECT_EQ(platform().tray().IconCount(), 0u);
+  Run(1000);
+  EXPECT_FALSE(Seen(browser)) << "the poll showed the browser of a hidden pair";
+  Screenshot(Shot("in-the-task-bar"));
+
+  // As a task bar's button, or the switcher, asks for it.
+  platform().desktop().X()->Activate(PaletteWindow());
+  ExpectThePairBack(browser, "from the task bar");
+  EXPECT_FALSE(ListedInTaskBar(PaletteWindow())) << "the palette stayed in the task bar";
+  EXPECT_EQ(WindowType(PaletteWindow()), own_type);
+  const auto back = Place(PaletteWindow());
+  ASSERT_TRUE(palette_place && back);
+  EXPECT_EQ(back->x, palette_place->x);
+  EXPECT_EQ(back->y, palette_place->y);
+  Screenshot(Shot("back-from-the-task-bar"));
+}
+
+// A tray that ends while the pair is hidden in it gives both back.
+TEST_P(NeverLost, ATrayThatEndsWhileThePairIsInItGivesThePairBack) {
+  if (QSystemTrayIcon::isSystemTrayAvailable())
+    GTEST_SKIP() << "this desktop's own tray cannot be ended here (JORV_TRAY=none)";
+  if (Shell("command -v trayer").empty()) GTEST_SKIP() << "no trayer here";
+  ASSERT_TRUE(StartOwnTray()) << "trayer did not come up";
+  ASSERT_TRUE(StartBrowser());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  ASSERT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
+  ASSERT_NO_FATAL_FAILURE(MinimiseThePair(browser));
+  ASSERT_EQ(platform().tray().IconCount(), 1u) << "not in the tray";
+  EndOwnTray();
+  // As a click on the icon gives it back.
+  ExpectThePairBack(browser, "after the tray ended", false);
+  Screenshot(Shot("tray-ended"));
+}
+
+// A second start of jorv brings the first back, from the tray (or the task bar) and from
+// behind the full-screen browser, and ends with status 0.
+TEST_P(NeverLost, ASecondStartBringsTheFirstBackAndEnds) {
+  ASSERT_NO_FATAL_FAILURE(UseAPrivateRuntimeFolder());
+  ASSERT_TRUE(StartBrowser());
+  const std::uint32_t browser = LaunchByButton();
+  ASSERT_NE(browser, 0u);
+  ASSERT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
+  ASSERT_NO_FATAL_FAILURE(MinimiseThePair(browser));
+  EXPECT_EQ(SecondStart(), 0);
+  ExpectThePairBack(browser, "after a second start");
+
+  // The browser holds the keyboard, the palette only above it.
+  ClickToolbarButton("MSIE");
+  ASSERT_TRUE(Wait([&] { return Active(browser); })) << Who() << " did not take the keyboard";
+  EXPECT_EQ(SecondStart(), 0);
+  EXPECT_TRUE(Wait([&] { return Active(PaletteWindow()); })) << "the palette did not come forward";
+  EXPECT_TRUE(ShowsWholeScreen(browser));
+}
+
+INSTANTIATE_TEST_SUITE_P(, NeverLost, ::testing::ValuesIn(kBrowsers),
+                         [](const ::testing::TestParamInfo<BrowserCase>& browser) {
+                           return std::string(browser.param.name);
+                         });
+
 TEST_P(Journeys, ClosingTheBrowserRaisesTheMsieButtonAndASecondLaunchWorks) {
   ASSERT_TRUE(StartBrowser());
   const std::uint32_t browser = LaunchByButton();
@@ -610,9 +826,9 @@ TEST_P(Journeys, APageWith2MBOfStatusAndAddressStaysSteered) {
 }
 
 // Every command of the palette with keys alone, as a user who does not use the pointer
-// reaches it: Alt+Tab to the palette, Tab to a control, Space to press it, the
-// context-menu key for what the right button opens, Escape and the captions' letters in
-// the dialogs.
+// reaches it: Ctrl+Alt+J to the palette, Tab to a control, Space to press it, the
+// context-menu key for what the right button opens, Alt+Tab to a dialog, Escape and the
+// captions' letters in the dialogs.
 class KeyboardJourney : public Journeys {
  protected:
   bool Active(QWidget* widget) { return widget && widget->window()->isActiveWindow(); }
@@ -629,7 +845,20 @@ class KeyboardJourney : public Journeys {
     }
     return false;
   }
-  bool AltTabToPalette() { return AltTabTo(WidgetOf(palette().txtLocation())); }
+  // Ctrl+Alt+J until the palette holds the keyboard, and keeps it (pressed on the palette
+  // the key goes back to the page: it is pressed only while the palette lacks it).
+  bool KeyToPalette() {
+    QWidget* window = WidgetOf(palette().txtLocation());
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (Active(window)) {
+        Run(500);
+        if (Active(window)) return true;
+      }
+      Key("ctrl+alt+j");
+      Wait([&] { return Active(window); }, 2000);
+    }
+    return false;
+  }
   // Tab until the widget, or its edit field, holds the keyboard.
   bool TabTo(QWidget* widget) {
     for (int step = 0; step < 24; ++step) {
@@ -659,15 +888,15 @@ class KeyboardJourney : public Journeys {
     return Wait(
         [&] { return BrowserAt() == page && Location() == " " + page && Status() == " Done"; });
   }
-  // Starts the program, reaches the palette with Alt+Tab, launches the browser from the
+  // Starts the program, reaches the palette with Ctrl+Alt+J, launches the browser from the
   // keys and comes back to the palette, which shows the home page.
   void LaunchFromTheKeys() {
     ASSERT_TRUE(Start({{"ShowSplash", "0"}}));
-    ASSERT_TRUE(AltTabToPalette()) << "Alt+Tab never reached the palette";
+    ASSERT_TRUE(KeyToPalette()) << "Ctrl+Alt+J never reached the palette";
     ASSERT_TRUE(PressToolbar("MSIE"));
     ASSERT_NE(ShownBrowser(), 0u);
     ASSERT_TRUE(Settled(kHome)) << BrowserAt() << " / " << Location() << " / " << Status();
-    ASSERT_TRUE(AltTabToPalette());
+    ASSERT_TRUE(KeyToPalette());
   }
 };
 
@@ -709,12 +938,12 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
   const std::uint32_t browser = BrowserWindow();
   ASSERT_TRUE(Press(palette().cmdMax()));
   EXPECT_TRUE(Wait([&] { return Maximised(browser); })) << "not out of full screen";
-  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_TRUE(KeyToPalette());
   ASSERT_TRUE(Press(palette().cmdMax()));
   EXPECT_TRUE(Wait([&] { return FullScreen(browser); }))
       << "not back in full screen: state " << state().FullScreenState;
   Screenshot("keyboard-toggled-back");
-  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_TRUE(KeyToPalette());
 
   // Shrink, then Grow from the popup that the context-menu key opens once collapsed.
   ASSERT_TRUE(PressToolbar("shrink"));
@@ -729,7 +958,7 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
   Screenshot("keyboard-grown");
 
   // Options: opened by its button, shut with Escape once it holds the keyboard.
-  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_TRUE(KeyToPalette());
   ASSERT_TRUE(Press(palette().cmdSetup()));
   ASSERT_TRUE(Wait([&] { return program().frmMain->options().frmOptions != nullptr; }));
   QWidget* options =
@@ -741,7 +970,7 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
       << "Escape did not close the options";
 
   // Help: its own letters, Alt+X for E&XIT.
-  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_TRUE(KeyToPalette());
   ASSERT_TRUE(Press(palette().cmdHelp()));
   ASSERT_TRUE(Wait([&] { return program().frmMain->help().frmHelpTxt != nullptr; }));
   QWidget* help = WidgetOf(program().frmMain->help().frmHelpTxt->window().GetButton("Command3"));
@@ -752,7 +981,7 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
 
   // Exit, with the browser ("exit both").
   const pid_t pid = BrowserPid(browser);
-  ASSERT_TRUE(AltTabToPalette());
+  ASSERT_TRUE(KeyToPalette());
   ASSERT_TRUE(Press(palette().cmdExit()));
   ASSERT_TRUE(Wait([&] { return program().Ended(); }));
   EXPECT_TRUE(Wait([&] { return Ended(pid); }, 5000)) << "the browser is still running";

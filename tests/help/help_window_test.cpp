@@ -36,8 +36,8 @@ struct WithHelp : RunningProgram {
 
 // The guide as the user reads it in the help window, checked line by line against its
 // layout: CR LF line ends; the title indented to stand centred over the text and underlined
-// by "~"; the palette's controls and the options, one paragraph each, in order; a line of "~"
-// before the note on the browsers it cannot reach; "BUGS" underlined, then each known
+// by "~"; the palette's controls, the keys and the options, one paragraph each, in order; a
+// line of "~" before the note on the browsers it cannot reach; "BUGS" underlined, then each known
 // limitation; no address of any kind.
 void ExpectTheGuide(const std::string& text) {
   ASSERT_FALSE(text.empty());
@@ -83,17 +83,13 @@ void ExpectTheGuide(const std::string& text) {
     return !line.empty() && line.find_first_not_of('~') == std::string::npos;
   };
   // The palette and the options, each paragraph opening with its name in capitals.
-  const std::vector<std::string> headings = {"SHRINK BUTTON",      "TOOLBAR",
-                                             "MINIMIZE BUTTON",    "MAXIMIZE BUTTON",
-                                             "EXIT BUTTON",        "\"?\" BUTTON",
-                                             "LOCATION BOX",       "MINI STATUS LINE",
-                                             "\"O\" BUTTON",       "SHOW STATUS BAR",
-                                             "MENUBAR IN REGULAR", "MENUBAR IN SUPER MAX",
-                                             "SHOW FULLSCREEN",    "STEER MY OWN CHROMIUM",
-                                             "SHOW TOOLTIPS",      "MINIMIZE BOTH",
-                                             "EXIT BOTH",          "LAUNCH BROWSER",
-                                             "SHOW SPLASH",        "PROGRESSIVE SHRINK",
-                                             "BUTTON SIZE"};
+  const std::vector<std::string> headings = {
+      "SHRINK BUTTON",        "TOOLBAR",         "MINIMIZE BUTTON",       "MAXIMIZE BUTTON",
+      "EXIT BUTTON",          "\"?\" BUTTON",    "LOCATION BOX",          "MINI STATUS LINE",
+      "\"O\" BUTTON",         "CTRL+ALT+J",      "SHOW STATUS BAR",       "MENUBAR IN REGULAR",
+      "MENUBAR IN SUPER MAX", "SHOW FULLSCREEN", "STEER MY OWN CHROMIUM", "SHOW TOOLTIPS",
+      "MINIMIZE BOTH",        "EXIT BOTH",       "LAUNCH BROWSER",        "SHOW SPLASH",
+      "PROGRESSIVE SHRINK",   "BUTTON SIZE"};
   std::size_t at = 2;
   for (const std::string& heading : headings) {
     at = line_at(at, [&](const std::string& line) { return opens_paragraph(line, heading); });

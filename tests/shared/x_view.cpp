@@ -393,6 +393,37 @@ void XView::Drag(int x, int y, int dx, int dy) {
   XSync(d, False);
 }
 
+std::string XView::WindowType(std::uint32_t window) const {
+  Display* d = D(display_);
+  const auto types = Items(d, window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+  if (types.empty()) return {};
+  char* name = XGetAtomName(d, static_cast<Atom>(types.front()));
+  std::string first = name ? name : "";
+  if (name) XFree(name);
+  return first;
+}
+
+bool XView::GrabKey(const std::string& keys) {
+  Display* d = D(display_);
+  unsigned modifiers = 0;
+  std::string key;
+  for (const char c : keys) {
+    if (c == '^')
+      modifiers |= ControlMask;
+    else if (c == '%')
+      modifiers |= Mod1Mask;
+    else if (c == '+')
+      modifiers |= ShiftMask;
+    else
+      key += c;
+  }
+  const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(key.c_str()));
+  if (code == 0) return false;
+  XGrabKey(d, code, modifiers, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync);
+  XSync(d, False);
+  return true;
+}
+
 void XView::RequestIconify(std::uint32_t window) {
   RootMessage(D(display_), window, "WM_CHANGE_STATE", IconicState, 0, 0);
 }

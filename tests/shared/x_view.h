@@ -91,6 +91,11 @@ class XView {
   // The left button pressed at a point, the pointer moved by dx, dy in steps, released.
   void Drag(int x, int y, int dx, int dy);
   void RequestIconify(std::uint32_t window);
+  // The type the window manager goes by: the first of _NET_WM_WINDOW_TYPE (empty for none).
+  std::string WindowType(std::uint32_t window) const;
+  // Grabs keys (as SendKeys writes them: "^%j") on the root window for this connection,
+  // as another program holding them would. False when the server refused.
+  bool GrabKey(const std::string& keys);
 
   // Mouse buttons 1 (left), 2 (middle), 3 (right) at a point of the screen.
   void Click(int x, int y, unsigned button, int times);

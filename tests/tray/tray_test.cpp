@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "shared/running_program.h"
 #include "tips/tip_window.h"
 
@@ -108,20 +111,176 @@ TEST(TrayTest, AShownTipGoesWithThePalette) {
   EXPECT_EQ(p.program.frmMain->tips().frmHelp, nullptr);
 }
 
-TEST(TrayTest, ARefusedIconKeepsThePaletteOnTheScreen) {
+// A tray that refuses the icon (or no tray at all): the pair goes to the task bar
+// instead, the palette listed there as an ordinary window, and comes back from there.
+TEST(TrayTest, ARefusedIconSendsThePairToTheTaskBarInstead) {
   InTray p;
   p.sim.tray().SetRefuse(true);
+  p.palette().cmdMin_Click();
+  const platform::WindowHandle palette = p.palette().window().Handle();
+  EXPECT_FALSE(p.PaletteShown());
+  EXPECT_TRUE(p.palette().window().MinimizedToTaskBar());
+  EXPECT_TRUE(p.state().InTray);
+  EXPECT_EQ(p.palette().tray().Hidden(), tray::HiddenIn::kTaskBar);
+  EXPECT_FALSE(p.browser().WindowVisible());
+  EXPECT_TRUE(p.sim.tray().Icons().empty());
+  EXPECT_FALSE(p.desktop().BusyPointer());
+  p.Poll();
+  EXPECT_FALSE(p.browser().WindowVisible()) << "the poll showed the browser of a hidden pair";
+
+  ASSERT_TRUE(p.desktop().RestoreFromTaskBar(palette));
+  EXPECT_TRUE(p.PaletteShown());
+  EXPECT_FALSE(p.palette().window().MinimizedToTaskBar());
+  EXPECT_FALSE(p.state().InTray);
+  EXPECT_EQ(p.desktop().FocusedControl(), &p.palette().cmdHelp());
+  p.Poll();
+  EXPECT_TRUE(p.browser().WindowVisible());
+
+  // Once the shell takes the icon again, minimising goes to the tray as usual.
+  p.sim.tray().SetRefuse(false);
+  p.palette().cmdMin_Click();
+  EXPECT_FALSE(p.PaletteShown());
+  EXPECT_FALSE(p.palette().window().MinimizedToTaskBar());
+  EXPECT_EQ(p.sim.tray().Icons().size(), 1u);
+}
+
+// With neither a tray nor a task bar, hiding would lose the pair: it stays, and the
+// status line says why nothing happened.
+TEST(TrayTest, WithNowhereToGoThePairStaysAndTheStatusLineSaysSo) {
+  InTray p;
+  p.sim.tray().SetRefuse(true);
+  p.desktop().SetTaskBar(false);
   p.palette().cmdMin_Click();
   EXPECT_TRUE(p.PaletteShown());
   EXPECT_FALSE(p.state().InTray);
   EXPECT_TRUE(p.browser().WindowVisible());
+  EXPECT_EQ(p.palette().lblStatus().Text(), std::string(" ") + tray::kNowhereToMinimize);
   EXPECT_FALSE(p.desktop().BusyPointer());
+}
 
-  // Once the shell takes the icon again, minimising works as usual.
-  p.sim.tray().SetRefuse(false);
+// However the pair was hidden, each way back gives the same state: the palette shown with
+// the focus on the help button, nothing left in the tray, and the browser back at the
+// next poll. The ways of the keyboard leave the keyboard with the palette.
+TEST(TrayTest, EveryWayBackRestoresThePairAsTheIconDoes) {
+  struct WayBack {
+    const char* name;
+    bool tray;  // hidden in the tray, else in the task bar
+    std::function<void(InTray&)> bring;
+    bool keyboard = false;  // the palette keeps the keyboard once the browser is back
+  };
+  const auto global_key = [](InTray& p) {
+    ASSERT_TRUE(p.desktop().PressGlobalKey(tray::kGlobalKey));
+  };
+  const auto second_start = [](InTray& p) {
+    sim::SimPlatform second_machine(p.sim.instance_registry());
+    startup::Program second(second_machine.platform());
+    EXPECT_FALSE(startup::Main(second));
+  };
+  const WayBack ways[] = {
+      {"the tray's icon", true,
+       [](InTray& p) { ASSERT_TRUE(p.sim.tray().Press(TrayClick::kPress)); }},
+      {"the tray going away", true, [](InTray& p) { p.sim.tray().EndTray(); }},
+      {"the global key from the tray", true, global_key, true},
+      {"a second start from the tray", true, second_start, true},
+      {"the task bar", false,
+       [](InTray& p) {
+         ASSERT_TRUE(p.desktop().RestoreFromTaskBar(p.palette().window().Handle()));
+       },
+       true},
+      {"the global key from the task bar", false, global_key, true},
+      {"a second start from the task bar", false, second_start, true},
+  };
+  for (const WayBack& way : ways) {
+    SCOPED_TRACE(way.name);
+    InTray p;
+    p.sim.tray().SetRefuse(!way.tray);
+    p.palette().cmdMin_Click();
+    ASSERT_TRUE(p.state().InTray);
+    ASSERT_FALSE(p.browser().WindowVisible());
+    way.bring(p);
+    EXPECT_TRUE(p.PaletteShown());
+    EXPECT_FALSE(p.palette().window().MinimizedToTaskBar());
+    EXPECT_FALSE(p.state().InTray);
+    EXPECT_EQ(p.palette().tray().Hidden(), tray::HiddenIn::kNowhere);
+    EXPECT_TRUE(p.sim.tray().Icons().empty());
+    EXPECT_TRUE(p.desktop().IsTopmost(p.palette().window().Handle()));
+    EXPECT_EQ(p.desktop().ActiveWindow(), p.palette().window().Handle());
+    EXPECT_EQ(p.desktop().FocusedControl(), &p.palette().cmdHelp());
+    p.Poll();
+    EXPECT_TRUE(p.browser().WindowVisible());
+    if (way.keyboard) {
+      EXPECT_EQ(p.desktop().ActiveWindow(), p.palette().window().Handle());
+    }
+  }
+}
+
+// A tray that goes away while the palette is on the screen, or while the pair is in the
+// task bar, changes nothing.
+TEST(TrayTest, ATrayGoingAwayLeavesAPairThatIsNotInItAlone) {
+  InTray p;
+  p.sim.tray().EndTray();
+  EXPECT_TRUE(p.PaletteShown());
+  // The pair now goes to the task bar, and stays there when the tray is gone.
   p.palette().cmdMin_Click();
+  ASSERT_EQ(p.palette().tray().Hidden(), tray::HiddenIn::kTaskBar);
+  p.sim.tray().EndTray();
   EXPECT_FALSE(p.PaletteShown());
-  EXPECT_EQ(p.sim.tray().Icons().size(), 1u);
+  EXPECT_TRUE(p.state().InTray);
+}
+
+// The global key: from the full-screen browser to the palette, which takes the keyboard;
+// from the palette back to the browser; with no browser running, it stays on the palette.
+TEST(TrayTest, TheGlobalKeyGoesToThePaletteAndBackToThePage) {
+  InTray p;
+  const platform::WindowHandle palette = p.palette().window().Handle();
+  const platform::WindowHandle browser = p.browser().Hwnd();
+  p.desktop().ActivateWindow(browser);
+  ASSERT_EQ(p.desktop().ActiveWindow(), browser);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(p.desktop().PressGlobalKey(tray::kGlobalKey));
+    EXPECT_EQ(p.desktop().ActiveWindow(), palette);
+    EXPECT_TRUE(p.desktop().IsTopmost(palette));
+    ASSERT_TRUE(p.desktop().PressGlobalKey(tray::kGlobalKey));
+    EXPECT_EQ(p.desktop().ActiveWindow(), browser);
+    EXPECT_TRUE(p.browser().WindowVisible());
+  }
+
+  RunningProgram alone;
+  const platform::WindowHandle foreign =
+      alone.desktop().CreateForeignWindow("editor", {0, 0, 3000, 3000});
+  alone.desktop().ActivateWindow(foreign);
+  for (int press = 0; press < 2; ++press) {
+    ASSERT_TRUE(alone.desktop().PressGlobalKey(tray::kGlobalKey));
+    EXPECT_EQ(alone.desktop().ActiveWindow(), alone.palette().window().Handle()) << press;
+  }
+}
+
+// A key another program holds is said in the status line; where no program can hold
+// one, nothing is said. Either way the program runs on, and lets go of a key it holds
+// when it ends.
+TEST(TrayTest, TheGlobalKeyTakenOrUnavailableAndLetGoAtTheEnd) {
+  {
+    sim::SimPlatform sim;
+    sim.desktop().TakeGlobalKey(tray::kGlobalKey);
+    startup::Program program(sim.platform());
+    ASSERT_TRUE(startup::Main(program));
+    EXPECT_EQ(program.frmMain->lblStatus().Text(), std::string(" ") + tray::kGlobalKeyTaken);
+    EXPECT_FALSE(sim.desktop().PressGlobalKey(tray::kGlobalKey));
+  }
+  {
+    sim::SimPlatform sim;
+    sim.desktop().SetGlobalKeysUnavailable(true);
+    startup::Program program(sim.platform());
+    ASSERT_TRUE(startup::Main(program));
+    EXPECT_EQ(program.frmMain->lblStatus().Text(), "");
+  }
+  sim::SimPlatform sim;
+  {
+    startup::Program program(sim.platform());
+    ASSERT_TRUE(startup::Main(program));
+  }
+  EXPECT_FALSE(sim.desktop().PressGlobalKey(tray::kGlobalKey)) << "the key outlived the program";
 }
 
 TEST(TrayTest, ACallbackWhileAnotherIsHandledDoesNothing) {

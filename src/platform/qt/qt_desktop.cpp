@@ -5,12 +5,14 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/global_key.h"
 #include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_window.h"
@@ -40,6 +42,11 @@ constexpr int kSwShowNoActivate = 4;
 // How long keys for a foreign window wait for it to become active: the wait ends as soon
 // as it is, but a busy machine's window manager can take a second or more.
 constexpr int kActivationWaitMs = 2000;
+// How long one of the program's windows brought to the front is to keep the keyboard
+// before it is taken to have it.
+constexpr int kKeyboardKeptMs = 300;
+// How long it goes on asking for the keyboard, all told.
+constexpr qint64 kKeyboardAskMs = qint64{2} * kActivationWaitMs;
 
 // Frames measured under openbox 3.6 (Debian 12's default theme) around Qt 6.4 windows,
 // for windows not yet framed: tool windows and fixed dialogs a 1 px border and a 19 px
@@ -334,9 +341,43 @@ bool QtDesktop::ShowWindow(WindowHandle window, int command) {
 
 bool QtDesktop::SetForegroundWindow(WindowHandle window) {
   if (QtWindow* own = WindowByHandle(window)) {
+    if (!x_) {
+      handed_to_ = 0;
+      own->Top()->raise();
+      own->Top()->activateWindow();
+      return true;
+    }
+    // A foreign window the program has just shown takes the keyboard as it comes on the
+    // screen: that comes first, and then this window's turn. Once this window is on the
+    // screen too (it may have been shown a moment ago), the window manager is asked as a
+    // pager asks, for the user: while another program has the keyboard, the toolkit's own
+    // request can be refused as one that would steal it.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kActivationWaitMs &&
+           (!x_->Viewable(window) ||
+            (handed_to_ != 0 && x_->Exists(handed_to_) && x_->ActiveWindow() != handed_to_ &&
+             handed_at_.elapsed() < kActivationWaitMs)))
+      WaitProcessingEvents(10);
     handed_to_ = 0;
     own->Top()->raise();
     own->Top()->activateWindow();
+    // A browser shown a moment ago asks for the keyboard once its window is mapped, which
+    // can come after this request: the keyboard is asked for again, until it has stayed
+    // here a while.
+    QElapsedTimer held;
+    for (int asked = 0; asked < 4 && waited.elapsed() < kKeyboardAskMs;) {
+      if (x_->ActiveWindow() != window) {
+        x_->Activate(window);
+        ++asked;
+        held.invalidate();
+      } else if (!held.isValid()) {
+        held.start();
+      } else if (held.elapsed() >= kKeyboardKeptMs) {
+        break;
+      }
+      WaitProcessingEvents(20);
+    }
     return true;
   }
   if (!x_ || !x_->Exists(window)) return false;
@@ -467,6 +508,41 @@ platform::Status QtDesktop::SendKeys(const std::string& keys) {
   // The keys have reached the server; give their receiver a moment to take them in.
   WaitProcessingEvents(50);
   return {};
+}
+
+platform::Desktop::GlobalKey QtDesktop::GrabGlobalKey(const std::string& keys,
+                                                      std::function<void()> on_press) {
+  if (!on_press) {
+    if (global_key_) global_key_->Release();
+    on_global_key_ = nullptr;
+    return GlobalKey::kGrabbed;
+  }
+  if (!global_key_) {
+    global_key_ = XGlobalKey::Open();
+    if (!global_key_) return GlobalKey::kUnavailable;
+    global_key_events_ =
+        std::make_unique<QSocketNotifier>(global_key_->Fd(), QSocketNotifier::Read);
+    QObject::connect(global_key_events_.get(), &QSocketNotifier::activated, [this] {
+      // Each press as an event of its own: its handler may let events run.
+      for (int presses = global_key_->TakePresses(); presses > 0; --presses)
+        QTimer::singleShot(0, global_key_events_.get(), [this] { Raise(on_global_key_); });
+    });
+  }
+  switch (global_key_->Grab(keys)) {
+    case XGlobalKey::Outcome::kGrabbed:
+      on_global_key_ = std::move(on_press);
+      // What the grab's round trip read is waiting already, unseen by the notifier.
+      QTimer::singleShot(0, global_key_events_.get(), [this] {
+        for (int presses = global_key_->TakePresses(); presses > 0; --presses)
+          Raise(on_global_key_);
+      });
+      return GlobalKey::kGrabbed;
+    case XGlobalKey::Outcome::kTakenByAnother:
+      return GlobalKey::kTakenByAnother;
+    case XGlobalKey::Outcome::kUnavailable:
+      break;
+  }
+  return GlobalKey::kUnavailable;
 }
 
 WindowHandle QtDesktop::GetActiveWindow() const {

@@ -8,19 +8,23 @@
 
 #include <QElapsedTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/desktop.h"
 #include "platform/settings.h"
 
 class QWidget;
+class QSocketNotifier;
 
 namespace jorv::qt {
 
 class QtWindow;
 class QtControlBase;
 class XCalls;
+class XGlobalKey;
 
 // What the window manager puts around a window's client area, in pixels.
 struct FrameExtents {
@@ -56,6 +60,7 @@ class QtDesktop : public platform::Desktop {
   bool ShowMaximized(platform::WindowHandle window) override;
   bool BringToFront(platform::WindowHandle window) override;
   platform::Status SendKeys(const std::string& keys) override;
+  GlobalKey GrabGlobalKey(const std::string& keys, std::function<void()> on_press) override;
   platform::WindowHandle GetActiveWindow() const override;
   platform::Point GetCursorPos() const override;
   platform::WindowHandle WindowFromPoint(platform::Point point) const override;
@@ -137,6 +142,11 @@ class QtDesktop : public platform::Desktop {
   void RaiseTopmostWithoutWindowManager();
 
   std::unique_ptr<XCalls> x_;
+  // The global key: its own connection, the notifier of that connection's events, and
+  // what a press runs.
+  std::unique_ptr<XGlobalKey> global_key_;
+  std::unique_ptr<QSocketNotifier> global_key_events_;
+  std::function<void()> on_global_key_;
   platform::SettingsStore* settings_ = nullptr;
   std::vector<QtWindow*> windows_;
   platform::WindowHandle next_control_handle_ = 0x100;

@@ -1,17 +1,23 @@
 #include "platform/qt/qt_instance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -96,12 +102,154 @@ std::vector<std::string> DefaultPlaces() {
   return places;
 }
 
+// The one request a later start makes, and its answer.
+constexpr char kShowRequest[] = "show\n";
+constexpr char kShownAnswer[] = "shown\n";
+// How long the running instance waits for a connected peer's request, and a later start
+// for the answer (the running instance comes forward first: out of the tray, raised).
+constexpr int kRequestWaitMs = 500;
+constexpr int kAnswerWaitMs = 3000;
+
+bool AddressOf(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// The user the process at the socket's other end runs as.
+bool PeerIsThisUser(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof(peer);
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof(peer) &&
+         peer.uid == geteuid();
+}
+
+// Reads into text until a newline, at most limit bytes and wait_ms; false on anything else.
+bool ReadLine(int fd, std::string& text, std::size_t limit, int wait_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  while (text.size() < limit) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd wait{fd, POLLIN, 0};
+    const int ready = poll(&wait, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    char buffer[16];
+    const ssize_t got = read(fd, buffer, std::min(sizeof(buffer), limit - text.size()));
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) return false;
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (text.back() == '\n') return true;
+  }
+  return false;
+}
+
+bool WriteAll(int fd, const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t put = send(fd, text, left, MSG_NOSIGNAL);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    text += put;
+    left -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string QtInstanceLock::SocketBeside(const std::string& lock_path) {
+  constexpr std::string_view kLock = ".lock";
+  if (lock_path.ends_with(kLock))
+    return lock_path.substr(0, lock_path.size() - kLock.size()) + ".sock";
+  return lock_path + ".sock";
+}
+
+void QtInstanceLock::Listen() {
+  StopListening();
+  const std::string path = SocketBeside(path_);
+  sockaddr_un address{};
+  if (!AddressOf(path, address)) return;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return;
+  // Whatever stands there is a leftover of an instance that held this lock before: the
+  // folder is the user's own.
+  struct stat there {};
+  if (lstat(path.c_str(), &there) == 0 && !S_ISDIR(there.st_mode)) unlink(path.c_str());
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+      chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0 || listen(fd, 4) != 0) {
+    close(fd);
+    return;
+  }
+  struct stat made {};
+  if (lstat(path.c_str(), &made) == 0) {
+    socket_device_ = made.st_dev;
+    socket_inode_ = made.st_ino;
+  }
+  listen_fd_ = fd;
+  socket_path_ = path;
+  requests_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  QObject::connect(requests_.get(), &QSocketNotifier::activated, [this] { Answer(); });
+}
+
+void QtInstanceLock::StopListening() {
+  requests_.reset();
+  if (listen_fd_ < 0) return;
+  close(listen_fd_);
+  listen_fd_ = -1;
+  // Only the socket this instance made goes: another may stand there by now.
+  struct stat there {};
+  if (lstat(socket_path_.c_str(), &there) == 0 && there.st_dev == socket_device_ &&
+      there.st_ino == socket_inode_)
+    unlink(socket_path_.c_str());
+  socket_path_.clear();
+}
+
+void QtInstanceLock::Answer() {
+  const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (fd < 0) return;
+  std::string request;
+  const bool asked = PeerIsThisUser(fd) &&
+                     ReadLine(fd, request, sizeof(kShowRequest) - 1, kRequestWaitMs) &&
+                     request == kShowRequest;
+  if (asked) {
+    if (on_show_request) {
+      const std::function<void()> handler = on_show_request;
+      handler();
+    }
+    static_cast<void>(WriteAll(fd, kShownAnswer));
+  }
+  close(fd);
+}
+
+bool QtInstanceLock::AskRunningToShow() {
+  if (held_elsewhere_.empty()) return false;
+  const std::string path = SocketBeside(held_elsewhere_);
+  sockaddr_un address{};
+  if (!AddressOf(path, address)) return false;
+  // The socket is the user's own, in the user's own folder.
+  struct stat there {};
+  if (lstat(path.c_str(), &there) != 0 || !S_ISSOCK(there.st_mode) || there.st_uid != geteuid())
+    return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  std::string answer;
+  const bool shown =
+      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+      PeerIsThisUser(fd) && WriteAll(fd, kShowRequest) &&
+      ReadLine(fd, answer, sizeof(kShownAnswer) - 1, kAnswerWaitMs) && answer == kShownAnswer;
+  close(fd);
+  return shown;
+}
 
 QtInstanceLock::QtInstanceLock(std::string path)
     : default_path_(path.empty()), path_(path.empty() ? DefaultPath() : std::move(path)) {}
 
 QtInstanceLock::~QtInstanceLock() {
+  StopListening();
   watcher_.reset();
   if (fd_ >= 0) close(fd_);
 }
@@ -204,12 +352,15 @@ bool QtInstanceLock::Acquire() {
           if (place == path_ || !HeldByAnother(place)) continue;
           close(fd_);
           fd_ = -1;
+          held_elsewhere_ = place;
           return false;
         }
       }
       Watch();
+      Listen();
       return true;
     case Outcome::kHeldElsewhere:
+      held_elsewhere_ = path_;
       return false;
     case Outcome::kUnusable:
       break;
@@ -235,7 +386,14 @@ void QtInstanceLock::Watch() {
 void QtInstanceLock::KeepPlace() {
   if (fd_ < 0) return;
   struct stat now {};
-  if (lstat(path_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_) return;
+  if (lstat(path_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_) {
+    // The lock is in its place; the socket beside it may have been taken away alone.
+    struct stat socket {};
+    if (listen_fd_ >= 0 && (lstat(socket_path_.c_str(), &socket) != 0 ||
+                            socket.st_dev != socket_device_ || socket.st_ino != socket_inode_))
+      Listen();
+    return;
+  }
   // Where the lock goes now: the default place may have moved with its folder gone.
   std::string path = path_;
   if (default_path_) {
@@ -248,6 +406,8 @@ void QtInstanceLock::KeepPlace() {
   if (outcome == Outcome::kHeld) {
     said_lost_ = false;
     Watch();
+    // The socket goes where the lock is now; one left in its place stays.
+    if (SocketBeside(path_) != socket_path_) Listen();
     return;
   }
   if (said_lost_) return;

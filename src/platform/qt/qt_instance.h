@@ -11,6 +11,11 @@
 // its place, a file system without locks) is said on stderr and the program does not
 // start, rather than risk a second palette.
 //
+// Beside the lock, the instance that holds it listens on a socket (the lock's name with
+// .sock for .lock) for a later start's one request, to come forward: only a peer of the
+// same user is heard, one short line at most, answered at once. The later start asks and
+// waits a few seconds at most for the answer, then ends as before.
+//
 // While it runs, the instance keeps its lock's place: a lock file removed or replaced
 // under it (a cleaner emptying the temporary folder) is made again and locked at once, so
 // a later start still finds this instance.
@@ -24,6 +29,7 @@
 #include "platform/instance.h"
 
 class QFileSystemWatcher;
+class QSocketNotifier;
 
 namespace jorv::qt {
 
@@ -38,6 +44,8 @@ class QtInstanceLock : public platform::InstanceLock {
   // True once this instance holds the lock. False when another instance holds it, or
   // when the lock cannot be used: then refused() is true and why was said on stderr.
   bool Acquire() override;
+  // Asks the instance whose lock Acquire found held to come forward, over its socket.
+  bool AskRunningToShow() override;
   bool refused() const { return refused_; }
   // The lock file as it is held now (it moves when the folder it was in has gone).
   const std::string& path() const { return path_; }
@@ -51,6 +59,8 @@ class QtInstanceLock : public platform::InstanceLock {
   // owned by this user, with no permission for group or others. Empty when none is.
   static std::string LockFolder(const std::string& runtime_dir, const std::string& temp_dir,
                                 const std::string& cache_dir);
+  // The socket beside a lock file: its name with .sock in place of .lock.
+  static std::string SocketBeside(const std::string& lock_path);
 
  private:
   enum class Outcome { kHeld, kHeldElsewhere, kUnusable };
@@ -60,6 +70,19 @@ class QtInstanceLock : public platform::InstanceLock {
   // The lock's place no longer names the file held: made again and locked.
   void KeepPlace();
   void Watch();
+  // Listens beside the lock held now for later starts' requests.
+  void Listen();
+  void StopListening();
+  // One later start's connection: heard, answered, closed.
+  void Answer();
+
+  // The lock file another instance was found to hold, whose socket a request goes to.
+  std::string held_elsewhere_;
+  int listen_fd_ = -1;
+  std::string socket_path_;
+  dev_t socket_device_ = 0;
+  ino_t socket_inode_ = 0;
+  std::unique_ptr<QSocketNotifier> requests_;
 
   const bool default_path_;
   std::string path_;

@@ -3,6 +3,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -14,6 +15,10 @@
 namespace jorv::qt {
 
 namespace {
+
+// How often the tray is looked for while icons are shown: an XEmbed tray's selection owner
+// and the desktop's StatusNotifier watcher, one round trip each.
+constexpr int kTrayWatchMs = 500;
 
 // The tip as the tray shows it: 64 8-bit characters at most.
 QString ShownTip(const std::string& tip) {
@@ -79,10 +84,16 @@ class ScreenPixelIconEngine final : public QIconEngine {
 QtTray::QtTray(QtDesktop& desktop, QIcon icon)
     : desktop_(desktop),
       program_icon_(new ScreenPixelIconEngine(std::move(icon))),
-      self_(std::make_shared<QtTray*>(this)) {}
+      self_(std::make_shared<QtTray*>(this)),
+      watch_(new QTimer()) {
+  watch_->setInterval(kTrayWatchMs);
+  QObject::connect(watch_, &QTimer::timeout, [this] { WatchTray(); });
+}
 
 QtTray::~QtTray() {
   *self_ = nullptr;
+  watch_->stop();
+  watch_->deleteLater();
   for (auto& icon : icons_) {
     icon->icon->hide();
     icon->icon->deleteLater();
@@ -116,7 +127,24 @@ bool QtTray::AddIcon(const platform::TrayIconForm& data) {
       });
   icon->icon->show();
   icons_.push_back(std::move(icon));
+  tray_seen_ = true;
+  watch_->start();
   return true;
+}
+
+void QtTray::WatchTray() {
+  if (icons_.empty()) {
+    watch_->stop();
+    return;
+  }
+  const bool there = QSystemTrayIcon::isSystemTrayAvailable();
+  // Told once for each loss; a tray that comes again shows the icons again by itself.
+  if (tray_seen_ && !there) {
+    tray_seen_ = false;
+    Raise(on_gone);
+    return;
+  }
+  if (there) tray_seen_ = true;
 }
 
 bool QtTray::RemoveIcon(platform::WindowHandle owner, std::uint32_t id) {
@@ -128,6 +156,7 @@ bool QtTray::RemoveIcon(platform::WindowHandle owner, std::uint32_t id) {
   (*it)->icon->hide();
   (*it)->icon->deleteLater();
   icons_.erase(it);
+  if (icons_.empty()) watch_->stop();
   return true;
 }
 

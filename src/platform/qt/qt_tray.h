@@ -10,6 +10,7 @@
 #include "platform/tray.h"
 
 class QSystemTrayIcon;
+class QTimer;
 
 namespace jorv::qt {
 
@@ -36,11 +37,16 @@ class QtTray : public platform::Tray {
     QSystemTrayIcon* icon = nullptr;
   };
   bool Deliver(const platform::TrayIconForm& data, platform::TrayClick click);
+  // While icons are shown: whether the tray is still there.
+  void WatchTray();
 
   QtDesktop& desktop_;
   QIcon program_icon_;
   std::vector<std::unique_ptr<Icon>> icons_;
   std::shared_ptr<QtTray*> self_;
+  // The toolkit says nothing when the tray goes: it is looked for while icons are shown.
+  QTimer* watch_ = nullptr;
+  bool tray_seen_ = false;
 };
 
 }  // namespace jorv::qt

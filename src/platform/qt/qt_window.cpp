@@ -5,11 +5,13 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -33,6 +35,13 @@ namespace {
 
 // How long a window manager may take to say what frame it will draw.
 constexpr int kFrameAnswerMs = 500;
+// How often a window in the task bar is looked at: whether the user has brought it back.
+constexpr int kTaskBarWatchMs = 250;
+// How soon after it went to the task bar a window shown again is taken for one the window
+// manager showed by itself, not the user.
+constexpr int kTaskBarSettleMs = 1500;
+// How long the user's pick may take to give the window the keyboard.
+constexpr int kTaskBarPickMs = 600;
 
 Qt::WindowFlags FlagsOf(WindowKind kind) {
   switch (kind) {
@@ -106,6 +115,7 @@ void TopWidget::paintEvent(QPaintEvent* event) {
 bool ExposeWatcher::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Expose && owner_ && static_cast<QWindow*>(watched)->isExposed())
     owner_->Exposed();
+  if (event->type() == QEvent::WindowStateChange && owner_) owner_->StateChanged();
   return false;
 }
 
@@ -307,6 +317,9 @@ QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowForm& form)
   auto* watcher = new ExposeWatcher(top_->windowHandle(), this);
   top_->windowHandle()->installEventFilter(watcher);
   expose_watcher_ = watcher;
+  task_bar_watch_ = new QTimer(top_);
+  task_bar_watch_->setInterval(kTaskBarWatchMs);
+  QObject::connect(task_bar_watch_, &QTimer::timeout, top_, [this] { CheckTaskBar(); });
   desktop_.AddWindow(*this);
 
   // Frames first, so that the controls in them find their container.
@@ -370,6 +383,8 @@ QtWindow::~QtWindow() {
   menus_.clear();
   controls_.clear();
   desktop_.RemoveWindow(*this);
+  task_bar_watch_->stop();
+  task_bar_watch_->disconnect();
   top_->Detach();
   if (QObject* watcher = expose_watcher_) static_cast<ExposeWatcher*>(watcher)->Detach();
   top_->hide();
@@ -377,7 +392,8 @@ QtWindow::~QtWindow() {
 }
 
 FrameExtents QtWindow::Frame() const {
-  if (top_->isVisible()) {
+  // In the task bar the window is framed as an ordinary window, not as its own kind.
+  if (top_->isVisible() && !in_task_bar_) {
     // The window manager's own word (_NET_FRAME_EXTENTS), or else the toolkit's reading
     // of where the frame put the window.
     std::optional<FrameExtents> drawn;
@@ -521,7 +537,7 @@ void QtWindow::SetCaption(const std::string& caption) {
 }
 
 bool QtWindow::Visible() const {
-  return top_->isVisible();
+  return top_->isVisible() && !in_task_bar_;
 }
 
 void QtWindow::FitAll() {
@@ -532,6 +548,7 @@ void QtWindow::FitAll() {
 }
 
 void QtWindow::Show() {
+  LeaveTaskBar();
   FitAll();
   KeepPlaceThroughWithdraw();
   AskFrameBeforeMapping();
@@ -543,6 +560,7 @@ void QtWindow::Show() {
 }
 
 void QtWindow::ShowWithoutActivating() {
+  LeaveTaskBar();
   FitAll();
   // The attribute reaches the native window only when it is made; the window's property
   // is what the xcb backend reads at each map (a user time of 0: the window manager
@@ -587,6 +605,8 @@ void QtWindow::KeepPlaceInDrawnFrame() {
 }
 
 void QtWindow::Exposed() {
+  // Mapped as an ordinary window: not the program's own kind of window until it is back.
+  if (in_task_bar_) return;
   // A window manager that drew another frame than the one the place was worked out with,
   // or that says nothing before the map (kwin): the place set is kept all the same.
   KeepPlaceInDrawnFrame();
@@ -607,6 +627,10 @@ void QtWindow::Exposed() {
 }
 
 void QtWindow::Hide() {
+  if (in_task_bar_) {
+    LeaveTaskBar();
+    return;
+  }
   if (top_->isVisible()) {
     kept_ = top_->geometry();
     // Where the window is now, moved by the user or the program, is where it is to be
@@ -616,6 +640,105 @@ void QtWindow::Hide() {
     placed_ = kept_->marginsAdded(QMargins(frame.left, frame.top, frame.right, frame.bottom));
   }
   top_->hide();
+}
+
+// Listed in the task bar and the window switcher while it is off the screen: minimised
+// (iconic) as an ordinary window. A tool window is left out of both by every window
+// manager, and of the window switchers of xfwm4, kwin and GNOME.
+bool QtWindow::MinimizeToTaskBar() {
+  XCalls* x = desktop_.X();
+  if (in_task_bar_) return true;
+  if (!x || !x->WindowManagerRunning() || handle_ == 0) return false;
+  Hide();
+  // The window manager must have let go of it before it takes it on as another kind.
+  x->AwaitWithdrawn(handle_, kFrameAnswerMs);
+  own_flags_ = top_->windowHandle()->flags();
+  // The toolkit writes the type, the Motif hints and the owner (none: a normal window
+  // is transient for nothing) from the flags; the states the window manager left are
+  // cleared, so that nothing of the tool window's stays.
+  top_->windowHandle()->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                 Qt::WindowMinimizeButtonHint);
+  x->SetTransientFor(handle_, 0);
+  x->ClearStates(handle_);
+  in_task_bar_ = true;
+  top_->setWindowState((top_->windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+  top_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  top_->windowHandle()->setProperty("_q_showWithoutActivating", true);
+  top_->show();
+  QGuiApplication::sync();
+  seen_minimised_ = false;
+  back_since_.invalidate();
+  minimised_at_.start();
+  // Minimised before anything else happens on the desktop: a window manager that moves
+  // the keyboard to it meanwhile (the browser hidden next had it) shows it instead.
+  QElapsedTimer waited;
+  waited.start();
+  while (!seen_minimised_ && waited.elapsed() < kFrameAnswerMs) {
+    CheckTaskBar();
+    if (!seen_minimised_) QThread::msleep(5);
+  }
+  // A window manager that maps it as it is, not minimised, is asked once it has it.
+  if (!seen_minimised_ && x->Viewable(handle_)) x->Iconify(handle_);
+  // The user brings it back through the window manager, which may tell the toolkit
+  // nothing it goes by: it is looked at while it is in the task bar.
+  task_bar_watch_->start();
+  return true;
+}
+
+void QtWindow::StateChanged() {
+  if (!in_task_bar_) return;
+  // Later: the toolkit is in the middle of telling of the change.
+  QTimer::singleShot(0, top_, [this] { CheckTaskBar(); });
+}
+
+void QtWindow::CheckTaskBar() {
+  XCalls* x = desktop_.X();
+  if (!in_task_bar_ || !x) return;
+  // What the window manager says, not the toolkit: mutter keeps a minimised window's
+  // WM_STATE Normal (and the window mapped, for its previews), and the toolkit, which goes
+  // by WM_STATE alone, then takes it for shown. Minimised is Iconic or hidden.
+  const bool minimised = x->AwaitIconic(handle_, 0) || x->HasState(handle_, "_NET_WM_STATE_HIDDEN");
+  if (minimised) {
+    seen_minimised_ = true;
+    back_since_.invalidate();
+    return;
+  }
+  // Not yet taken on as minimised, or back: only once it has been minimised is it back.
+  if (!seen_minimised_ || !x->Viewable(handle_)) return;
+  // Shown again a moment after it went, by the window manager alone (kwin, at times, as
+  // the browser hidden with it goes), without the keyboard that the user's pick gives it
+  // soon after: minimised again.
+  if (minimised_at_.elapsed() < kTaskBarSettleMs && x->ActiveWindow() != handle_) {
+    if (!back_since_.isValid()) back_since_.start();
+    if (back_since_.elapsed() >= kTaskBarPickMs) {
+      back_since_.invalidate();
+      x->Iconify(handle_);
+    }
+    return;
+  }
+  back_since_.invalidate();
+  LeaveTaskBar();
+  if (on_restored_by_user)
+    Raise(on_restored_by_user);
+  else
+    Show();
+}
+
+void QtWindow::LeaveTaskBar() {
+  if (!in_task_bar_) return;
+  in_task_bar_ = false;
+  task_bar_watch_->stop();
+  // Where it was before it went to the task bar stays where it comes back: kept_ is from
+  // that hide, and the window manager may have put the ordinary window elsewhere.
+  top_->hide();
+  top_->setWindowState(top_->windowState() & ~Qt::WindowMinimized);
+  if (XCalls* x = desktop_.X()) {
+    x->AwaitWithdrawn(handle_, kFrameAnswerMs);
+    x->ClearStates(handle_);
+  }
+  top_->windowHandle()->setFlags(own_flags_);
+  desktop_.DropMinimiseAndMaximise(handle_);
+  desktop_.SeparateWindowGroup(handle_);
 }
 
 void QtWindow::PaintNow() {

@@ -7,6 +7,7 @@
 // (QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete)).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -137,6 +138,8 @@ class QtWindow : public platform::Window {
   bool Visible() const override;
   void Show() override;
   void Hide() override;
+  bool MinimizeToTaskBar() override;
+  bool MinimizedToTaskBar() const override { return in_task_bar_; }
   void PaintNow() override;
 
   platform::Control& GetControl(const std::string& name) override;
@@ -197,6 +200,11 @@ class QtWindow : public platform::Window {
   bool EscapePressed();
   void Resized();
   void Exposed();
+  // The native window's state changed (minimised or not, by the window manager).
+  void StateChanged();
+  // While in the task bar: whether the window manager has it minimised, and when it no
+  // longer has, the window back as its own kind.
+  void CheckTaskBar();
   void BackgroundClicked();
 
  private:
@@ -221,6 +229,9 @@ class QtWindow : public platform::Window {
   // Before a hidden window is mapped again: once the window manager has let go of it,
   // its client area is put back where it was kept, should the withdraw have moved it.
   void KeepPlaceThroughWithdraw();
+  // Out of the task bar again: withdrawn, its own kind of window once more, not
+  // minimised; the place it had before it went there is kept for its next show.
+  void LeaveTaskBar();
 
   QtDesktop& desktop_;
   platform::WindowForm form_;
@@ -242,6 +253,14 @@ class QtWindow : public platform::Window {
   // Where the client area is to come back when shown again, from its hide to its next
   // show (a window never shown yet is where the toolkit puts it at its first map).
   std::optional<QRect> kept_;
+  // Minimised to the task bar as an ordinary window; the toolkit's flags of its own kind,
+  // put back when it leaves.
+  bool in_task_bar_ = false;
+  bool seen_minimised_ = false;
+  QElapsedTimer minimised_at_;
+  QElapsedTimer back_since_;  // shown again without the keyboard, since
+  Qt::WindowFlags own_flags_;
+  QTimer* task_bar_watch_ = nullptr;
   std::vector<std::unique_ptr<QtControlBase>> controls_;
   std::map<std::string, QtControlBase*> by_name_;
   std::map<std::string, QButtonGroup*> groups_;

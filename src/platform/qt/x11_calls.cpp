@@ -231,6 +231,32 @@ std::optional<std::array<int, 4>> XCalls::RequestFrameExtents(std::uint32_t wind
   }
 }
 
+void XCalls::Iconify(std::uint32_t window) {
+  SendRootMessage(D(display_), window, "WM_CHANGE_STATE", IconicState, 0, 0, 0);
+  Sync();
+}
+
+bool XCalls::AwaitIconic(std::uint32_t window, int wait_ms) {
+  Display* d = D(display_);
+  const Atom wm_state = Intern(d, "WM_STATE");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(d, window, wm_state, 0, 1, False, wm_state, &type, &format, &items,
+                           &after, &data) == Success &&
+        data && format == 32 && items == 1)
+      iconic = *reinterpret_cast<const long*>(data) == IconicState;
+    if (data) XFree(data);
+    if (iconic) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 bool XCalls::AwaitWithdrawn(std::uint32_t window, int wait_ms) {
   Display* d = D(display_);
   auto withdrawn = [&] {
@@ -383,6 +409,12 @@ void XCalls::SetTransientFor(std::uint32_t window, std::uint32_t owner) {
     XDeleteProperty(d, window, XA_WM_TRANSIENT_FOR);
   else
     XSetTransientForHint(d, window, owner);
+  Sync();
+}
+
+void XCalls::ClearStates(std::uint32_t window) {
+  Display* d = D(display_);
+  XDeleteProperty(d, window, Intern(d, "_NET_WM_STATE"));
   Sync();
 }
 

@@ -33,6 +33,9 @@ class XCalls {
   // _NET_WM_STATE: adds or removes one or two states ("_NET_WM_STATE_ABOVE").
   void SetState(std::uint32_t window, bool add, const char* state, const char* second = nullptr);
   bool HasState(std::uint32_t window, const char* state);
+  // Removes _NET_WM_STATE from a window that is not mapped: it is mapped next with the
+  // states its program asks for alone.
+  void ClearStates(std::uint32_t window);
   // _NET_WM_FULLSCREEN_MONITORS: in full-screen mode the window covers the one monitor of
   // that Xinerama index.
   void SetFullScreenMonitor(std::uint32_t window, int monitor);
@@ -81,6 +84,11 @@ class XCalls {
   // unmapped: the window is a child of the root again and its WM_STATE is gone or
   // Withdrawn. True once it has (at once where no window manager had taken it on).
   bool AwaitWithdrawn(std::uint32_t window, int wait_ms);
+  // Asks the window manager to minimise a mapped window (WM_CHANGE_STATE, Iconic).
+  void Iconify(std::uint32_t window);
+  // Waits, at most wait_ms, until the window manager has taken a window on as minimised
+  // (its WM_STATE is Iconic). True once it has.
+  bool AwaitIconic(std::uint32_t window, int wait_ms);
   // Where the window's top-left corner is on the screen.
   std::array<int, 2> Origin(std::uint32_t window);
   // Moves an unmapped window's top-left corner to a point of the screen.

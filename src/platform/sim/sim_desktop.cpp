@@ -358,6 +358,7 @@ void SimDesktop::ShowAndActivate(WindowHandle window) {
   if (!record) return;
   record->visible = true;
   record->minimized = false;
+  record->in_task_bar = false;
   ToFrontOfBand(window);
   active_ = window;
 }
@@ -366,6 +367,7 @@ void SimDesktop::HideWindow(WindowHandle window) {
   TopLevel* record = FindMutable(window);
   if (!record) return;
   record->visible = false;
+  record->in_task_bar = false;
   if (active_ == window) PassActivation();
 }
 
@@ -374,6 +376,34 @@ void SimDesktop::HideAny(TopLevel& record) {
     record.program_window->Hide();  // takes the focus from its controls as well
   else
     HideWindow(record.handle);
+}
+
+platform::Desktop::GlobalKey SimDesktop::GrabGlobalKey(const std::string& keys,
+                                                       std::function<void()> on_press) {
+  if (!on_press) {
+    global_keys_.erase(keys);
+    return GlobalKey::kGrabbed;
+  }
+  if (global_keys_unavailable_) return GlobalKey::kUnavailable;
+  if (std::find(keys_taken_.begin(), keys_taken_.end(), keys) != keys_taken_.end())
+    return GlobalKey::kTakenByAnother;
+  global_keys_[keys] = std::move(on_press);
+  return GlobalKey::kGrabbed;
+}
+
+bool SimDesktop::PressGlobalKey(const std::string& keys) {
+  auto it = global_keys_.find(keys);
+  if (it == global_keys_.end()) return false;
+  Raise(it->second);
+  return true;
+}
+
+bool SimDesktop::RestoreFromTaskBar(WindowHandle window) {
+  TopLevel* record = FindMutable(window);
+  if (!record || !record->in_task_bar || !record->program_window) return false;
+  ShowAndActivate(window);
+  Raise(record->program_window->on_restored_by_user);
+  return true;
 }
 
 WindowHandle SimDesktop::GetActiveWindow() const {
@@ -439,6 +469,7 @@ bool SimDesktop::ShowKeptAbove(WindowHandle window, bool above) {
     PlaceInZOrder(window, true);
     record->visible = true;
     record->minimized = false;
+    record->in_task_bar = false;
     call.result = true;
   }
   Log(call);
@@ -461,6 +492,7 @@ bool SimDesktop::ShowWithoutActivating(WindowHandle window) {
   if (record) {
     record->visible = true;
     record->minimized = false;
+    record->in_task_bar = false;
     call.result = true;
   }
   Log(call);

@@ -45,6 +45,8 @@ struct TopLevel {
   bool topmost = false;
   bool maximized = false;
   bool minimized = false;
+  // Off the screen and listed in the task bar (MinimizeToTaskBar), until it is back.
+  bool in_task_bar = false;
   // Full-screen mode, as a window asks the window manager for it: the whole screen, no
   // frame. Maximising such a window changes nothing; leaving the mode gives back
   // windowed_place, the place it had (maximised or not) when it entered.
@@ -90,6 +92,7 @@ class SimDesktop : public platform::Desktop {
   bool ShowMaximized(platform::WindowHandle window) override;
   bool BringToFront(platform::WindowHandle window) override;
   platform::Status SendKeys(const std::string& keys) override;
+  GlobalKey GrabGlobalKey(const std::string& keys, std::function<void()> on_press) override;
   platform::WindowHandle GetActiveWindow() const override;
   platform::Point GetCursorPos() const override { return cursor_; }
   platform::WindowHandle WindowFromPoint(platform::Point point) const override;
@@ -175,6 +178,22 @@ class SimDesktop : public platform::Desktop {
   // SendKeys fails from now on (or works again).
   void SetSendKeysFails(bool fails) { send_keys_fails_ = fails; }
 
+  // --- test hooks: the task bar and global keys ---
+  // The desktop has a task bar to list windows in (the default), or none.
+  void SetTaskBar(bool present) { task_bar_ = present; }
+  bool HasTaskBar() const { return task_bar_; }
+  // The user brings a window minimised to the task bar back from there: it is shown and
+  // active, out of the task bar, and its on_restored_by_user runs. False when the window
+  // is not in the task bar.
+  bool RestoreFromTaskBar(platform::WindowHandle window);
+  // Another program holds the key from now on (the same text as GrabGlobalKey's).
+  void TakeGlobalKey(const std::string& keys) { keys_taken_.push_back(keys); }
+  // No program can hold keys on this desktop from now on.
+  void SetGlobalKeysUnavailable(bool unavailable) { global_keys_unavailable_ = unavailable; }
+  // The user presses a key grabbed with GrabGlobalKey: its handler runs at once. False
+  // when the program holds no such key.
+  bool PressGlobalKey(const std::string& keys);
+
   // --- toolbar arrangements, saved under three strings ---
   using ArrangementKey = std::tuple<std::string, std::string, std::string>;
   using Arrangement = std::vector<std::pair<std::string, bool>>;  // button key, visible
@@ -247,6 +266,10 @@ class SimDesktop : public platform::Desktop {
   std::vector<WindowCall> window_calls_;
   bool send_keys_fails_ = false;
   std::map<ArrangementKey, Arrangement> toolbar_store_;
+  bool task_bar_ = true;
+  std::map<std::string, std::function<void()>> global_keys_;
+  std::vector<std::string> keys_taken_;
+  bool global_keys_unavailable_ = false;
 };
 
 }  // namespace jorv::sim

@@ -2,6 +2,7 @@
 // processes of the same user would.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,8 +12,12 @@
 namespace jorv::sim {
 
 // The per-user locks held on a simulated machine.
+class SimInstanceLock;
+
 struct SimInstanceRegistry {
   std::set<std::string> held;
+  // Who holds each user's lock: a later start's request reaches it.
+  std::map<std::string, SimInstanceLock*> holders;
 };
 
 class SimInstanceLock : public platform::InstanceLock {
@@ -24,7 +29,10 @@ class SimInstanceLock : public platform::InstanceLock {
   SimInstanceLock& operator=(const SimInstanceLock&) = delete;
 
   bool Acquire() override;
+  // The holder's on_show_request runs at once; true when there was a holder to run it.
+  bool AskRunningToShow() override;
   bool Held() const { return held_; }
+  int ShowRequestsSent() const { return show_requests_sent_; }
   int AcquireCount() const { return acquire_count_; }
   const std::shared_ptr<SimInstanceRegistry>& Registry() const { return registry_; }
 
@@ -33,6 +41,7 @@ class SimInstanceLock : public platform::InstanceLock {
   std::string user_;
   bool held_ = false;
   int acquire_count_ = 0;
+  int show_requests_sent_ = 0;
 };
 
 }  // namespace jorv::sim

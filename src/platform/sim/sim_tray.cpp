@@ -44,6 +44,11 @@ const platform::TrayIconForm* SimTray::FindIcon(platform::WindowHandle owner,
   return it == icons_.end() ? nullptr : &*it;
 }
 
+void SimTray::EndTray() {
+  refuse_ = true;
+  if (!icons_.empty()) Raise(on_gone);
+}
+
 std::string SimTray::ShownTip(const platform::TrayIconForm& icon) {
   return icon.tip.substr(0, platform::kTrayTipChars);
 }

@@ -35,6 +35,9 @@ class SimTray : public platform::Tray {
   const platform::TrayIconForm* FindIcon(platform::WindowHandle owner, std::uint32_t id) const;
   // The tray refuses every icon from now on (or accepts again).
   void SetRefuse(bool refuse) { refuse_ = refuse; }
+  // The tray's program ends: it refuses icons from now on and, when icons were shown,
+  // on_gone runs at once.
+  void EndTray();
   // The tip as the tray shows it: its first 64 characters.
   static std::string ShownTip(const platform::TrayIconForm& icon);
   // The user clicks the icon (the first one when id is 0): its on_click runs at once.

@@ -198,6 +198,17 @@ void SimWindow::Hide() {
   desktop_.HideWindow(handle_);
 }
 
+bool SimWindow::MinimizeToTaskBar() {
+  if (!desktop_.HasTaskBar()) return false;
+  Hide();
+  record_->in_task_bar = true;
+  return true;
+}
+
+bool SimWindow::MinimizedToTaskBar() const {
+  return record_->in_task_bar;
+}
+
 bool SimWindow::IsActive() const {
   return desktop_.ActiveWindow() == handle_;
 }

@@ -122,6 +122,8 @@ class SimWindow : public platform::Window {
   bool Visible() const override;
   void Show() override;
   void Hide() override;
+  bool MinimizeToTaskBar() override;
+  bool MinimizedToTaskBar() const override;
   void PaintNow() override { ++paint_count_; }
   platform::Control& GetControl(const std::string& name) override;
   platform::PushButton& GetButton(const std::string& name) override;
