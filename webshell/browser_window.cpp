@@ -108,8 +108,8 @@ void BrowserWindow::buildMenus() {
                   [this] { open(QUrl(QStringLiteral("qrc:/pages/guide.html"))); });
   help->addAction(tr("&About webshell"), this, [this] {
     QMessageBox about(QMessageBox::Information, tr("About webshell"),
-                      tr("webshell, the browser JORV steers. Favourites and the home page "
-                         "are kept per user."),
+                      tr("webshell, the browser JORV steers. Favourites, the home page, "
+                         "logins and the cache are kept per user."),
                       QMessageBox::Ok, this);
     KeepAboveThePalette(about);
     about.exec();

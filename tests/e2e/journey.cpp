@@ -49,9 +49,12 @@ void Journey::SetUp() {
   setenv("QT_QUICK_BACKEND", "software", 1);
   setenv("JORV_WEBSHELL_TEST_HOOKS", "1", 1);
   setenv("ASAN_OPTIONS", "detect_leaks=0:new_delete_type_mismatch=0", 1);
-  // The browser's favourites and home page, apart for each journey.
+  // The browser's favourites, home page, profile and cache, apart for each journey, and
+  // whatever the engine keeps in its home.
+  setenv("HOME", home_.path().toLocal8Bit().constData(), 1);
   setenv("XDG_DATA_HOME", home_.filePath("data").toLocal8Bit().constData(), 1);
   setenv("XDG_CONFIG_HOME", home_.filePath("config").toLocal8Bit().constData(), 1);
+  setenv("XDG_CACHE_HOME", home_.filePath("cache").toLocal8Bit().constData(), 1);
 }
 
 void Journey::TearDown() {

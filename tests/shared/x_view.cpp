@@ -275,6 +275,22 @@ std::string XView::Name(std::uint32_t window) const {
   return name;
 }
 
+std::string XView::Title(std::uint32_t window) const {
+  Display* d = D(display_);
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(d, window, Intern(d, "_NET_WM_NAME"), 0, 4096, False,
+                         Intern(d, "UTF8_STRING"), &actual, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 8)
+    title.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return title.empty() ? Name(window) : title;
+}
+
 std::optional<OnScreen> XView::Settled(std::uint32_t window) const {
   using namespace std::chrono_literals;
   const auto sample = [&]() -> std::optional<OnScreen> {

@@ -13,17 +13,20 @@ using platform::Value;
 
 using namespace std::chrono_literals;
 
-channel::ChannelOptions WebshellOptions(Screen screen) {
+channel::ChannelOptions WebshellOptions(Screen screen, const PrivateHome& home) {
   channel::ChannelOptions options;
   options.program = JORV_WEBSHELL_PROGRAM;
-  options.environment = {
-      screen == Screen::kOffscreen ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb",
-      "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu",
-      "JORV_WEBSHELL_TEST_HOOKS=1",
-      // In the sanitizer build webshell is sanitized too, but the browser engine it links
-      // is not ours: its leaks, and a sized delete of the wrong size inside it, are let be.
-      "ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0",
-  };
+  options.environment = home.Environment();
+  options.environment.insert(
+      options.environment.end(),
+      {
+          screen == Screen::kOffscreen ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb",
+          "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu",
+          "JORV_WEBSHELL_TEST_HOOKS=1",
+          // In the sanitizer build webshell is sanitized too, but the browser engine it links
+          // is not ours: its leaks, and a sized delete of the wrong size inside it, are let be.
+          "ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0",
+      });
   // On X the page is drawn through GL, as webshell does on a machine with a graphics
   // card (without one it draws in software, as the journeys see it): that path replaces
   // the browser's native window once, which the window's state must survive. The
@@ -35,7 +38,8 @@ channel::ChannelOptions WebshellOptions(Screen screen) {
   return options;
 }
 
-std::unique_ptr<WebshellHarness> WebshellHarness::Start(Screen screen) {
+std::unique_ptr<WebshellHarness> WebshellHarness::Start(
+    Screen screen, std::shared_ptr<PrivateHome> home, const std::vector<std::string>& environment) {
   std::unique_ptr<XView> desktop;
   std::unique_ptr<qt::XCalls> calls;
   if (screen == Screen::kX11) {
@@ -44,14 +48,21 @@ std::unique_ptr<WebshellHarness> WebshellHarness::Start(Screen screen) {
     calls = qt::XCalls::Open();
     if (!calls) return nullptr;
   }
-  channel::ChannelAutomation automation(WebshellOptions(screen));
+  if (!home) home = std::make_shared<PrivateHome>();
+  if (!home->ok()) {
+    ADD_FAILURE() << "no temporary home for the browser";
+    return nullptr;
+  }
+  channel::ChannelOptions options = WebshellOptions(screen, *home);
+  options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+  channel::ChannelAutomation automation(options);
   auto object = automation.StartBrowser();
   if (!object) {
     ADD_FAILURE() << object.error().message;
     return nullptr;
   }
-  return std::unique_ptr<WebshellHarness>(
-      new WebshellHarness(std::move(object).value(), std::move(desktop), std::move(calls)));
+  return std::unique_ptr<WebshellHarness>(new WebshellHarness(
+      std::move(home), std::move(object).value(), std::move(desktop), std::move(calls)));
 }
 
 WebshellHarness::~WebshellHarness() {
