@@ -49,6 +49,7 @@ namespace {
 using testing::CaptionInk;
 using testing::CaptionInkOnScreen;
 using testing::CaptionsCutOnScreen;
+using testing::FrameBordersMissing;
 using testing::GlyphsOnButtonEdges;
 using testing::RunEventsUntil;
 using testing::TextsCut;
@@ -137,6 +138,9 @@ class LookTest : public ::testing::Test {
     const QStringList edges = GlyphsOnButtonEdges(top);
     EXPECT_TRUE(edges.isEmpty()) << name.toStdString() << " at " << dpi_
                                  << " dpi:" << Joined(edges);
+    const QStringList borders = FrameBordersMissing(top);
+    EXPECT_TRUE(borders.isEmpty())
+        << name.toStdString() << " at " << dpi_ << " dpi:" << Joined(borders);
   }
 
   // Photographs the window and checks its texts and, unless told not to, its title.
@@ -284,6 +288,9 @@ TEST_F(LookTest, PaletteStartedAtLargerButtonSizes) {
     const QStringList edges = GlyphsOnButtonEdges(top);
     EXPECT_TRUE(edges.isEmpty()) << name.toStdString() << " at " << dpi_
                                  << " dpi:" << Joined(edges);
+    const QStringList borders = FrameBordersMissing(top);
+    EXPECT_TRUE(borders.isEmpty())
+        << name.toStdString() << " at " << dpi_ << " dpi:" << Joined(borders);
   }
 }
 

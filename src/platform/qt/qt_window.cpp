@@ -357,9 +357,12 @@ QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowForm& form)
     by_name_[control->name] = made.get();
     controls_.push_back(std::move(made));
   }
-  // Controls stack in the order they are listed, later ones on top.
+  // Controls stack in the order they are listed, later ones on top; a frame's border
+  // above all it holds.
   for (const auto& control : form.controls)
     by_name_[control.name]->Widget()->raise();
+  for (const auto& control : controls_)
+    if (auto* frame = dynamic_cast<QtFrame*>(control.get())) frame->KeepBorderOnTop();
   for (const auto& menu : form.menus)
     menus_.push_back(std::make_unique<QtMenu>(menu));
 }
