@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +17,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -265,16 +268,24 @@ bool BrowserWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void BrowserWindow::addFavorite() {
   if (view_->url().isEmpty()) return;  // nothing to remember yet
-  QInputDialog dialog(this);
+  // A dialog of its own: the toolkit's input dialog sizes itself to its layout alone,
+  // narrower than its title.
+  QDialog dialog(this);
   dialog.setWindowTitle(tr("Add to Favorites"));
-  dialog.setLabelText(tr("Name:"));
-  dialog.setTextValue(view_->title().isEmpty() ? location_ : view_->title());
+  auto* name = new QLineEdit(view_->title().isEmpty() ? location_ : view_->title(), &dialog);
+  name->selectAll();
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(tr("Name:"), &dialog));
+  layout->addWidget(name);
+  layout->addWidget(buttons);
   // Wide enough for the window manager to draw the title whole.
   dialog.setMinimumWidth(jorv::qt::TitleWidth(dialog.windowTitle()));
   KeepAboveThePalette(dialog);
   if (dialog.exec() != QDialog::Accepted) return;
-  const QString title = dialog.textValue();
-  data_.AddFavorite({title, view_->url()});
+  data_.AddFavorite({name->text(), view_->url()});
   rebuildFavorites();
 }
 

@@ -516,8 +516,14 @@ QStringList CaptionsCutOnScreen(QWidget* window) {
 }
 
 QStringList TitleCut(QWidget* window) {
-  const QString title = window->windowTitle();
-  if (title.isEmpty() || (window->windowFlags() & Qt::FramelessWindowHint)) return {};
+  if (window->windowFlags() & Qt::FramelessWindowHint) return {};
+  // The toolkit learns the frame a moment after the window manager draws it.
+  return TitleCut(window->windowTitle(),
+                  std::max(window->frameGeometry().width(), window->width()));
+}
+
+QStringList TitleCut(const QString& title, int width) {
+  if (title.isEmpty()) return {};
   // The window manager's theme draws the title in "sans" 8 point bold at 96 dots an inch,
   // in what is left of the title bar beside the window's icon and its buttons: measured
   // under openbox, 115 pixels or a little less.
@@ -525,8 +531,6 @@ QStringList TitleCut(QWidget* window) {
   font.setPixelSize(11);
   font.setBold(true);
   const qreal needed = QFontMetricsF(font).horizontalAdvance(title) + 115;
-  // The toolkit learns the frame a moment after the window manager draws it.
-  const qreal width = std::max(window->frameGeometry().width(), window->width());
   if (width >= needed) return {};
   return {QStringLiteral("title \"%1\": the window is %2 px wide, the title needs %3 px")
               .arg(title)

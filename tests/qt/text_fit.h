@@ -48,5 +48,8 @@ QStringList GlyphsOnButtonEdges(QWidget* window);
 // narrower than the title in the manager's title font with its buttons beside it. Empty
 // when it fits, or for a window without a title bar.
 QStringList TitleCut(QWidget* window);
+// The same for a title in a window of that width in pixels (another program's, at 96 dots
+// an inch).
+QStringList TitleCut(const QString& title, int width);
 
 }  // namespace jorv::testing
