@@ -21,6 +21,7 @@
 
 #include "automation_server.h"
 #include "browser_window.h"
+#include "platform/qt/program_icon.h"
 #include "platform/qt/start_trace.h"
 #include "platform/qt/x11_platform.h"
 #include "profile_store.h"
@@ -137,6 +138,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   StartTrace::Mark("webshell.qapplication");
   LoadTranslations(app);
+  // JORV's own icon: the window is the browser JORV steers.
+  QApplication::setWindowIcon(jorv::qt::ProgramIcon());
   // The engine's start-up report is for its own developers.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 

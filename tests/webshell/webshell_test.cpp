@@ -332,6 +332,10 @@ TEST_F(WebshellWindowTest, HwndIsTheTopLevelWindowTheUserSees) {
   EXPECT_TRUE(browser_->RunUntil([&] {
     return browser_->desktop()->Name(Hwnd()).find("webshell") != std::string::npos;
   })) << browser_->desktop()->Name(Hwnd());
+  // It has an icon of its own for the task bar and the window list, in the usual sizes.
+  const std::vector<int> icons = browser_->desktop()->IconSizes(Hwnd());
+  for (int size : {16, 32, 48})
+    EXPECT_NE(std::find(icons.begin(), icons.end(), size), icons.end()) << size << " pixels";
   ASSERT_TRUE(b().Set("Visible", false).ok());
   EXPECT_TRUE(browser_->RunUntil([&] { return !browser_->desktop()->ViewablePlace(Hwnd()); }));
 }
