@@ -543,6 +543,13 @@ void QtWindow::Show() {
   top_->show();
   top_->raise();
   top_->activateWindow();
+  // Hidden, the window gave the activation up among the widgets while the toolkit's
+  // window layer may still count it focused: shown again, the window manager's focus is
+  // then no change it passes on, and no control of the window would have the focus (nor
+  // its ring, nor the keys). The widgets are told here.
+  if (QGuiApplication::focusWindow() == top_->windowHandle() &&
+      QApplication::activeWindow() != top_)
+    QApplication::setActiveWindow(top_);
 }
 
 void QtWindow::ShowWithoutActivating() {
