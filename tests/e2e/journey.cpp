@@ -49,6 +49,9 @@ void Journey::SetUp() {
   setenv("QT_QUICK_BACKEND", "software", 1);
   setenv("JORV_WEBSHELL_TEST_HOOKS", "1", 1);
   setenv("ASAN_OPTIONS", "detect_leaks=0:new_delete_type_mismatch=0", 1);
+  // The browser's texts in English, whatever the developer's locale.
+  setenv("LC_ALL", "C.UTF-8", 1);
+  unsetenv("LANGUAGE");
   // The browser's favourites, home page, profile and cache, apart for each journey, and
   // whatever the engine keeps in its home.
   setenv("HOME", home_.path().toLocal8Bit().constData(), 1);

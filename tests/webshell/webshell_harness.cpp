@@ -54,7 +54,12 @@ std::unique_ptr<WebshellHarness> WebshellHarness::Start(
     return nullptr;
   }
   channel::ChannelOptions options = WebshellOptions(screen, *home);
-  options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+  // An entry given replaces the options' own of that name.
+  for (const std::string& entry : environment) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(options.environment, [&](const std::string& e) { return e.starts_with(name); });
+    options.environment.push_back(entry);
+  }
   channel::ChannelAutomation automation(options);
   auto object = automation.StartBrowser();
   if (!object) {

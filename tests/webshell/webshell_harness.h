@@ -20,9 +20,10 @@ channel::ChannelOptions WebshellOptions(Screen screen, const PrivateHome& home);
 
 class WebshellHarness final : public BrowserHarness {
  public:
-  // Starts a webshell in the home given (a new one of its own when none is), with the
-  // environment entries given besides; nothing if it does not start (a test failure) or
-  // if kX11 is asked for where there is no X display with a window manager (not a
+  // Starts a webshell in the home given (a new one of its own when none is), in the C
+  // locale unless the environment entries given (each in place of the options' own of
+  // that name, a later one in place of an earlier) say otherwise; nothing if it does not start (a
+  // test failure) or if kX11 is asked for where there is no X display with a window manager (not a
   // failure).
   static std::unique_ptr<WebshellHarness> Start(Screen screen,
                                                 std::shared_ptr<PrivateHome> home = nullptr,

@@ -293,11 +293,8 @@ TEST(WebshellLanguageTest, PagesMenusAndDialogsComeInTheUsersLanguage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     // Only what the case sets speaks for the user: the rest of the locale is cleared.
-    std::vector<std::string> environment = c.environment;
-    for (const char* cleared : {"LC_ALL=", "LC_MESSAGES=", "LANGUAGE="})
-      if (std::none_of(environment.begin(), environment.end(),
-                       [&](const std::string& e) { return e.starts_with(cleared); }))
-        environment.emplace_back(cleared);
+    std::vector<std::string> environment = {"LC_ALL=", "LC_MESSAGES=", "LANGUAGE="};
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
     auto browser = WebshellHarness::Start(Screen::kOffscreen, nullptr, environment);
     ASSERT_NE(browser, nullptr);
     const int before = server.Hits("one.html");
