@@ -21,6 +21,9 @@ channel::ChannelOptions WebshellOptions(Screen screen, const PrivateHome& home) 
       options.environment.end(),
       {
           screen == Screen::kOffscreen ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb",
+          // Its texts in English, whatever the developer's locale.
+          "LC_ALL=C.UTF-8",
+          "LANGUAGE=",
           "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu",
           "JORV_WEBSHELL_TEST_HOOKS=1",
           // In the sanitizer build webshell is sanitized too, but the browser engine it links
