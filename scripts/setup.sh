@@ -7,6 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format clang-tidy
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin
+  # webshell's own translations are compiled with Qt 6's lrelease; the toolkit's own
+  # (its standard dialogs, the engine's texts) come with its translations package.
+  qt6-l10n-tools qt6-translations-l10n
   libgl1-mesa-dri libx11-dev libxtst-dev
   xvfb openbox trayer xdotool x11-utils fonts-dejavu-core
   # Two monitors: mutter's headless Wayland session with XWayland, and xrandr to pick

@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +17,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -108,8 +111,8 @@ void BrowserWindow::buildMenus() {
                   [this] { open(QUrl(QStringLiteral("qrc:/pages/guide.html"))); });
   help->addAction(tr("&About webshell"), this, [this] {
     QMessageBox about(QMessageBox::Information, tr("About webshell"),
-                      tr("webshell, the browser JORV steers. Favourites and the home page "
-                         "are kept per user."),
+                      tr("webshell, the browser JORV steers. Favourites, the home page, "
+                         "logins and the cache are kept per user."),
                       QMessageBox::Ok, this);
     KeepAboveThePalette(about);
     about.exec();
@@ -263,6 +266,11 @@ void BrowserWindow::showFavorites() {
 }
 
 bool BrowserWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The native window hears each state the window manager reports before the widget
+  // does, also one that the widget already holds from the last set.
+  if (watched == windowHandle() && event->type() == QEvent::WindowStateChange &&
+      event->spontaneous())
+    noteHeldMode(windowHandle()->windowStates().testFlag(Qt::WindowFullScreen));
   if (watched == menuBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
     favorites_key_->setEnabled(event->type() == QEvent::Hide);
   return QMainWindow::eventFilter(watched, event);
@@ -270,16 +278,24 @@ bool BrowserWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void BrowserWindow::addFavorite() {
   if (view_->url().isEmpty()) return;  // nothing to remember yet
-  QInputDialog dialog(this);
+  // A dialog of its own: the toolkit's input dialog sizes itself to its layout alone,
+  // narrower than its title.
+  QDialog dialog(this);
   dialog.setWindowTitle(tr("Add to Favorites"));
-  dialog.setLabelText(tr("Name:"));
-  dialog.setTextValue(view_->title().isEmpty() ? location_ : view_->title());
+  auto* name = new QLineEdit(view_->title().isEmpty() ? location_ : view_->title(), &dialog);
+  name->selectAll();
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(tr("Name:"), &dialog));
+  layout->addWidget(name);
+  layout->addWidget(buttons);
   // Wide enough for the window manager to draw the title whole.
   dialog.setMinimumWidth(jorv::qt::TitleWidth(dialog.windowTitle()));
   KeepAboveThePalette(dialog);
   if (dialog.exec() != QDialog::Accepted) return;
-  const QString title = dialog.textValue();
-  data_.AddFavorite({title, view_->url()});
+  data_.AddFavorite({name->text(), view_->url()});
   rebuildFavorites();
 }
 
@@ -296,6 +312,7 @@ void BrowserWindow::setFullScreen(bool on) {
   const bool leaving = !on && full_screen_;
   full_screen_ = on;
   if (entering || leaving) maximise_normal_ = leaving;
+  if (entering || leaving) awaiting_answer_ = true;
   reapply_full_screen_ = true;
   full_screen_set_.start();
   full_screen_action_->setChecked(on);
@@ -323,6 +340,10 @@ void BrowserWindow::showBarsForMode() {
   }
   bars_layout->setEnabled(true);
   bars_layout->update();
+}
+
+void BrowserWindow::noteHeldMode(bool full_screen) {
+  if (full_screen == full_screen_) awaiting_answer_ = false;
 }
 
 void BrowserWindow::followWindowManager() {
@@ -361,15 +382,19 @@ bool BrowserWindow::event(QEvent* event) {
     jorv::qt::StartTrace::Mark("webshell.first_paint");
   }
   const bool handled = QMainWindow::event(event);
-  if (event->type() == QEvent::WinIdChange && internalWinId() != 0) applyWindowState();
+  if (event->type() == QEvent::WinIdChange && internalWinId() != 0) {
+    if (QWindow* native = windowHandle()) native->installEventFilter(this);
+    applyWindowState();
+  }
   // The window manager answers a request for full screen (or its end) later. When two
   // requests come faster than its answers, the answer to the first can arrive after the
   // second was made and leave the window as the first asked: ask again, once per set.
-  // A change long after the last set is the window manager's own: the window follows it.
+  // A change once it has held the mode last set, or long after the last set, is the
+  // window manager's own (the user's, through it): the window follows it.
   if (event->type() == QEvent::WindowStateChange && isVisible() &&
       windowState().testFlag(Qt::WindowFullScreen) != full_screen_) {
-    const bool answer_to_a_set =
-        full_screen_set_.isValid() && full_screen_set_.elapsed() < kLateAnswerMs;
+    const bool answer_to_a_set = awaiting_answer_ && full_screen_set_.isValid() &&
+                                 full_screen_set_.elapsed() < kLateAnswerMs;
     if (reapply_full_screen_ && answer_to_a_set) {
       reapply_full_screen_ = false;
       QTimer::singleShot(0, this, [this] { applyWindowState(); });
@@ -469,6 +494,7 @@ void BrowserWindow::setShown(bool on) {
   // The state set while hidden (full screen, maximised) is applied by show(), and the
   // window manager's answer to it comes later.
   full_screen_set_.start();
+  if (full_screen_) awaiting_answer_ = true;
   applyWindowState();
   show();
   raise();
@@ -482,6 +508,7 @@ void BrowserWindow::whenModeTaken(std::function<void()> done) {
   const auto taken = [this] {
     if (!isVisible()) return true;
     const std::optional<bool> held = WindowManagerFullScreen(*this);
+    if (held) noteHeldMode(*held);
     return !held || *held == full_screen_;
   };
   if (taken()) {

@@ -91,6 +91,9 @@ class BrowserWindow : public QMainWindow {
   void applyWindowState();
   void showBarsForMode();
   void followWindowManager();
+  // The window manager holds the window in this mode, as it reported or as its state
+  // property reads.
+  void noteHeldMode(bool full_screen);
   void buildMenus();
   void buildToolbar();
   void connectPage();
@@ -128,7 +131,11 @@ class BrowserWindow : public QMainWindow {
   // Left full-screen mode by a set: the normal window is asked for maximised with it.
   bool maximise_normal_ = false;
   bool reapply_full_screen_ = false;  // once, should the window manager answer late
-  QElapsedTimer full_screen_set_;     // since the last set of FullScreen
+  // The window manager has not yet been seen holding the mode last set: until it is, a
+  // report of the other mode can be its late answer to an earlier request. Once it is,
+  // every change of mode is its own (or the user's through it).
+  bool awaiting_answer_ = false;
+  QElapsedTimer full_screen_set_;  // since the last set of FullScreen
   // How late the window manager's answer to a set can come; a change of mode after
   // that is its own.
   static constexpr int kLateAnswerMs = 1500;

@@ -6,19 +6,26 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLoggingCategory>
+#include <QTranslator>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "automation_server.h"
 #include "browser_window.h"
+#include "platform/qt/program_icon.h"
 #include "platform/qt/session_bus.h"
 #include "platform/qt/start_trace.h"
 #include "platform/qt/x11_platform.h"
+#include "profile_store.h"
 #include "shell_page.h"
 #include "user_data.h"
 
@@ -69,6 +76,53 @@ void QuietChromium(bool software) {
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
 
+// The toolkit's texts (its standard dialogs' buttons, the engine's) and webshell's own in
+// the user's language, where there is a translation.
+void LoadTranslations(QApplication& app) {
+  const QString toolkit = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  const struct {
+    const char* name;
+    QString folder;
+  } catalogues[] = {{"qtbase", toolkit}, {"qtwebengine", toolkit}, {"webshell", ":/i18n"}};
+  for (const auto& catalogue : catalogues) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(), QLatin1String(catalogue.name), QStringLiteral("_"),
+                         catalogue.folder))
+      QApplication::installTranslator(translator);
+    else
+      delete translator;
+  }
+}
+
+// How long a webshell waits for one that is ending to let the profile go: the palette
+// ends a browser nobody steers within half a second, killing it after that.
+constexpr std::chrono::milliseconds kProfileWait{2000};
+
+// The user's browsing (cookies, logins, local storage, the cache) is kept between runs,
+// by one webshell at a time. Another webshell that has the profile is left alone: this
+// one browses in memory, keeps nothing, and says so on stderr and in its window titles.
+std::unique_ptr<QWebEngineProfile> OpenProfile(const webshell::ProfileHold* hold,
+                                               const QString& why) {
+  std::unique_ptr<QWebEngineProfile> profile;
+  if (hold) {
+    profile = std::make_unique<QWebEngineProfile>(QStringLiteral("default"));
+    profile->setPersistentStoragePath(hold->places().storage);
+    profile->setCachePath(hold->places().cache);
+    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    // A login that lasts the session is kept too, as a browser that reopens its pages does.
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+  } else {
+    std::fprintf(stderr, "webshell: %s: this window keeps nothing of its browsing\n",
+                 qPrintable(why));
+    QGuiApplication::setApplicationDisplayName(
+        QCoreApplication::translate("webshell", "private window: nothing is kept"));
+    profile = std::make_unique<QWebEngineProfile>();
+  }
+  profile->settings()->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+  profile->setHttpAcceptLanguage(webshell::AcceptLanguage(QLocale::system().uiLanguages()));
+  return profile;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +140,9 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("webshell"));
   QApplication app(argc, argv);
   StartTrace::Mark("webshell.qapplication");
+  LoadTranslations(app);
+  // JORV's own icon: the window is the browser JORV steers.
+  QApplication::setWindowIcon(jorv::qt::ProgramIcon());
   // The engine's start-up report is for its own developers.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
@@ -101,11 +158,14 @@ int main(int argc, char** argv) {
   parser.process(app);
 
   webshell::UserData data;
-  // Nothing of the user's browsing is kept between runs: only favourites and home page.
-  auto* profile = new QWebEngineProfile(&app);
-  profile->settings()->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+  QString why;
+  // Declared in this order so that they go in the other: the window and its page first,
+  // then the profile, which writes what it holds to its folders, and only then the lock.
+  const std::unique_ptr<webshell::ProfileHold> hold =
+      webshell::ProfileHold::Take(webshell::ProfilePlaces::Default(), kProfileWait, &why);
+  const std::unique_ptr<QWebEngineProfile> profile = OpenProfile(hold.get(), why);
   StartTrace::Mark("webshell.profile");
-  webshell::BrowserWindow window(data, new webshell::ShellPage(profile));
+  webshell::BrowserWindow window(data, new webshell::ShellPage(profile.get()));
   StartTrace::Mark("webshell.window");
 
   if (!parser.isSet(automation_fd)) {

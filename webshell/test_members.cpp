@@ -1,7 +1,10 @@
 #include "test_members.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <array>
@@ -45,6 +48,19 @@ Answer ActivePopup(BrowserWindow&, QObject&, const Args&) {
   return Ok(Text(menu ? menu->title() : QString()));
 }
 
+Answer MenuTitles(BrowserWindow& window, QObject&, const Args&) {
+  QString titles;
+  for (const QAction* menu : window.menuBar()->actions())
+    titles += QLatin1Char('|') + menu->text();
+  return Ok(Text(titles));
+}
+
+Answer StandardButtons(BrowserWindow&, QObject&, const Args&) {
+  const QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  return Ok(Text(QLatin1Char('|') + buttons.button(QDialogButtonBox::Ok)->text() +
+                 QLatin1Char('|') + buttons.button(QDialogButtonBox::Cancel)->text()));
+}
+
 constexpr char kMenuBar[] = "MenuBar";
 constexpr char kToolbar[] = "Toolbar";
 constexpr char kStatusBar[] = "StatusBar";
@@ -59,6 +75,8 @@ constexpr std::array kTestMembers{
     TestMember{"TestShownFullScreen", Op::kGet, Shown<kFullScreen>},
     TestMember{"TestBlockUi", Op::kCall, BlockUi},
     TestMember{"TestActivePopup", Op::kGet, ActivePopup},
+    TestMember{"TestMenuTitles", Op::kGet, MenuTitles},
+    TestMember{"TestStandardButtons", Op::kGet, StandardButtons},
 };
 
 }  // namespace

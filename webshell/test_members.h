@@ -8,6 +8,9 @@
 // - TestBlockUi (call, a number of milliseconds): blocks the user-interface thread that
 //   long once it has answered.
 // - TestActivePopup (get): the title of the open popup menu, "" when none is open.
+// - TestMenuTitles (get): the titles of the menu bar's menus, each after a "|".
+// - TestStandardButtons (get): the captions of the toolkit's OK and Cancel buttons as its
+//   dialogs show them, each after a "|".
 #pragma once
 
 #include <QObject>

@@ -51,9 +51,15 @@ void Journey::SetUp() {
   setenv("QT_QUICK_BACKEND", "software", 1);
   setenv("JORV_WEBSHELL_TEST_HOOKS", "1", 1);
   setenv("ASAN_OPTIONS", BrowserSanitizerOptions().c_str(), 1);
-  // The browser's favourites and home page, apart for each journey.
+  // The browser's texts in English, whatever the developer's locale.
+  setenv("LC_ALL", "C.UTF-8", 1);
+  unsetenv("LANGUAGE");
+  // The browser's favourites, home page, profile and cache, apart for each journey, and
+  // whatever the engine keeps in its home.
+  setenv("HOME", home_.path().toLocal8Bit().constData(), 1);
   setenv("XDG_DATA_HOME", home_.filePath("data").toLocal8Bit().constData(), 1);
   setenv("XDG_CONFIG_HOME", home_.filePath("config").toLocal8Bit().constData(), 1);
+  setenv("XDG_CACHE_HOME", home_.filePath("cache").toLocal8Bit().constData(), 1);
 }
 
 void Journey::TearDown() {

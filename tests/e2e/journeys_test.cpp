@@ -45,6 +45,7 @@
 #include "platform/qt/qt_toolbar.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/x11_calls.h"
+#include "qt/text_fit.h"
 #include "shared/page_processes.h"
 
 namespace jorv::testing {
@@ -1196,6 +1197,11 @@ TEST_F(Journeys, TheBookmarksButtonOpensTheFavouritesAndAnAddedOneStays) {
     return dialog != 0;
   })) << "no Add to Favorites dialog";
   EXPECT_TRUE(StackedAbove(dialog, PaletteWindow()));
+  // Wide enough for the window manager to draw its title whole.
+  const auto place = Place(dialog);
+  ASSERT_TRUE(place.has_value());
+  const QStringList cut = TitleCut(QString::fromStdString(x().Title(dialog)), place->width);
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
   Screenshot("add-to-favorites");
   Key("Return");  // keeps the page's title as the name
   const QString favourites = home().filePath("data/JORV/webshell/favorites.tsv");

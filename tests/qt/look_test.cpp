@@ -43,6 +43,7 @@
 #include "startup/startup.h"
 #include "text_fit.h"
 #include "tips/tip_window.h"
+#include "tray/tray.h"
 
 namespace jorv::qt {
 namespace {
@@ -50,8 +51,10 @@ namespace {
 using testing::CaptionInk;
 using testing::CaptionInkOnScreen;
 using testing::CaptionsCutOnScreen;
+using testing::FrameBordersMissing;
 using testing::GlyphsOnButtonEdges;
 using testing::RunEventsUntil;
+using testing::ShellOutput;
 using testing::TextsCut;
 using testing::TitleCut;
 
@@ -138,6 +141,9 @@ class LookTest : public ::testing::Test {
     const QStringList edges = GlyphsOnButtonEdges(top);
     EXPECT_TRUE(edges.isEmpty()) << name.toStdString() << " at " << dpi_
                                  << " dpi:" << Joined(edges);
+    const QStringList borders = FrameBordersMissing(top);
+    EXPECT_TRUE(borders.isEmpty())
+        << name.toStdString() << " at " << dpi_ << " dpi:" << Joined(borders);
   }
 
   // Photographs the window and checks its texts and, unless told not to, its title.
@@ -285,6 +291,9 @@ TEST_F(LookTest, PaletteStartedAtLargerButtonSizes) {
     const QStringList edges = GlyphsOnButtonEdges(top);
     EXPECT_TRUE(edges.isEmpty()) << name.toStdString() << " at " << dpi_
                                  << " dpi:" << Joined(edges);
+    const QStringList borders = FrameBordersMissing(top);
+    EXPECT_TRUE(borders.isEmpty())
+        << name.toStdString() << " at " << dpi_ << " dpi:" << Joined(borders);
   }
 }
 
@@ -382,6 +391,46 @@ TEST_F(LookTest, TrayIconDrawnAtTheDevicePixelRatio) {
   if (ratio > 1) {
     EXPECT_LT(off_sharp * 3, off_enlarged) << where;
   }
+}
+
+// The control the program gives the focus shows its focus ring once its window is active:
+// the palette at start and back from the tray, the options dialog's Close button.
+TEST_F(LookTest, TheControlGivenTheFocusShowsItsRing) {
+  // The focused control as it is drawn, and drawn once more without the focus.
+  const auto ring_shown = [](QWidget* top, const char* when) {
+    // As the user activates it (a pager's request, which no window manager refuses).
+    ShellOutput("xdotool windowactivate " + std::to_string(top->winId()) + " 2>/dev/null");
+    if (!RunEventsUntil([top] { return top->isActiveWindow(); }, 5000))
+      return ::testing::AssertionFailure() << when << ": the window did not become active";
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != top)
+      return ::testing::AssertionFailure() << when << ": no control of the window has the focus";
+    const QImage with = focused->grab().toImage();
+    focused->clearFocus();
+    const QImage without = focused->grab().toImage();
+    focused->setFocus(Qt::OtherFocusReason);
+    if (with == without)
+      return ::testing::AssertionFailure()
+             << when << ": " << focused->metaObject()->className() << " \""
+             << focused->accessibleName().toStdString() << "\" looks the same without the focus";
+    return ::testing::AssertionSuccess();
+  };
+  QWidget* palette = TopOf(program_->frmMain->window());
+  EXPECT_TRUE(ring_shown(palette, "at start"));
+  Photograph(palette, QStringLiteral("palette-focus"));
+
+  program_->frmMain->tray().cmdMin_Click();
+  ASSERT_TRUE(RunEventsUntil([palette] { return !palette->isVisible(); }, 5000));
+  program_->frmMain->tray().TrayIcon_Click(platform::TrayClick::kPress);
+  ASSERT_TRUE(RunEventsUntil([palette] { return palette->isVisible(); }, 5000));
+  Settle(palette);
+  EXPECT_TRUE(ring_shown(palette, "back from the tray"));
+
+  program_->frmMain->cmdSetup_Click();
+  ASSERT_TRUE(program_->frmMain->options().frmOptions);
+  QWidget* options = TopOf(program_->frmMain->options().frmOptions->window());
+  Settle(options);
+  EXPECT_TRUE(ring_shown(options, "the options dialog"));
 }
 
 TEST_F(LookTest, OptionsHelpAndAboutWindows) {

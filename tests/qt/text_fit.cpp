@@ -31,9 +31,20 @@ namespace {
 
 // How Qt itself reads the mnemonic in a text for drawing: "&&" is one ampersand, a single
 // one vanishes. The glyphs only, without the line the style may draw under the letter
-// after it (an underline the widget cuts off is not looked at). Qt drops a mnemonic in
+// after it (that underline is looked at on its own, below). Qt drops a mnemonic in
 // parentheses, "(&X)", whole this way; the program's texts have none.
 constexpr int kMnemonic = Qt::TextHideMnemonic;
+
+// Whether the text marks an access key that the widget's style underlines.
+bool UnderlinesAccessKey(const QWidget* widget, const QString& text) {
+  if (!widget->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, widget)) return false;
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] != QLatin1Char('&')) return true;
+    ++i;
+  }
+  return false;
+}
 
 // The part of the widget that its window shows, in the widget's coordinates: clipped by
 // every ancestor up to the top-level window.
@@ -298,6 +309,57 @@ QStringList OnTheirFrames(QWidget* window) {
 
 }  // namespace
 
+QStringList FrameBordersMissing(QWidget* window) {
+  QStringList missing;
+  const QImage shown = window->grab().toImage();
+  for (QGroupBox* frame : window->findChildren<QGroupBox*>()) {
+    if (!MostlyShown(window, frame) || frame->isFlat()) continue;
+    // The frame's own drawing: its border and title alone on what lies under it.
+    QList<QWidget*> inside;
+    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (child->isVisibleTo(window)) inside << child;
+    for (QWidget* child : inside)
+      child->hide();
+    const QRect pixels = DevicePixelsOf(window, frame);
+    const TwoDrawings own = DrawnAround(
+        window, pixels, [frame] { frame->hide(); }, [frame] { frame->show(); });
+    for (QWidget* child : inside)
+      child->show();
+    const QImage on_screen = shown.copy(pixels);
+    // A side is drawn when, on one line of pixels along it, at least nine in ten of the
+    // pixels where the frame draws its border show the border as the frame drew it.
+    const auto side_shown = [&](bool rows, int from, int to) {
+      const int length = rows ? pixels.width() : pixels.height();
+      for (int line = from; line <= to; ++line) {
+        int border = 0, kept = 0;
+        for (int along = 0; along < length; ++along) {
+          const int x = rows ? along : line, y = rows ? line : along;
+          if (!Differs(own.before.pixel(x, y), own.after.pixel(x, y))) continue;
+          ++border;
+          if (!Differs(on_screen.pixel(x, y), own.before.pixel(x, y), 16)) ++kept;
+        }
+        if (border * 2 >= length && kept * 10 >= border * 9) return true;
+      }
+      return false;
+    };
+    // The outer lines of pixels of each side but the top (broken by the title): the two of
+    // the border and one more, where a fractional scale can put its inner line.
+    const int band = static_cast<int>(std::ceil(3 * window->devicePixelRatioF()));
+    const struct {
+      const char* side;
+      bool rows;
+      int from, to;
+    } sides[] = {{"bottom", true, pixels.height() - band, pixels.height() - 1},
+                 {"left", false, 0, band - 1},
+                 {"right", false, pixels.width() - band, pixels.width() - 1}};
+    for (const auto& side : sides)
+      if (!side_shown(side.rows, std::max(side.from, 0), side.to))
+        missing << QStringLiteral("frame \"%1\": its %2 border is not shown")
+                       .arg(frame->title(), QLatin1String(side.side));
+  }
+  return missing;
+}
+
 QStringList TextsCut(QWidget* window) {
   QStringList cut;
   const qreal ratio = window->devicePixelRatioF();
@@ -328,13 +390,27 @@ QStringList TextsCut(QWidget* window) {
     // sideways need only be whole from top to bottom.
     const bool too_low = ink.height() < whole.height() - 1;
     const bool too_narrow = !shown->scrolls_sideways && ink.width() < whole.width() - 1;
-    if (!too_low && !too_narrow) continue;
-    cut << QStringLiteral("%1: %2x%3 pixels of ink shown, %4x%5 in the text drawn whole")
+    if (too_low || too_narrow) {
+      cut << QStringLiteral("%1: %2x%3 pixels of ink shown, %4x%5 in the text drawn whole")
+                 .arg(Name(widget, shown->text))
+                 .arg(ink.width())
+                 .arg(ink.height())
+                 .arg(whole.width())
+                 .arg(whole.height());
+      continue;
+    }
+    // The access key's underline, which reaches below the letters, is shown whole too.
+    if (shown->mnemonic == 0 || !UnderlinesAccessKey(widget, shown->text)) continue;
+    const QSize underlined = InkOfText(
+        shown->text, widget->font(), palette.color(group, shown->pen),
+        palette.color(group, shown->ground), ratio, shown->wrap_width, Qt::TextShowMnemonic);
+    if (ink.height() >= underlined.height() - 1) continue;
+    cut << QStringLiteral(
+               "%1: the access key's underline cut: %2 rows of ink shown, %3 drawn "
+               "whole with it")
                .arg(Name(widget, shown->text))
-               .arg(ink.width())
                .arg(ink.height())
-               .arg(whole.width())
-               .arg(whole.height());
+               .arg(underlined.height());
   }
   return cut + OnTheirFrames(window);
 }
@@ -440,8 +516,14 @@ QStringList CaptionsCutOnScreen(QWidget* window) {
 }
 
 QStringList TitleCut(QWidget* window) {
-  const QString title = window->windowTitle();
-  if (title.isEmpty() || (window->windowFlags() & Qt::FramelessWindowHint)) return {};
+  if (window->windowFlags() & Qt::FramelessWindowHint) return {};
+  // The toolkit learns the frame a moment after the window manager draws it.
+  return TitleCut(window->windowTitle(),
+                  std::max(window->frameGeometry().width(), window->width()));
+}
+
+QStringList TitleCut(const QString& title, int width) {
+  if (title.isEmpty()) return {};
   // The window manager's theme draws the title in "sans" 8 point bold at 96 dots an inch,
   // in what is left of the title bar beside the window's icon and its buttons: measured
   // under openbox, 115 pixels or a little less.
@@ -449,8 +531,6 @@ QStringList TitleCut(QWidget* window) {
   font.setPixelSize(11);
   font.setBold(true);
   const qreal needed = QFontMetricsF(font).horizontalAdvance(title) + 115;
-  // The toolkit learns the frame a moment after the window manager draws it.
-  const qreal width = std::max(window->frameGeometry().width(), window->width());
   if (width >= needed) return {};
   return {QStringLiteral("title \"%1\": the window is %2 px wide, the title needs %3 px")
               .arg(title)

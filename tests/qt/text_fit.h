@@ -18,10 +18,16 @@ namespace jorv::testing {
 // naming the widget, its text and the ink compared; empty when every text is whole. Looks at
 // push buttons', check boxes' and option buttons' captions, frames' titles, labels (one line
 // or wrapped), text boxes of one line (top to bottom: they scroll sideways) and of several
-// lines that cannot scroll. Also a line for each check box or option button in a frame that
-// draws its box or text over the frame's border or title. Hidden widgets, and those that the
+// lines that cannot scroll; where the style underlines an access key, the underline too.
+// Also a line for each check box or option button in a frame that draws its box or text
+// over the frame's border or title. Hidden widgets, and those that the
 // window shows less than half of, are not looked at.
 QStringList TextsCut(QWidget* window);
+
+// One line for each frame (a group box) of the window whose border, as the frame draws it,
+// the window does not show on one of its sides (the bottom, the left, the right): covered
+// by what the frame holds, or outside the room its window gives it.
+QStringList FrameBordersMissing(QWidget* window);
 
 // The same for the window's push buttons alone, with the caption on its own drawn centred
 // in a box as the button draws it.
@@ -42,5 +48,8 @@ QStringList GlyphsOnButtonEdges(QWidget* window);
 // narrower than the title in the manager's title font with its buttons beside it. Empty
 // when it fits, or for a window without a title bar.
 QStringList TitleCut(QWidget* window);
+// The same for a title in a window of that width in pixels (another program's, at 96 dots
+// an inch).
+QStringList TitleCut(const QString& title, int width);
 
 }  // namespace jorv::testing

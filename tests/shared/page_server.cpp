@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 
 namespace jorv::testing {
@@ -16,9 +17,11 @@ namespace {
 // half lies on it.
 const std::map<std::string, std::string>& Pages() {
   static const std::map<std::string, std::string> pages = {
-      {"one.html", "Page one"},     {"two.html", "Page two"},       {"three.html", "Page three"},
-      {"slow.html", "Slow page"},   {"status.html", "Status page"}, {"to-slow.html", "Slow link"},
-      {"field.html", "Text field"}, {"held.html", "Held page"},     {"long.html", "Long texts"}};
+      {"one.html", "Page one"},       {"two.html", "Page two"},
+      {"three.html", "Page three"},   {"slow.html", "Slow page"},
+      {"status.html", "Status page"}, {"to-slow.html", "Slow link"},
+      {"field.html", "Text field"},   {"held.html", "Held page"},
+      {"long.html", "Long texts"},    {"remember.html", "Remembering page"}};
   return pages;
 }
 
@@ -28,6 +31,12 @@ std::string PageHtml(const std::string& name) {
     return "<!doctype html><html><head><title>" + title +
            "</title></head><body style=\"margin:0\"><input style=\"width:50vw;height:20vh;"
            "font-size:40px\" oninput=\"fetch('typed?' + encodeURIComponent(this.value))\">"
+           "</body></html>";
+  if (name == "remember.html")
+    return "<!doctype html><html><head><title>" + title + "</title></head><body><p>" + title +
+           "</p><script>const had = localStorage.getItem('kept');"
+           "localStorage.setItem('kept', 'stored');"
+           "fetch('typed?' + encodeURIComponent(had === null ? 'none' : had));</script>"
            "</body></html>";
   const std::string next = name == "one.html"       ? "two.html"
                            : name == "to-slow.html" ? "slow.html"
@@ -99,6 +108,26 @@ std::string PageServer::Typed() const {
   return typed_;
 }
 
+std::string PageServer::Header(const std::string& page, const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  const auto it = last_request_.find(page);
+  if (it == last_request_.end()) return {};
+  const auto lower = [](std::string text) {
+    for (char& c : text)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const std::string request = lower(it->second);
+  const std::string key = "\r\n" + lower(name) + ":";
+  const std::size_t at = request.find(key);
+  if (at == std::string::npos) return {};
+  std::size_t from = at + key.size();
+  while (from < request.size() && request[from] == ' ')
+    ++from;
+  // The value as sent, not lowered.
+  return it->second.substr(from, request.find("\r\n", from) - from);
+}
+
 int PageServer::Hits(const std::string& page) const {
   std::lock_guard lock(mutex_);
   const auto it = hits_.find(page);
@@ -138,6 +167,7 @@ void PageServer::Answer(int client) {
   if (request.starts_with("GET /")) path = request.substr(5, request.find(' ', 5) - 5);
   std::string status = "404 Not Found";
   std::string body = "<!doctype html><title>Not found</title>";
+  std::string set_cookies;
   if (path == "slow.html" || path == "held.html") {
     // A page that takes its time: answered after four seconds (a second and a half for
     // the held page), or never if the browser stops asking.
@@ -150,18 +180,26 @@ void PageServer::Answer(int client) {
   if (path.starts_with("typed?")) {
     std::lock_guard lock(mutex_);
     typed_ = Unescape(path.substr(6));
+    ++hits_["typed"];
     status = "204 No Content";
     body.clear();
   } else if (Pages().count(path)) {
     status = "200 OK";
     body = PageHtml(path);
+    if (path == "remember.html")
+      set_cookies =
+          "Set-Cookie: session=signed-in; Path=/\r\n"
+          "Set-Cookie: day=kept; Path=/; Max-Age=86400\r\n";
     std::lock_guard lock(mutex_);
     ++hits_[path];
+    last_request_[path] = request.substr(0, request.find("\r\n\r\n") + 2);
   }
   const std::string answer = "HTTP/1.1 " + status +
                              "\r\nContent-Type: text/html; charset=utf-8\r\n"
-                             "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
-                             std::to_string(body.size()) + "\r\n\r\n" + body;
+                             "Cache-Control: no-store\r\n" +
+                             set_cookies +
+                             "Connection: close\r\nContent-Length: " + std::to_string(body.size()) +
+                             "\r\n\r\n" + body;
   std::size_t sent = 0;
   while (sent < answer.size()) {
     const ssize_t n = send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);

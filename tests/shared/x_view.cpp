@@ -32,13 +32,14 @@ int IgnoreError(Display*, XErrorEvent*) {
 }
 
 // The 32-bit items of a property (atoms, windows), or none.
-std::vector<unsigned long> Items(Display* d, Window window, const char* property, Atom type) {
+std::vector<unsigned long> Items(Display* d, Window window, const char* property, Atom type,
+                                 long most = 1024) {
   Atom actual = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::vector<unsigned long> items;
-  if (XGetWindowProperty(d, window, Intern(d, property), 0, 1024, False, type, &actual, &format,
+  if (XGetWindowProperty(d, window, Intern(d, property), 0, most, False, type, &actual, &format,
                          &count, &after, &data) == Success &&
       data && format == 32) {
     const auto* values = reinterpret_cast<const unsigned long*>(data);
@@ -276,6 +277,40 @@ std::string XView::Name(std::uint32_t window) const {
     XFree(text.value);
   }
   return name;
+}
+
+std::string XView::Title(std::uint32_t window) const {
+  Display* d = D(display_);
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(d, window, Intern(d, "_NET_WM_NAME"), 0, 4096, False,
+                         Intern(d, "UTF8_STRING"), &actual, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 8)
+    title.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return title.empty() ? Name(window) : title;
+}
+
+std::vector<int> XView::IconSizes(std::uint32_t window) const {
+  // Width, height, then width x height ARGB pixels, for each icon in turn.
+  const std::vector<unsigned long> items =
+      Items(D(display_), window, "_NET_WM_ICON", XA_CARDINAL, 1L << 20);
+  std::vector<int> sizes;
+  for (std::size_t at = 0; at + 2 <= items.size();) {
+    const std::size_t width = items[at], height = items[at + 1];
+    const std::size_t end = at + 2 + width * height;
+    if (width == 0 || height == 0 || end > items.size()) break;
+    if (std::any_of(items.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                    items.begin() + static_cast<std::ptrdiff_t>(end),
+                    [](unsigned long argb) { return (argb >> 24) != 0; }))
+      sizes.push_back(static_cast<int>(width));
+    at = end;
+  }
+  return sizes;
 }
 
 std::optional<OnScreen> XView::Settled(std::uint32_t window) const {

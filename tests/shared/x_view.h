@@ -68,6 +68,11 @@ class XView {
   bool HasState(std::uint32_t window, const char* state) const;
   // The window's title (WM_NAME).
   std::string Name(std::uint32_t window) const;
+  // The title the window manager shows (_NET_WM_NAME, in UTF-8), else WM_NAME.
+  std::string Title(std::uint32_t window) const;
+  // The widths of the window's icons (_NET_WM_ICON) that show something, each one
+  // with a pixel that is not transparent; empty when it has none.
+  std::vector<int> IconSizes(std::uint32_t window) const;
   // The shown window as the window manager holds it once its state has held for a
   // while (it answers in its own time); nothing if the window is not shown.
   std::optional<OnScreen> Settled(std::uint32_t window) const;

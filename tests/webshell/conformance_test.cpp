@@ -341,18 +341,33 @@ TEST_P(ConformanceLaunch, MaximisingAFullScreenWindowOnlyShowsIt) {
   }
 }
 
-// The window manager ends full screen of its own accord, long after the palette set
-// it: the property says what the window now is.
+// The window manager (or the user through it) ends full screen of its own accord, a
+// moment after the launch or long after the last set: the change holds past any late
+// answer to the palette's sets, and the property says what the window now is.
 TEST_P(ConformanceLaunch, FullScreenFollowsTheWindowManagerEndingIt) {
   SendLaunch(b(), kLaunchCases[0]);
   ShowMaximized();
   if (!browser_->WindowOnScreen()) GTEST_SKIP() << GetParam().name << " has no desktop";
-  ExpectFullScreen(false, "after the launch");
-  std::this_thread::sleep_for(2s);  // past any late answer to the launch's own sets
-  if (!browser_->LeaveFullScreenByWindowManager())
-    GTEST_SKIP() << GetParam().name << " has no window manager to ask";
-  EXPECT_TRUE(browser_->RunUntil([&] { return browser_->Shown("FullScreen") == false; }));
-  EXPECT_TRUE(browser_->RunUntil([&] { return b().Get("FullScreen").value() == Value{false}; }));
+  const struct {
+    const char* when;
+    std::chrono::milliseconds after;  // since the window held the mode
+  } cases[] = {{"a moment after the launch", 200ms}, {"long after entering again", 2500ms}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    if (&c != cases) SendEnter(b(), false);
+    ASSERT_TRUE(browser_->RunUntil([&] { return browser_->HeldFullScreen() == true; }));
+    ExpectFullScreen(false, c.when);
+    std::this_thread::sleep_for(c.after);
+    if (!browser_->LeaveFullScreenByWindowManager())
+      GTEST_SKIP() << GetParam().name << " has no window manager to ask";
+    EXPECT_TRUE(browser_->RunUntil([&] { return browser_->Shown("FullScreen") == false; }));
+    // A browser that took the change for a late answer asks for full screen again within
+    // moments; past the longest such answer the window is still out of it.
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(browser_->HeldFullScreen(), false);
+    EXPECT_EQ(browser_->Shown("FullScreen"), false);
+    EXPECT_EQ(b().Get("FullScreen").value(), Value{false});
+  }
 }
 
 // Read before the first page and after the window shows, hwnd is the same window: the

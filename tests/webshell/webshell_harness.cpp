@@ -15,15 +15,21 @@ using platform::Value;
 
 using namespace std::chrono_literals;
 
-channel::ChannelOptions WebshellOptions(Screen screen) {
+channel::ChannelOptions WebshellOptions(Screen screen, const PrivateHome& home) {
   channel::ChannelOptions options;
   options.program = JORV_WEBSHELL_PROGRAM;
-  options.environment = {
-      screen == Screen::kOffscreen ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb",
-      "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu",
-      "JORV_WEBSHELL_TEST_HOOKS=1",
-      "ASAN_OPTIONS=" + BrowserSanitizerOptions(),
-  };
+  options.environment = home.Environment();
+  options.environment.insert(
+      options.environment.end(),
+      {
+          screen == Screen::kOffscreen ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb",
+          // Its texts in English, whatever the developer's locale.
+          "LC_ALL=C.UTF-8",
+          "LANGUAGE=",
+          "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu",
+          "JORV_WEBSHELL_TEST_HOOKS=1",
+          "ASAN_OPTIONS=" + BrowserSanitizerOptions(),
+      });
   // On X the page is drawn through GL, as webshell does on a machine with a graphics
   // card (without one it draws in software, as the journeys see it): that path replaces
   // the browser's native window once, which the window's state must survive. The
@@ -35,7 +41,8 @@ channel::ChannelOptions WebshellOptions(Screen screen) {
   return options;
 }
 
-std::unique_ptr<WebshellHarness> WebshellHarness::Start(Screen screen) {
+std::unique_ptr<WebshellHarness> WebshellHarness::Start(
+    Screen screen, std::shared_ptr<PrivateHome> home, const std::vector<std::string>& environment) {
   std::unique_ptr<XView> desktop;
   std::unique_ptr<qt::XCalls> calls;
   if (screen == Screen::kX11) {
@@ -44,14 +51,26 @@ std::unique_ptr<WebshellHarness> WebshellHarness::Start(Screen screen) {
     calls = qt::XCalls::Open();
     if (!calls) return nullptr;
   }
-  channel::ChannelAutomation automation(WebshellOptions(screen));
+  if (!home) home = std::make_shared<PrivateHome>();
+  if (!home->ok()) {
+    ADD_FAILURE() << "no temporary home for the browser";
+    return nullptr;
+  }
+  channel::ChannelOptions options = WebshellOptions(screen, *home);
+  // An entry given replaces the options' own of that name.
+  for (const std::string& entry : environment) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(options.environment, [&](const std::string& e) { return e.starts_with(name); });
+    options.environment.push_back(entry);
+  }
+  channel::ChannelAutomation automation(options);
   auto object = automation.StartBrowser();
   if (!object) {
     ADD_FAILURE() << object.error().message;
     return nullptr;
   }
-  return std::unique_ptr<WebshellHarness>(
-      new WebshellHarness(std::move(object).value(), std::move(desktop), std::move(calls)));
+  return std::unique_ptr<WebshellHarness>(new WebshellHarness(
+      std::move(home), std::move(object).value(), std::move(desktop), std::move(calls)));
 }
 
 WebshellHarness::~WebshellHarness() {

@@ -1,17 +1,21 @@
 // What webshell does beyond the shared contract: its side of the channel, its life when
 // the palette lets go, and the window members that need a real window manager.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <thread>
 
 #include "platform/channel/codec.h"
+#include "shared/page_server.h"
+#include "shared/private_home.h"
 #include "shared/x_view.h"
 #include "webshell_harness.h"
 
@@ -72,8 +76,11 @@ TEST(WebshellChannelTest, AMalformedFrameIsAnsweredWithAnErrorAndServingGoesOn) 
 // A descriptor that is no channel (900: none is open that high) ends webshell at once,
 // and it says why.
 TEST(WebshellChannelTest, ADescriptorThatIsNoChannelEndsItSayingWhy) {
+  const PrivateHome home;
+  ASSERT_TRUE(home.ok());
   const std::string command =
-      "env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software "
+      "env " + home.ShellWords() +
+      "QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software "
       "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu "
       "ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 timeout 60 '" JORV_WEBSHELL_PROGRAM
       "' --automation-fd=900 2>&1";
@@ -125,7 +132,9 @@ TEST(WebshellChannelTest, AWindowBlockedPastTheSilenceLimitIsTakenForHung) {
 // the start after that is a new browser, and one started ahead that has died meanwhile
 // is replaced.
 TEST(WebshellLifeTest, ABrowserStartedAheadIsHandedToTheNextStartOnly) {
-  channel::ChannelAutomation automation(WebshellOptions(Screen::kOffscreen));
+  const PrivateHome home;
+  ASSERT_TRUE(home.ok());
+  channel::ChannelAutomation automation(WebshellOptions(Screen::kOffscreen, home));
   ASSERT_TRUE(automation.Prepare("internetexplorer.application").ok());
   const pid_t ahead = automation.PreparedPid();
   ASSERT_GT(ahead, 0);
@@ -175,6 +184,128 @@ TEST(WebshellLifeTest, DroppedHiddenBrowserExitsAndDroppedVisibleOneStaysOpen) {
   EXPECT_TRUE(Exits(shown_pid));
 }
 
+// ----- The user's browsing, kept in the folders of the browser's home -----
+
+bool Navigate(platform::AutomationObject& browser, const std::string& url) {
+  const Value address{url};
+  return browser.Call("Navigate", std::span(&address, 1)).ok();
+}
+
+// The permission bits of a file or folder; -1 when it is not there.
+int Mode(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
+// A login (a cookie for the session and one for a day) and what a page keeps in its local
+// storage outlive the browser: the next webshell in the same home sends both cookies and
+// finds the storage. Both live in folders of the user's alone.
+TEST(WebshellProfileTest, LoginsAndLocalStorageOutliveTheBrowser) {
+  PageServer server;
+  ASSERT_TRUE(server.Listening());
+  const auto home = std::make_shared<PrivateHome>();
+  const std::string page = server.Url("remember.html");
+  {
+    auto first = WebshellHarness::Start(Screen::kOffscreen, home);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(Navigate(first->object(), page));
+    ASSERT_TRUE(first->RunUntil([&] { return server.Typed() == "none"; })) << server.Typed();
+    EXPECT_EQ(server.Header("remember.html", "Cookie"), "") << "a new home has no cookies";
+    ASSERT_TRUE(first->object().Call("Quit", {}).ok());
+    ASSERT_TRUE(Exits(first->channel().pid()));
+  }
+  auto second = WebshellHarness::Start(Screen::kOffscreen, home);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(Navigate(second->object(), page));
+  EXPECT_TRUE(second->RunUntil([&] { return server.Typed() == "stored"; })) << server.Typed();
+  const std::string cookies = server.Header("remember.html", "Cookie");
+  EXPECT_NE(cookies.find("session=signed-in"), std::string::npos) << cookies;
+  EXPECT_NE(cookies.find("day=kept"), std::string::npos) << cookies;
+  for (const char* folder :
+       {"/data/JORV/webshell/profile", "/cache/JORV/webshell/profile", "/data/JORV", "/cache/JORV"})
+    EXPECT_EQ(Mode(home->path() + folder), 0700) << folder;
+}
+
+// One webshell at a time has the profile. A second one in the same home, while the first
+// runs, browses in memory: it finds none of the first one's logins, keeps none of its
+// own, and its window's title says so. The first goes on with its logins.
+TEST(WebshellProfileTest, ASecondWebshellOnAProfileInUseKeepsNothingAndSaysSo) {
+  if (!XView::Open()) GTEST_SKIP() << "no X display with a window manager";
+  PageServer server;
+  ASSERT_TRUE(server.Listening());
+  const auto home = std::make_shared<PrivateHome>();
+  const std::string page = server.Url("remember.html");
+  auto first = WebshellHarness::Start(Screen::kX11, home);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(Navigate(first->object(), page));
+  ASSERT_TRUE(first->RunUntil([&] { return server.Typed() == "none"; })) << server.Typed();
+
+  auto second = WebshellHarness::Start(Screen::kX11, home);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(second->object().Set("Visible", true).ok());
+  ASSERT_TRUE(second->ViewableWindow().has_value());
+  const auto hwnd =
+      static_cast<std::uint32_t>(std::get<std::int32_t>(second->object().Get("hwnd").value()));
+  EXPECT_TRUE(second->RunUntil([&] {
+    return second->desktop()->Title(hwnd).find("private") != std::string::npos;
+  })) << second->desktop()->Title(hwnd);
+  ASSERT_TRUE(Navigate(second->object(), page));
+  ASSERT_TRUE(second->RunUntil([&] { return server.Hits("typed") == 2; }));
+  EXPECT_EQ(server.Typed(), "none") << "the first one's local storage";
+  EXPECT_EQ(server.Header("remember.html", "Cookie"), "") << "the first one's logins";
+
+  ASSERT_TRUE(Navigate(first->object(), server.Url("remember.html")));
+  EXPECT_TRUE(first->RunUntil([&] { return server.Hits("remember.html") == 3; }));
+  EXPECT_NE(server.Header("remember.html", "Cookie").find("session=signed-in"), std::string::npos);
+}
+
+// ----- The user's languages -----
+
+// Pages are asked for in the user's languages, from the locale or the LANGUAGE list, and
+// webshell's menus and the toolkit's standard buttons speak the first of them that has
+// a translation.
+TEST(WebshellLanguageTest, PagesMenusAndDialogsComeInTheUsersLanguage) {
+  PageServer server;
+  ASSERT_TRUE(server.Listening());
+  const struct {
+    const char* what;
+    std::vector<std::string> environment;
+    const char* accept_language;
+    const char* menus;
+    const char* buttons;
+  } cases[] = {
+      {"German locale",
+       {"LANG=de_DE.UTF-8"},
+       "de-DE,de;q=0.9",
+       "|&Datei|A&nsicht|F&avoriten|&Hilfe",
+       "|OK|Abbrechen"},
+      {"LANGUAGE before the locale",
+       {"LANG=en_US.UTF-8", "LANGUAGE=de_AT:de"},
+       "de-AT,de;q=0.9",
+       "|&Datei|A&nsicht|F&avoriten|&Hilfe",
+       "|OK|Abbrechen"},
+      {"the C locale",
+       {"LANG=C.UTF-8"},
+       "en-US,en;q=0.9",
+       "|&File|&View|F&avorites|&Help",
+       "|OK|Cancel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Only what the case sets speaks for the user: the rest of the locale is cleared.
+    std::vector<std::string> environment = {"LC_ALL=", "LC_MESSAGES=", "LANGUAGE="};
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    auto browser = WebshellHarness::Start(Screen::kOffscreen, nullptr, environment);
+    ASSERT_NE(browser, nullptr);
+    const int before = server.Hits("one.html");
+    ASSERT_TRUE(Navigate(browser->object(), server.Url("one.html")));
+    ASSERT_TRUE(browser->RunUntil([&] { return server.Hits("one.html") > before; }));
+    EXPECT_EQ(server.Header("one.html", "Accept-Language"), c.accept_language);
+    EXPECT_EQ(browser->object().Get("TestMenuTitles").value(), Value{std::string(c.menus)});
+    EXPECT_EQ(browser->object().Get("TestStandardButtons").value(), Value{std::string(c.buttons)});
+  }
+}
+
 // ----- The window members, on the test desktop's X server and window manager -----
 
 class WebshellWindowTest : public ::testing::Test {
@@ -198,6 +329,10 @@ TEST_F(WebshellWindowTest, HwndIsTheTopLevelWindowTheUserSees) {
   EXPECT_TRUE(browser_->RunUntil([&] {
     return browser_->desktop()->Name(Hwnd()).find("webshell") != std::string::npos;
   })) << browser_->desktop()->Name(Hwnd());
+  // It has an icon of its own for the task bar and the window list, in the usual sizes.
+  const std::vector<int> icons = browser_->desktop()->IconSizes(Hwnd());
+  for (int size : {16, 32, 48})
+    EXPECT_NE(std::find(icons.begin(), icons.end(), size), icons.end()) << size << " pixels";
   ASSERT_TRUE(b().Set("Visible", false).ok());
   EXPECT_TRUE(browser_->RunUntil([&] { return !browser_->desktop()->ViewablePlace(Hwnd()); }));
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -114,11 +115,53 @@ void QtOptionButton::ShowCaption() {
   button_->setText(ToQ(caption_));
 }
 
+namespace {
+
+// The frame's border drawn once more above what the frame holds: a control placed on the
+// border (a frame inside a frame that ends a pixel above its bottom) would otherwise
+// paint over it. Clicks and the pointer pass through to what lies below. The window puts
+// it above the controls the frame holds (QtFrame::KeepBorderOnTop); the frame gives it its
+// size.
+class FrameBorder final : public QWidget {
+ public:
+  explicit FrameBorder(QGroupBox* frame) : QWidget(frame), frame_(frame) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStyleOptionGroupBox option;
+    option.initFrom(frame_);
+    option.text = frame_->title();  // the border stays broken where the title stands
+    option.lineWidth = 1;
+    option.textAlignment = frame_->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    QPainter painter(this);
+    frame_->style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, frame_);
+  }
+
+ private:
+  QGroupBox* frame_;
+};
+
+}  // namespace
+
 QtFrame::QtFrame(QtWindow& window, const platform::ControlForm& form, platform::WindowHandle h)
     : QtControl(window, form, h) {
   auto* frame = new QGroupBox();
   frame->setStyle(ControlStyle());
+  border_ = new FrameBorder(frame);
   Attach(frame);
+}
+
+void QtFrame::KeepBorderOnTop() {
+  border_->raise();
+}
+
+void QtFrame::ApplyPlace() {
+  QtControlBase::ApplyPlace();
+  border_->setGeometry(widget_->rect());
 }
 
 void QtFrame::ShowCaption() {

@@ -171,6 +171,10 @@ platform::Status QtControlBase::BaseSetFocus() {
   // activating the window then would take the keyboard back from a browser just shown.
   if (QApplication::activeWindow() && !window_.Desktop().AnotherProgramActive())
     window_.Top()->activateWindow();
+  // The control shows its focus ring from now on, as after a move by the keys: the
+  // toolkit shows the ring only once the keys have moved the focus in that window, and
+  // the user of the keys must see where they go from the first.
+  window_.Top()->setAttribute(Qt::WA_KeyboardFocusChange);
   widget_->setFocus(Qt::OtherFocusReason);
   return {};
 }

@@ -206,9 +206,15 @@ class QtFrame : public QtControl<platform::Frame> {
   void FitText() override;
   // Inside the frame's border and below its title, in the frame's coordinates.
   QRect Inside() const;
+  // Puts the frame's border above the controls it holds; run once they are stacked.
+  void KeepBorderOnTop();
 
  protected:
   void ShowCaption() override;
+  void ApplyPlace() override;
+
+ private:
+  QWidget* border_ = nullptr;
 };
 
 class QtLabel : public QtControl<platform::Label> {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QStyle>
 #include <QStyleOption>
 #include <QWidget>
 #include <algorithm>
@@ -62,13 +63,13 @@ bool Inside(const QRectF& inner, const QRectF& outer) {
 // fringe of its antialiasing too faint to see on any background is left out.
 constexpr int kInkAlpha = 6;
 
-// Whether the line drawn as QPainter::drawText draws it, with the painter the widget paints
-// with (its device pixel ratio, its place in its window), leaves no ink outside room. The
-// arithmetic above says where the glyphs' outlines lie; the pixels they turn into can reach
-// further, as the renderer snaps the baseline and the outlines to the device's pixels. At a
-// fractional ratio the widget's place decides where in a device pixel its origin falls, and
-// so where the glyphs land: a control is fitted again whenever it is placed.
-bool InkInside(const QFont& font, const QString& text, const QRect& box, Qt::Alignment align,
+// Whether the line drawn as QPainter::drawText draws it (with those flags), with the
+// painter the widget paints with (its device pixel ratio, its place in its window), leaves no ink
+// outside room. The arithmetic above says where the glyphs' outlines lie; the pixels they turn into
+// can reach further, as the renderer snaps the baseline and the outlines to the device's pixels. At
+// a fractional ratio the widget's place decides where in a device pixel its origin falls, and so
+// where the glyphs land: a control is fitted again whenever it is placed.
+bool InkInside(const QFont& font, const QString& text, const QRect& box, int flags,
                const QRect& room, const QWidget* widget) {
   const qreal ratio = widget->devicePixelRatioF();
   // The box with a line's height around it on every side, so that ink past it is seen.
@@ -89,7 +90,8 @@ bool InkInside(const QFont& font, const QString& text, const QRect& box, Qt::Ali
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.translate(offset - QPointF(area.topLeft()));
-    painter.drawText(box, static_cast<int>(align), text);
+    // Not clipped to the box, as the widget would clip it: what reaches past it is seen.
+    painter.drawText(box, flags | Qt::TextDontClip, text);
   }
   // The device pixels wholly inside room.
   const QPointF room_at = (QPointF(room.topLeft() - area.topLeft()) + offset) * ratio;
@@ -205,11 +207,18 @@ QFont FitCaption(const QFont& font, const QString& caption, const QRect& box, Qt
                  const QRect& room, const QWidget* drawn_on) {
   const QString shown = WithoutMnemonics(caption);
   if (shown.trimmed().isEmpty() || room.isEmpty()) return font;
+  // Where the style underlines the access key, the line it draws under the letter, below
+  // the others, is ink of the caption too.
+  const bool underlined =
+      drawn_on && shown.size() < caption.size() - caption.count(QStringLiteral("&&")) &&
+      drawn_on->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, drawn_on);
+  const QString drawn = underlined ? caption : shown;
+  const int flags = static_cast<int>(align) | (underlined ? Qt::TextShowMnemonic : 0);
   // The outlines first, as they are cheap to measure; then, where asked, the pixels, for the
   // sizes whose outlines fit.
   return Shrunk(font, [&](const QFont& trial) {
     return Inside(GlyphsOfLine(trial, shown, QRectF(box), align), QRectF(room)) &&
-           (!drawn_on || InkInside(trial, shown, box, align, room, drawn_on));
+           (!drawn_on || InkInside(trial, drawn, box, flags, room, drawn_on));
   });
 }
 

@@ -1,5 +1,5 @@
-// The program's pictures, drawn: its icon, the toolbar's glyphs at any size, and the
-// about box's logo.
+// The program's pictures, drawn: its icon (program_icon.h), the toolbar's glyphs at any
+// size, and the about box's logo.
 #pragma once
 
 #include <QIcon>
@@ -7,12 +7,10 @@
 #include <QPixmap>
 #include <string>
 
+#include "platform/qt/program_icon.h"
+
 namespace jorv::qt {
 
-// The program's icon (palette, dialogs, tray), and one size of it as an image (needs no
-// application object: the installed icon files are written from it at build time).
-QIcon ProgramIcon();
-QImage ProgramIconImage(int pixels);
 // A toolbar glyph by image key ("back", "forward", "stop", "home", "reload", "bookmark",
 // "msie", "shrink"), square, edge pixels, drawn in that many pixels times the device pixel
 // ratio; an unknown key gives an empty picture.

@@ -370,9 +370,12 @@ QtWindow::QtWindow(QtDesktop& desktop, const platform::WindowForm& form)
     by_name_[control->name] = made.get();
     controls_.push_back(std::move(made));
   }
-  // Controls stack in the order they are listed, later ones on top.
+  // Controls stack in the order they are listed, later ones on top; a frame's border
+  // above all it holds.
   for (const auto& control : form.controls)
     by_name_[control.name]->Widget()->raise();
+  for (const auto& control : controls_)
+    if (auto* frame = dynamic_cast<QtFrame*>(control.get())) frame->KeepBorderOnTop();
   for (const auto& menu : form.menus)
     menus_.push_back(std::make_unique<QtMenu>(menu));
 }
@@ -557,6 +560,13 @@ void QtWindow::Show() {
   top_->show();
   top_->raise();
   top_->activateWindow();
+  // Hidden, the window gave the activation up among the widgets while the toolkit's
+  // window layer may still count it focused: shown again, the window manager's focus is
+  // then no change it passes on, and no control of the window would have the focus (nor
+  // its ring, nor the keys). The widgets are told here.
+  if (QGuiApplication::focusWindow() == top_->windowHandle() &&
+      QApplication::activeWindow() != top_)
+    QApplication::setActiveWindow(top_);
 }
 
 void QtWindow::ShowWithoutActivating() {
