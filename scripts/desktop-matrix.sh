@@ -24,6 +24,9 @@ browsers='^Browsers/ConformanceLaunch\.ASetOfFullScreenIsAnsweredOnceTheWindowMa
 cases="^Desktops/DesktopConformance\\..*/QtDesktop( |\$)|^Journeys\\.($journeys)(/webshell)?( |\$)|$browsers"
 # The program itself as a user starts it, the splash on: its palette on the screen.
 cases+='|^JorvProgram\.StartsWithItsPaletteOnScreenAndASecondStartEndsAtOnce$'
+# The keyboard alone, the palette reached from the full-screen page and back, and the
+# pair never lost: the task bar where there is no tray, a tray that ends, a second start.
+cases+='|^KeyboardJourney\.|^NeverLost\.'
 # On a Wayland session the user's Chromium must still open on XWayland: its launch, the
 # toggle, a typed address, the exit, and the word the status line gives when its window
 # is nowhere to be seen.
@@ -64,8 +67,13 @@ known_failures() {
 # after the desktop cases had run (the cause is not found yet). In the runs where they
 # start, the full-screen toggle waits for a maximised browser, the palette comes back
 # from the tray and at the next start 2 and 18 pixels off its place (i3's border and
-# title), and the options dialog never shows.
+# title), and the options dialog never shows. The keyboard's journeys and the
+# never-lost ones: the browser, back from the palette by the key, a second start or the
+# toggle, is not full screen again (or not maximised), and the location list does not
+# open.
 ^Journeys\.
+^KeyboardJourney\.
+^NeverLost\.
 EOF
       ;;
   esac
