@@ -59,6 +59,9 @@ known_failures() {
 # i3 has no maximised state: a window shown maximised, or webshell's answer to a set
 # of the mode, is never maximised.
 ^Desktops/DesktopConformance\.ShowMaximisedOrWithoutActivatingOwnAndForeignWindows/QtDesktop( |$)
+# i3 has no iconic state and no task bar: a window minimised to the task bar stays on
+# the screen, and is never listed as hidden there.
+^Desktops/DesktopConformance\.AWindowMinimisedToTheTaskBarIsListedThereUntilTheUserPicksIt/QtDesktop( |$)
 ^Browsers/ConformanceLaunch\.ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/WebshellX11( |$)
 # The user's Chromium is started minimised and waited for; i3 has no iconic state, so
 # the start fails after 5 s ("Chromium's window did not become minimized").
