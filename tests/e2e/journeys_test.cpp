@@ -47,6 +47,7 @@
 #include "platform/qt/x11_calls.h"
 #include "qt/text_fit.h"
 #include "shared/page_processes.h"
+#include "shared/process_table.h"
 
 namespace jorv::testing {
 namespace {
@@ -71,21 +72,8 @@ bool Ended(pid_t pid) {
 // process table holds them now.
 std::vector<pid_t> WithDescendants(pid_t root) {
   std::multimap<pid_t, pid_t> children;  // parent -> child
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string fields;
-    if (!std::getline(stat, fields)) continue;
-    const auto paren = fields.rfind(')');
-    if (paren == std::string::npos) continue;
-    std::istringstream rest(fields.substr(paren + 2));
-    std::string state;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    children.emplace(parent, static_cast<pid_t>(std::stol(name)));
-  }
+  for (const auto& [pid, process] : ProcessTable())
+    children.emplace(process.parent, pid);
   std::vector<pid_t> tree{root};
   for (std::size_t i = 0; i < tree.size(); ++i) {
     const auto [first, last] = children.equal_range(tree[i]);

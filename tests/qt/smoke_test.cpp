@@ -26,6 +26,7 @@
 
 #include "platform/qt/x11_calls.h"
 #include "qt_environment.h"
+#include "shared/process_table.h"
 
 namespace jorv::qt {
 namespace {
@@ -498,20 +499,11 @@ std::vector<std::string> TakenIn() {
   while (waitpid(-1, nullptr, WNOHANG) > 0) {
   }
   std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string fields;
-    if (!std::getline(stat, fields)) continue;
-    const auto paren = fields.rfind(')');
-    if (paren == std::string::npos) continue;
-    std::istringstream rest(fields.substr(paren + 2));
-    std::string state;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (parent != getpid() || state == "Z") continue;
-    std::string command = FileText(entry.path() / "cmdline");
+  for (const auto& [pid, process] : jorv::testing::ProcessTable()) {
+    if (process.parent != getpid() || process.state == "Z") continue;
+    std::string command = FileText("/proc/" + std::to_string(pid) + "/cmdline");
     std::replace(command.begin(), command.end(), '\0', ' ');
-    found.push_back(entry.path().filename().string() + ": " + command);
+    found.push_back(std::to_string(pid) + ": " + command);
   }
   return found;
 }

@@ -4,13 +4,12 @@
 #include <signal.h>
 #include <sys/types.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
+
+#include "shared/process_table.h"
 
 namespace jorv::testing {
 
@@ -18,16 +17,8 @@ namespace jorv::testing {
 // process browser started, itself or through its children; false if there is none.
 inline bool KillPageProcesses(pid_t browser) {
   std::map<pid_t, pid_t> parents;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string fields;
-    if (!std::getline(stat, fields) || fields.rfind(')') == std::string::npos) continue;
-    std::istringstream rest(fields.substr(fields.rfind(')') + 2));
-    std::string state;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    parents[static_cast<pid_t>(std::atoi(entry.path().filename().c_str()))] = parent;
-  }
+  for (const auto& [pid, process] : ProcessTable())
+    parents[pid] = process.parent;
   const auto descends = [&](pid_t pid) {
     for (int depth = 0; pid > 1 && depth < 64; ++depth, pid = parents[pid])
       if (parents[pid] == browser) return true;
