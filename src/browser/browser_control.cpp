@@ -69,6 +69,16 @@ Status BrowserControl::LaunchSteps() {
   return {};
 }
 
+Status BrowserControl::GivePageTheKeyboard() {
+  // Full screen is for the page: it takes the keyboard as it does at a launch. A window
+  // manager may also keep a full-screen window above its panels only while it holds the
+  // keyboard (xfwm4 does). The palette stays above it; Ctrl+Alt+J comes back to it.
+  JORV_TRY_ASSIGN(state_.BrowserHwnd, state_.Browser.Hwnd());
+  if (!session_.desktop.BringToFront(state_.BrowserHwnd))
+    return platform::Fail("the browser's window is gone");
+  return {};
+}
+
 Status BrowserControl::ShowBrowserMaximized() {
   // The handle is read again before each use.
   JORV_TRY_ASSIGN(state_.BrowserHwnd, state_.Browser.Hwnd());
@@ -229,6 +239,7 @@ Status BrowserControl::ToggleSteps() {
     JORV_TRY(browser.Set<platform::BrowserMemberId::kFullScreen>(true));
     if (state_.MenuFull.IsOn()) ReapplyMenuBar(Apply::kMenuFull, {-1, 0, -1});
     app::SetMaxCaption(*ui_.cmdMax, "v");
+    JORV_TRY(GivePageTheKeyboard());
   }
   return {};
 }

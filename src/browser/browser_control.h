@@ -61,6 +61,7 @@ class BrowserControl {
   platform::Status MenuFullSteps(std::int16_t value);
   void Recover();
   platform::Status ToggleSteps();
+  platform::Status GivePageTheKeyboard();
   platform::Status ShowBrowserMaximized();
 
   app::Session& session_;

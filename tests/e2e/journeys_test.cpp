@@ -187,6 +187,35 @@ class Journeys : public Journey, public ::testing::WithParamInterface<BrowserCas
     return FullScreen(window) && place && place->x == 0 && place->y == 0 &&
            place->width == kScreenWidth && place->height == kScreenHeight;
   }
+  // Whether the full-screen window lies above every panel of the session that it overlaps
+  // (a window of the dock type, as panels, docks and bars are); the panels over it are
+  // named otherwise. A Wayland session's own panels are none of the X server's windows.
+  // The window manager restacks in its own time: the answer once it has held, or after 2 s.
+  ::testing::AssertionResult AboveThePanels(std::uint32_t window) {
+    std::string over;
+    const bool above = Wait(
+        [&] {
+          const auto order = x().Stacking();
+          const auto at = std::find(order.begin(), order.end(), window);
+          const auto place = Place(window);
+          if (at == order.end() || !place) {
+            over = " (not shown)";
+            return false;
+          }
+          over.clear();
+          for (auto higher = std::next(at); higher != order.end(); ++higher) {
+            if (x().WindowType(*higher) != "_NET_WM_WINDOW_TYPE_DOCK") continue;
+            const auto panel = Place(*higher);
+            if (panel && panel->x < place->x + place->width && place->x < panel->x + panel->width &&
+                panel->y < place->y + place->height && place->y < panel->y + panel->height)
+              over += " \"" + x().Title(*higher) + "\"";
+          }
+          return over.empty();
+        },
+        2000);
+    if (above) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "panels over " << Who() << ":" << over;
+  }
   bool Maximised(std::uint32_t window) {
     return x().HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
            x().HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ") && !FullScreen(window);
@@ -463,6 +492,7 @@ TEST_F(Journeys, TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) {
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(round == 0 ? "after the launch" : "back in full screen");
       EXPECT_TRUE(Fills(browser, Fill::kMonitor));
+      EXPECT_TRUE(AboveThePanels(browser));
       EXPECT_TRUE(Wait([&] { return Bars() == Shown(menu_full, false); })) << Bars();
       EXPECT_EQ(palette().cmdMax().Caption(), "v");
       EXPECT_TRUE(StackedAbove(PaletteWindow(), browser));
@@ -510,6 +540,7 @@ TEST_P(Journeys, MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack) {
   EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000))
       << Who() << " did not come back full screen";
   EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
+  EXPECT_TRUE(AboveThePanels(browser));
   EXPECT_TRUE(InTaskBar(browser)) << Who() << " is not in the task bar again";
   EXPECT_EQ(platform().tray().IconCount(), 0u);
   const auto back = Place(PaletteWindow());
@@ -587,7 +618,11 @@ class NeverLost : public Journeys {
     EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }, kWithinAPoll + 2000))
         << Who() << " did not come back full screen " << how;
     EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); })) << how;
-    if (keyboard) {
+    // While the palette holds the keyboard a window manager may keep its panels over the
+    // page, as xfwm4 does for any full-screen window that has lost the keyboard.
+    if (!keyboard) {
+      EXPECT_TRUE(AboveThePanels(browser)) << how;
+    } else {
       EXPECT_TRUE(Wait([&] { return Active(PaletteWindow()); }))
           << "no keyboard " << how << ": active " << x().ActiveWindow() << ", palette "
           << PaletteWindow() << ", " << Who() << " " << browser;
@@ -645,6 +680,7 @@ TEST_P(NeverLost, TheGlobalKeyReachesThePaletteFromTheFullScreenPageAndGoesBack)
     Key("ctrl+alt+j");
     EXPECT_TRUE(Wait([&] { return Active(browser); }, 3000)) << "the key did not go back";
     EXPECT_TRUE(ShowsWholeScreen(browser));
+    EXPECT_TRUE(AboveThePanels(browser));
     EXPECT_TRUE(StackedAbove(PaletteWindow(), browser));
   }
   ASSERT_NO_FATAL_FAILURE(MinimiseThePair(browser));
