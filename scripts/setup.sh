@@ -21,11 +21,12 @@ packages=(
   xfwm4 mutter xwayland kwin-x11 kwin-style-breeze dbus dbus-bin
   # Whole sessions on a private display, each started on demand by with-session.sh
   # (JORV_DESKTOP): Xfce, Plasma on X11, GNOME Shell on X11 and on Wayland with the
-  # AppIndicator tray, kwin_wayland, i3 with i3bar; python3 reads the XEmbed tray's owner.
+  # AppIndicator tray, Plasma on Wayland (kwin_wayland, plasmashell on Wayland), i3 with
+  # i3bar; python3 reads the XEmbed tray's owner.
   xfce4-session xfce4-panel xfdesktop4 xfce4-settings xfconf xfce4-notifyd
   plasma-workspace plasma-desktop
   gnome-shell gnome-shell-extension-appindicator gnome-screenshot
-  kwin-wayland i3-wm i3status python3
+  kwin-wayland plasma-workspace-wayland qtwayland5 i3-wm i3status python3
   # The accessibility bus and its client library, for the test that reads the program as a
   # screen reader does.
   dbus at-spi2-core libatspi2.0-dev

@@ -78,8 +78,8 @@ step "desktop matrix (xfwm4, mutter-x11, kwin, mutter-wayland)" \
   bash scripts/desktop-matrix.sh build xfwm4 mutter-x11 kwin mutter-wayland
 # The same cases in whole sessions (their panels, trays and compositing), the cases each
 # still fails left out (desktop-matrix.sh lists them with their causes).
-step "session matrix (xfce, plasma-x11, gnome-x11, gnome-wayland, kwin-wayland, i3)" \
-  bash scripts/desktop-matrix.sh build xfce plasma-x11 gnome-x11 gnome-wayland kwin-wayland i3
+step "session matrix (xfce, plasma-x11, gnome-x11, gnome-wayland, plasma-wayland, i3)" \
+  bash scripts/desktop-matrix.sh build xfce plasma-x11 gnome-x11 gnome-wayland plasma-wayland i3
 # The cases that need two monitors, on a desktop of two, the primary left then right.
 step "two monitors, primary left then right" monitors
 # Formatting and clang-tidy's checks over the project's own sources.

@@ -12,19 +12,19 @@
 #   kwin            Xvfb and KDE's kwin_x11 with its Breeze frames, compositing off
 #   mutter-wayland  mutter as a headless Wayland compositor; X clients run on its XWayland
 # or a whole session, with its own panel and tray instead of trayer (with-session.sh):
-#   xfce, plasma-x11, gnome-x11, gnome-wayland, kwin-wayland, i3
+#   xfce, plasma-x11, gnome-x11, gnome-wayland, plasma-wayland, i3
 set -uo pipefail
 
 desktop=${JORV_DESKTOP:-openbox}
 case "$desktop" in
   openbox | xfwm4 | mutter-x11 | kwin | mutter-wayland) ;;
-  xfce | plasma-x11 | gnome-x11 | gnome-wayland | kwin-wayland | i3)
+  xfce | plasma-x11 | gnome-x11 | gnome-wayland | plasma-wayland | i3)
     export JORV_DESKTOP=$desktop
     exec bash "$(dirname "$0")/with-session.sh" "$@"
     ;;
   *)
     echo "with-desktop: unknown JORV_DESKTOP '$desktop' (openbox, xfwm4, mutter-x11," \
-      "kwin, mutter-wayland, xfce, plasma-x11, gnome-x11, gnome-wayland, kwin-wayland" \
+      "kwin, mutter-wayland, xfce, plasma-x11, gnome-x11, gnome-wayland, plasma-wayland" \
       "or i3)" >&2
     exit 2
     ;;

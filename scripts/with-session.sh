@@ -9,7 +9,8 @@
 #   gnome-x11      gnome-shell --x11 on Xvfb, stock: no tray
 #   gnome-wayland  gnome-shell --wayland --headless with XWayland, the AppIndicator
 #                  extension on (a StatusNotifierItem tray)
-#   kwin-wayland   kwin_wayland --virtual with XWayland, no panel and no tray
+#   plasma-wayland kwin_wayland --virtual with XWayland, plasmashell on Wayland (its panel
+#                  and its StatusNotifierItem tray, the watcher in kded5)
 #   i3             i3 on Xvfb with i3bar and its XEmbed tray
 # It waits until the session is up (its shell or panel and its tray on the bus or the
 # display) before the command runs, and says so with the session's log if it never comes
@@ -21,10 +22,10 @@ set -uo pipefail
 
 session=${JORV_DESKTOP:?with-session: JORV_DESKTOP names the session}
 case "$session" in
-  xfce | plasma-x11 | gnome-x11 | gnome-wayland | kwin-wayland | i3) ;;
+  xfce | plasma-x11 | gnome-x11 | gnome-wayland | plasma-wayland | i3) ;;
   *)
     echo "with-session: unknown session '$session'" \
-      "(xfce, plasma-x11, gnome-x11, gnome-wayland, kwin-wayland or i3)" >&2
+      "(xfce, plasma-x11, gnome-x11, gnome-wayland, plasma-wayland or i3)" >&2
     exit 2
     ;;
 esac
@@ -283,8 +284,9 @@ case "$session" in
     bus_environment DISPLAY WAYLAND_DISPLAY XAUTHORITY
     screenshot_command 'exec gnome-screenshot -f "$1"'
     ;;
-  kwin-wayland)
-    export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE
+  plasma-wayland)
+    export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE XDG_SESSION_DESKTOP=KDE \
+      DESKTOP_SESSION=plasmawayland KDE_FULL_SESSION=true
     # The installed binary carries the file capability cap_sys_resource, which this
     # container may not grant: a copy carries none.
     cp "$(command -v kwin_wayland)" "$scratch/kwin_wayland" || fail "no kwin_wayland"
@@ -302,6 +304,16 @@ case "$session" in
     waits 30 "kwin as the X window manager" window_manager
     waits 30 "kwin on the bus" on_bus org.kde.KWin
     bus_environment DISPLAY WAYLAND_DISPLAY XAUTHORITY
+    # The shell as startplasma-wayland starts it, Wayland clients both: kded5 with the
+    # tray's watcher (which it loads on demand), then plasmashell with its panel.
+    QT_QPA_PLATFORM=wayland setsid kded5 >>"$log" 2>&1 &
+    waits 30 "kded5" on_bus org.kde.kded5
+    dbus-send --session --print-reply --dest=org.kde.kded5 /kded org.kde.kded5.loadModule \
+      string:statusnotifierwatcher >>"$log" 2>&1 || fail "kded5 did not load the tray's watcher"
+    QT_QPA_PLATFORM=wayland setsid plasmashell >>"$log" 2>&1 &
+    waits 60 "plasmashell" on_bus org.kde.plasmashell
+    waits 60 "plasmashell's tray (StatusNotifierItems)" sni_tray
+    waits 60 "the panel's reserved space" panel_strut
     # KWin writes the picture to a file of its own in /tmp and names it.
     screenshot_command 'shot=$(dbus-send --session --print-reply=literal --dest=org.kde.KWin \
   /Screenshot org.kde.kwin.Screenshot.screenshotFullscreen boolean:false | tr -d " ")
