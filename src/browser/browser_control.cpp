@@ -72,7 +72,9 @@ Status BrowserControl::LaunchSteps() {
 Status BrowserControl::GivePageTheKeyboard() {
   // Full screen is for the page: it takes the keyboard as it does at a launch. A window
   // manager may also keep a full-screen window above its panels only while it holds the
-  // keyboard (xfwm4 does). The palette stays above it; Ctrl+Alt+J comes back to it.
+  // keyboard (xfwm4 does). The palette stays above it; Ctrl+Alt+J comes back to it. The
+  // keyboard goes first: webshell given it while mutter makes it full screen kept its
+  // page at the old size.
   JORV_TRY_ASSIGN(state_.BrowserHwnd, state_.Browser.Hwnd());
   if (!session_.desktop.BringToFront(state_.BrowserHwnd))
     return platform::Fail("the browser's window is gone");
@@ -236,10 +238,10 @@ Status BrowserControl::ToggleSteps() {
   } else if (state_.FullScreenState == -1) {
     // Enter full-screen mode.
     if (!state_.Launched) return {};
+    JORV_TRY(GivePageTheKeyboard());
     JORV_TRY(browser.Set<platform::BrowserMemberId::kFullScreen>(true));
     if (state_.MenuFull.IsOn()) ReapplyMenuBar(Apply::kMenuFull, {-1, 0, -1});
     app::SetMaxCaption(*ui_.cmdMax, "v");
-    JORV_TRY(GivePageTheKeyboard());
   }
   return {};
 }
