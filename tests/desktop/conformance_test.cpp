@@ -13,8 +13,8 @@
 
 #include "app/window_utils.h"
 #include "desktop/desktop_harness.h"
+#include "desktop/test_form.h"
 #include "platform/sim/sim_metrics.h"
-#include "shared/test_form.h"
 
 namespace jorv::testing {
 namespace {

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <memory>
 
+#include "desktop/test_form.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_platform.h"
@@ -22,7 +23,6 @@
 #include "platform/qt/x11_calls.h"
 #include "platform/sim/sim_metrics.h"
 #include "qt_environment.h"
-#include "shared/test_form.h"
 
 namespace jorv::qt {
 namespace {
