@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/window_utils.h"
 #include "desktop/desktop_harness.h"
+#include "desktop/test_form.h"
 #include "platform/sim/sim_metrics.h"
 
 namespace jorv::testing {
@@ -31,43 +33,6 @@ const KindCase kKinds[] = {
     {WindowKind::kSizable, "sizable"},          {WindowKind::kBorderless, "borderless"},
     {WindowKind::kFixedSingle, "fixed single"},
 };
-
-// A form at 100, 100 pixels with 300 x 200 pixels of client area (15 twips a pixel),
-// with a control of each kind the checks below use.
-platform::WindowForm TestForm(WindowKind kind) {
-  platform::WindowForm form;
-  form.name = "frmTest";
-  form.kind = kind;
-  form.caption = "Test form";
-  form.place = Rect{1500, 1500, 4500, 3000};
-  form.controls.push_back(
-      platform::MakeControl("cmdOk", ControlKind::kPushButton, {150, 150, 1200, 450}, "OK"));
-  form.controls.back().default_button = true;
-  form.controls.push_back(
-      platform::MakeControl("chkIn", ControlKind::kCheckBox, {1500, 150, 1500, 300}, "In"));
-  form.controls.push_back(
-      platform::MakeControl("lblNote", ControlKind::kLabel, {150, 900, 1200, 300}, "Note"));
-  form.controls.push_back(
-      platform::MakeControl("txtWhere", ControlKind::kComboBox, {150, 1500, 4000, 330}));
-  form.controls.back().font = platform::Arial(8.25f);
-  // Three buttons of 24 px side by side fill it: its centre is on the middle button.
-  form.controls.push_back(
-      platform::MakeControl("Toolbar1", ControlKind::kToolbar, {150, 2250, 1080, 330}));
-  form.controls.push_back(
-      platform::MakeControl("pichook", ControlKind::kPictureBox, {3000, 2250, 600, 450}));
-  form.controls.back().visible = false;
-  form.image_lists.push_back(platform::ImageListForm{"Images", 16, {"back", "forward", "stop"}});
-  form.image_lists.push_back(platform::ImageListForm{"Images32", 32, {"back", "forward", "stop"}});
-  form.image_lists.push_back(platform::ImageListForm{"Images48", 48, {"back", "forward", "stop"}});
-  form.image_lists.push_back(platform::ImageListForm{"Empty", 16, {}});
-  form.toolbars.push_back(
-      platform::ToolbarForm{"Toolbar1",
-                            "Images",
-                            {{"Back", false, "back", "Back", {}, {}, false},
-                             {"Forward", false, "forward", "Forward", {}, {}, false},
-                             {"Stop", true, "stop", "Stop", {}, {}, false}}});
-  return form;
-}
 
 class DesktopConformance : public ::testing::TestWithParam<DesktopEntry> {
  protected:
@@ -117,6 +82,61 @@ class DesktopConformance : public ::testing::TestWithParam<DesktopEntry> {
   std::unique_ptr<DesktopHarness> harness_;
   std::vector<std::unique_ptr<platform::Window>> windows_;
 };
+
+// The user's clicks on the program's tray icon reach its handler as the clicks they are,
+// while the icon is in the tray and its owner control is there; the icon is there once.
+TEST_P(DesktopConformance, TrayClicksReachTheIconsHandlerWhileItAndItsOwnerAreThere) {
+  if (!h().HasTray()) GTEST_SKIP() << "no tray on this desktop";
+  using platform::TrayClick;
+  Make(WindowKind::kToolWindow);
+  std::vector<TrayClick> clicks;
+  platform::TrayIconForm icon;
+  icon.owner = windows_.back()->GetPictureBox("pichook").Handle();
+  icon.id = 1;
+  icon.picture = windows_.back()->IconHandle();
+  icon.tip = "Vantorel";
+  icon.on_click = [&](TrayClick click) { clicks.push_back(click); };
+  ASSERT_TRUE(h().tray().AddIcon(icon));
+  EXPECT_FALSE(h().tray().AddIcon(icon)) << "already there";
+
+  std::vector<TrayClick> expected;
+  const struct {
+    TrayClick click;
+    std::vector<TrayClick> raises;
+  } cases[] = {
+      {TrayClick::kPress, {TrayClick::kPress}},
+      {TrayClick::kMenu, {TrayClick::kMenu}},
+      {TrayClick::kDoubleClick, {TrayClick::kPress, TrayClick::kDoubleClick}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.click));
+    const std::string why = h().ClickTrayIcon(c.click);
+    if (!why.empty() && c.click == TrayClick::kDoubleClick) {
+      std::cout << "[not here] " << why << "\n";
+      continue;
+    }
+    ASSERT_EQ(why, "");
+    expected.insert(expected.end(), c.raises.begin(), c.raises.end());
+    EXPECT_TRUE(h().RunUntil([&] { return clicks.size() >= expected.size(); }));
+    h().Settle();
+    EXPECT_EQ(clicks, expected);
+  }
+
+  // Removed, it is in the tray no more.
+  EXPECT_TRUE(h().tray().RemoveIcon(icon.owner, icon.id));
+  EXPECT_FALSE(h().tray().RemoveIcon(icon.owner, icon.id)) << "nothing to remove";
+  h().Settle();
+  EXPECT_NE(h().ClickTrayIcon(TrayClick::kPress), "");
+
+  // Its owner gone, a click on it reaches nobody.
+  ASSERT_TRUE(h().tray().AddIcon(icon));
+  windows_.clear();
+  h().Settle();
+  EXPECT_EQ(h().ClickTrayIcon(TrayClick::kPress), "");
+  h().Settle();
+  EXPECT_EQ(clicks, expected);
+  EXPECT_TRUE(h().tray().RemoveIcon(icon.owner, icon.id));
+}
 
 // The frame each kind of window gets, and that left and top read back what was set,
 // through every way the program shows and hides its windows. The palette's place is
@@ -302,7 +322,7 @@ TEST_P(DesktopConformance, ShowMaximisedOrWithoutActivatingOwnAndForeignWindows)
 
   // Maximised, the foreign window: maximised and active.
   ASSERT_TRUE(d().ShowMaximized(foreign));
-  EXPECT_TRUE(h().RunUntil([&] { return h().Maximised(foreign); }));
+  EXPECT_TRUE(h().RunUntil([&] { return h().Maximised(foreign) && h().Shown(foreign); }));
   EXPECT_TRUE(h().RunUntil([&] { return h().ActiveWindow() == foreign; }));
   EXPECT_TRUE(h().RunUntil([&] { return d().GetActiveWindow() == 0; }));
 
@@ -463,6 +483,92 @@ TEST_P(DesktopConformance, DoubleClickInTheComboBoxLeavesTheHandlersSelection) {
   EXPECT_EQ(combo.Text(), text);
   EXPECT_EQ(combo.SelStart(), 0);
   EXPECT_EQ(combo.SelLength(), static_cast<int>(text.size()));
+}
+
+// The location box's list: entries put in at an index (past the end goes last), taken out
+// only where there is one; the text the program sets raises no click, and the user's pick
+// of an entry raises one, with the entry's text in the box.
+TEST_P(DesktopConformance, AComboBoxClickComesOnlyFromAPickInItsList) {
+  platform::Window& window = Make(WindowKind::kToolWindow);
+  auto& combo = window.GetComboBox("txtWhere");
+  int clicks = 0;
+  std::string text_at_click;
+  combo.on_click = [&] {
+    ++clicks;
+    text_at_click = combo.Text();
+  };
+  combo.SetText(" typed");
+  combo.AddItem(" b", 0);
+  combo.AddItem(" z", 5);
+  combo.AddItem(" a", 0);
+  combo.AddItem(" gone", 1);
+  EXPECT_FALSE(combo.RemoveItem(4));
+  EXPECT_FALSE(combo.RemoveItem(-1));
+  EXPECT_TRUE(combo.RemoveItem(1));
+  ASSERT_EQ(combo.ListCount(), 3);
+  EXPECT_EQ(combo.ListItem(0), " a");
+  EXPECT_EQ(combo.ListItem(1), " b");
+  EXPECT_EQ(combo.ListItem(2), " z");
+  EXPECT_EQ(combo.Text(), " typed");
+  EXPECT_EQ(clicks, 0);
+
+  ASSERT_TRUE(ShowActive(window));
+  h().PickFromList(combo, 1);
+  EXPECT_TRUE(h().RunUntil([&] { return clicks == 1; }));
+  h().Settle();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(text_at_click, " b");
+  EXPECT_EQ(combo.Text(), " b");
+}
+
+// The options dialog's check boxes and option buttons: set from code or clicked by the
+// user, each raises its event when its value changes and only then; any value but 0
+// ticks a box; the option buttons of a group exclude each other.
+TEST_P(DesktopConformance, CheckAndOptionButtonsRaiseTheirEventsOnChangesOnly) {
+  platform::Window& window = Make(WindowKind::kFixedDialog);
+  auto& check = window.GetCheckBox("chkIn");
+  std::vector<int> changes;
+  int check_clicks = 0;
+  check.on_change = [&](std::int16_t value) { changes.push_back(value); };
+  check.on_click = [&] { ++check_clicks; };
+  check.SetValue(-1);
+  check.SetValue(-1);
+  check.SetValue(1);
+  EXPECT_EQ(check.Value(), -1);
+  check.SetValue(0);
+  check.SetValue(0);
+  check.SetValue(1);
+  EXPECT_EQ(check.Value(), -1) << "any value but 0 ticks it";
+  EXPECT_EQ(changes, (std::vector<int>{-1, 0, -1}));
+  EXPECT_EQ(check_clicks, 0) << "set from code";
+
+  auto& a = window.GetOptionButton("optA");
+  auto& b = window.GetOptionButton("optB");
+  std::string selected;
+  a.on_select = [&] { selected += "a"; };
+  b.on_select = [&] { selected += "b"; };
+  b.SetSelected(true);
+  a.SetSelected(true);
+  a.SetSelected(true);
+  EXPECT_EQ(selected, "ba");
+  EXPECT_TRUE(a.Selected());
+  EXPECT_FALSE(b.Selected());
+
+  // The user's clicks.
+  ASSERT_TRUE(ShowActive(window));
+  h().Click(check, platform::kLeftButton);
+  EXPECT_TRUE(h().RunUntil([&] { return check_clicks == 1; }));
+  h().Click(b, platform::kLeftButton);
+  EXPECT_TRUE(h().RunUntil([&] { return b.Selected(); }));
+  h().Settle();
+  EXPECT_EQ(check_clicks, 1);
+  EXPECT_EQ(check.Value(), 0);
+  EXPECT_EQ(changes, (std::vector<int>{-1, 0, -1, 0}));
+  EXPECT_EQ(selected, "bab");
+  EXPECT_FALSE(a.Selected());
+  b.SetSelected(false);
+  EXPECT_FALSE(b.Selected());
+  EXPECT_EQ(selected, "bab");
 }
 
 // A toolbar's buttons are the form's, numbered from 1, each with its key, picture,

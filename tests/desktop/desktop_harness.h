@@ -92,6 +92,8 @@ class DesktopHarness {
   // The user, with the mouse: a press and release of a button, a double click (left).
   virtual void Click(platform::Control& control, int button) = 0;
   virtual void DoubleClick(platform::Control& control) = 0;
+  // The user opens the combo box's list and picks its entry at index (from 0).
+  virtual void PickFromList(platform::ComboBox& combo, int index) = 0;
   // A left click on a toolbar's button, numbered from 1.
   virtual void ClickButton(platform::Toolbar& toolbar, int index) = 0;
   // The user presses Enter on the keyboard while the window is the active one.
@@ -113,6 +115,14 @@ class DesktopHarness {
   virtual void PressKeys(const std::string& keys) = 0;
   // Another program holds the key for itself, until the harness goes.
   virtual void HoldKeyElsewhere(const std::string& keys) = 0;
+
+  // Whether the desktop has a tray to show icons in.
+  virtual bool HasTray() = 0;
+  // The user clicks the program's tray icon in the tray, as the click says: a press of the
+  // left button, of the right one (kMenu), or a double click, whose first press comes as
+  // a press. Empty when done; else why it cannot be done here (no icon of the program's
+  // in the tray, or a tray that has no such click).
+  virtual std::string ClickTrayIcon(platform::TrayClick click) = 0;
 };
 
 struct DesktopEntry {

@@ -1,14 +1,21 @@
 // The Qt desktop under test: QtDesktop and QtTray on the private X desktop (Xvfb,
 // openbox, trayer), seen from a connection of the test's own, which also plays the
 // other program and the user's mouse.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QRadioButton>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -115,7 +122,15 @@ class QtHarness final : public DesktopHarness {
 
   void Click(platform::Control& control, int button) override {
     UntilInPlace(control.Handle());
-    const platform::Point at = CentreOf(control.Handle());
+    platform::Point at = CentreOf(control.Handle());
+    // A check box or an option button takes a click on its box or its caption, at its left.
+    if (qt::QtControlBase* base = desktop_.ControlByHandle(control.Handle());
+        base &&
+        (qobject_cast<QCheckBox*>(base->Widget()) || qobject_cast<QRadioButton*>(base->Widget()))) {
+      const QWidget* widget = base->Widget();
+      const QPoint box = widget->mapToGlobal(QPoint(widget->height() / 2, widget->height() / 2));
+      at = {box.x(), box.y()};
+    }
     const unsigned x_button = button == platform::kRightButton    ? 3u
                               : button == platform::kMiddleButton ? 2u
                                                                   : 1u;
@@ -127,6 +142,22 @@ class QtHarness final : public DesktopHarness {
     const platform::Point at = CentreOf(control.Handle());
     ApartFromTheLastClick();
     x_->Click(at.x, at.y, 1, 2);
+  }
+  // The list opened, then its entry clicked.
+  void PickFromList(platform::ComboBox& combo, int index) override {
+    qt::QtControlBase* control = desktop_.ControlByHandle(combo.Handle());
+    auto* box = control ? qobject_cast<QComboBox*>(control->Widget()) : nullptr;
+    if (!box || index < 0 || index >= box->count()) return;
+    UntilInPlace(combo.Handle());
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    if (!RunUntil([&] { return list->isVisible(); })) return;
+    desktop_.WaitProcessingEvents(kHeldMs);
+    const QRect entry = list->visualRect(box->model()->index(index, 0));
+    const QPoint at = list->viewport()->mapToGlobal(entry.center());
+    ApartFromTheLastClick();
+    x_->Click(at.x(), at.y(), 1, 1);
+    RunUntil([&] { return !list->isVisible(); });
   }
   void ClickButton(platform::Toolbar& toolbar, int index) override {
     qt::QtControlBase* bar = desktop_.ControlByHandle(toolbar.Handle());
@@ -194,6 +225,48 @@ class QtHarness final : public DesktopHarness {
     EXPECT_TRUE(x_->GrabKey(keys)) << "the test could not hold " << keys;
   }
 
+  bool HasTray() override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+  // On an XEmbed tray, the mouse on the icon's window there; where a StatusNotifierItem
+  // host shows the icon instead, the host's calls on the item over D-Bus.
+  std::string ClickTrayIcon(platform::TrayClick click) override {
+    if (tray_.IconCount() == 0) return "no icon in the tray";
+    if (const auto icon = EmbeddedIcon()) {
+      const PixelRect at = x_->Geometry(*icon);
+      const int x = at.x + at.width / 2, y = at.y + at.height / 2;
+      if (click == platform::TrayClick::kDoubleClick) {
+        ApartFromTheLastClick();
+        x_->Click(x, y, 1, 2);
+      } else {
+        ApartFromTheLastClick();
+        x_->Click(x, y, click == platform::TrayClick::kMenu ? 3u : 1u, 1);
+      }
+      return {};
+    }
+    const std::string item = StatusNotifierItem();
+    if (item.empty()) return "the icon is neither embedded in an XEmbed tray nor on the bus";
+    if (click == platform::TrayClick::kDoubleClick)
+      return "a StatusNotifierItem host makes no double click";
+    const char* method = click == platform::TrayClick::kMenu ? "ContextMenu" : "Activate";
+    // The item answers from this thread: the call waits in another while it runs.
+    std::atomic<bool> answered = false;
+    int status = -1;
+    std::thread call([&] {
+      const std::size_t slash = item.find('/');
+      const std::string path =
+          slash == std::string::npos ? "/StatusNotifierItem" : item.substr(slash);
+      status = std::system(("gdbus call --session --dest " + item.substr(0, slash) +
+                            " --object-path " + path + " --method org.kde.StatusNotifierItem." +
+                            method + " 10 10 >/dev/null")
+                               .c_str());
+      answered = true;
+    });
+    RunUntil([&] { return answered.load(); });
+    call.join();
+    if (status != 0) return std::string("the item did not take ") + method;
+    return {};
+  }
+
   void FreshToolbarStore() override {
     static int stores = 0;
     const std::string folder = ::testing::TempDir() + "/desktop-toolbar-" +
@@ -258,6 +331,48 @@ class QtHarness final : public DesktopHarness {
         named += c;
     }
     return named;
+  }
+
+  // The window of the program's tray icon where an XEmbed tray has embedded it and shows it.
+  std::optional<std::uint32_t> EmbeddedIcon() {
+    QWidget* icon = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->objectName() == QLatin1String("QSystemTrayIconSys") && widget->isVisible())
+        icon = widget;
+    if (!icon) return std::nullopt;
+    const auto window = static_cast<std::uint32_t>(icon->winId());
+    // Embedded: mapped inside the tray's panel, away from the corner it was made at.
+    RunUntil([&] {
+      const PixelRect at = x_->Geometry(window);
+      return x_->Viewable(window) && at.x + at.y > 0;
+    });
+    return window;
+  }
+  // The program's StatusNotifierItem as the tray's watcher lists it, "service/path" (empty
+  // for none): the item of this process, its registration being given time to arrive.
+  std::string StatusNotifierItem() {
+    std::string found;
+    RunUntil([&] {
+      const std::string listed = ShellOutput(
+          "gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path "
+          "/StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get "
+          "org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>/dev/null");
+      for (std::size_t at = listed.find('\''); at != std::string::npos;) {
+        const std::size_t end = listed.find('\'', at + 1);
+        if (end == std::string::npos) break;
+        const std::string item = listed.substr(at + 1, end - at - 1);
+        at = listed.find('\'', end + 1);
+        const std::string service = item.substr(0, item.find('/'));
+        const std::string pid = ShellOutput(
+            "gdbus call --session --dest org.freedesktop.DBus --object-path "
+            "/org/freedesktop/DBus --method org.freedesktop.DBus.GetConnectionUnixProcessID " +
+            service + " 2>/dev/null");
+        if (pid.find("uint32 " + std::to_string(::getpid()) + ",") != std::string::npos)
+          found = item;
+      }
+      return !found.empty();
+    });
+    return found;
   }
 
   QElapsedTimer last_click_;

@@ -86,6 +86,9 @@ class SimHarness final : public DesktopHarness {
     if (button == platform::kLeftButton) sim.Click();
   }
   void DoubleClick(platform::Control& control) override { sim::AsSim(control).DoubleClick(); }
+  void PickFromList(platform::ComboBox& combo, int index) override {
+    static_cast<void>(static_cast<sim::SimComboBox&>(combo).PickEntry(index));
+  }
   void ClickButton(platform::Toolbar& toolbar, int index) override {
     static_cast<sim::SimToolbar&>(toolbar).ClickButton(index);
   }
@@ -130,6 +133,14 @@ class SimHarness final : public DesktopHarness {
   }
   void HoldKeyElsewhere(const std::string& keys) override { desktop_.TakeGlobalKey(keys); }
   void FreshToolbarStore() override { desktop_.ToolbarStore().clear(); }
+  bool HasTray() override { return true; }
+  std::string ClickTrayIcon(platform::TrayClick click) override {
+    if (tray_.Icons().empty()) return "no icon in the tray";
+    if (click == platform::TrayClick::kDoubleClick)
+      static_cast<void>(tray_.Press(platform::TrayClick::kPress));
+    static_cast<void>(tray_.Press(click));
+    return {};
+  }
 
  private:
   sim::SimDesktop desktop_;

@@ -49,19 +49,5 @@ TEST_F(TrayTest, KeepsIconsAndRecordsEveryCall) {
   EXPECT_FALSE(tray.Calls()[4].result);
 }
 
-TEST_F(TrayTest, AClickReachesTheIconsHandlerWhileItsOwnerIsThere) {
-  std::vector<platform::TrayClick> clicks;
-  record.on_click = [&](platform::TrayClick click) { clicks.push_back(click); };
-  EXPECT_FALSE(tray.Press(platform::TrayClick::kPress)) << "no icon";
-  ASSERT_TRUE(tray.AddIcon(record));
-  EXPECT_TRUE(tray.Press(platform::TrayClick::kPress));
-  EXPECT_TRUE(tray.Press(platform::TrayClick::kMenu));
-  EXPECT_EQ(clicks, (std::vector<platform::TrayClick>{platform::TrayClick::kPress,
-                                                      platform::TrayClick::kMenu}));
-  window.reset();
-  EXPECT_FALSE(tray.Press(platform::TrayClick::kPress)) << "its owner is gone";
-  EXPECT_EQ(clicks.size(), 2u);
-}
-
 }  // namespace
 }  // namespace jorv::sim

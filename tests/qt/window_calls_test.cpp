@@ -1,18 +1,15 @@
 // The window calls on a window that is not one of the program's (the browser's, in use),
-// typed keys, and the tray, on the private X desktop.
+// and typed keys, on the private X desktop.
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-#include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <memory>
 
 #include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_images.h"
 #include "platform/qt/qt_platform.h"
-#include "platform/qt/qt_tray.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/x11_calls.h"
 #include "qt_environment.h"
@@ -58,21 +55,6 @@ class WindowCallsTest : public ::testing::Test {
   std::unique_ptr<ForeignWindow> foreign_;
 };
 
-TEST_F(WindowCallsTest, ShowMaximizedMapsMaximisesAndActivatesAForeignWindow) {
-  const platform::WindowHandle window = MakeForeign();
-  XCalls& x = *desktop_->X();
-  ASSERT_FALSE(x.Viewable(window));
-  ASSERT_TRUE(desktop_->ShowMaximized(window));
-  EXPECT_TRUE(RunEventsUntil([&] { return x.Viewable(window); }));
-  EXPECT_TRUE(RunEventsUntil([&] {
-    return x.HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
-           x.HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
-  }));
-  EXPECT_TRUE(RunEventsUntil([&] { return x.ActiveWindow() == window; }));
-  // Not one of the program's windows: the program has no active window of its own.
-  EXPECT_EQ(desktop_->GetActiveWindow(), 0u);
-}
-
 TEST_F(WindowCallsTest, TopmostWindowsStayAboveTheSteeredWindowEvenInFullScreen) {
   platform::WindowForm form;
   form.name = "frmMain";
@@ -117,46 +99,6 @@ TEST_F(WindowCallsTest, SendKeysTypesAltAIntoTheForegroundWindow) {
   EXPECT_TRUE(alt_a);
   EXPECT_FALSE(desktop_->SendKeys("{NOSUCHKEY}"));
   EXPECT_FALSE(desktop_->SendKeys("{ENTER"));
-}
-
-TEST_F(WindowCallsTest, TrayIconHandsItsClicksToItsHandlerWhileItsOwnerIsThere) {
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "no tray on this desktop";
-  platform::WindowForm form;
-  form.name = "frmMain";
-  form.kind = platform::WindowKind::kToolWindow;
-  form.place = {0, 0, 3000, 1500};
-  platform::ControlForm hook;
-  hook.name = "pichook";
-  hook.kind = platform::ControlKind::kPictureBox;
-  hook.visible = false;
-  form.controls.push_back(hook);
-  auto window = desktop_->CreateWindow(form);
-
-  QtTray tray(*desktop_, ProgramIcon());
-  std::vector<platform::TrayClick> clicks;
-  platform::TrayIconForm icon;
-  icon.owner = window->GetPictureBox("pichook").Handle();
-  icon.id = 1;
-  icon.tip = "Vantorel";
-  icon.on_click = [&](platform::TrayClick click) { clicks.push_back(click); };
-  ASSERT_TRUE(tray.AddIcon(icon));
-  EXPECT_FALSE(tray.AddIcon(icon));  // already there
-  EXPECT_EQ(tray.IconCount(), 1u);
-
-  ASSERT_TRUE(tray.Deliver(platform::TrayClick::kPress));
-  ASSERT_TRUE(tray.Deliver(platform::TrayClick::kMenu));
-  EXPECT_EQ(clicks, (std::vector<platform::TrayClick>{platform::TrayClick::kPress,
-                                                      platform::TrayClick::kMenu}));
-
-  EXPECT_TRUE(tray.RemoveIcon(icon.owner, icon.id));
-  EXPECT_FALSE(tray.RemoveIcon(icon.owner, icon.id));
-  EXPECT_EQ(tray.IconCount(), 0u);
-
-  // An icon whose owner has gone hands nothing on.
-  ASSERT_TRUE(tray.AddIcon(icon));
-  window.reset();
-  EXPECT_FALSE(tray.Deliver(platform::TrayClick::kPress));
-  EXPECT_EQ(clicks.size(), 2u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <memory>
 
+#include "desktop/test_form.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_platform.h"
@@ -26,55 +27,12 @@
 namespace jorv::qt {
 namespace {
 
-using platform::ControlForm;
 using platform::ControlKind;
 using platform::Rect;
 using platform::WindowKind;
 using testing::RunEventsUntil;
 
-ControlForm Control(const char* name, ControlKind kind, Rect place, const char* container = "") {
-  ControlForm c;
-  c.name = name;
-  c.kind = kind;
-  c.place = place;
-  c.caption = name;
-  c.container = container;
-  return c;
-}
-
-// 300 x 200 pixels of client area at 15 twips a pixel.
-platform::WindowForm TestForm(WindowKind kind) {
-  platform::WindowForm w;
-  w.name = "frmTest";
-  w.kind = kind;
-  w.caption = "Test form";
-  w.place = Rect{1500, 1500, 4500, 3000};
-  w.controls.push_back(Control("cmdOk", ControlKind::kPushButton, {150, 150, 1200, 450}));
-  w.controls.push_back(Control("fraBox", ControlKind::kFrame, {1500, 150, 2700, 1500}));
-  w.controls.push_back(Control("chkIn", ControlKind::kCheckBox, {150, 300, 1500, 300}, "fraBox"));
-  w.controls.push_back(
-      Control("optA", ControlKind::kOptionButton, {150, 600, 1200, 300}, "fraBox"));
-  w.controls.push_back(
-      Control("optB", ControlKind::kOptionButton, {150, 900, 1200, 300}, "fraBox"));
-  w.controls[3].group = w.controls[4].group = "size";
-  w.controls.push_back(Control("lblNote", ControlKind::kLabel, {150, 900, 1200, 300}));
-  w.controls.push_back(Control("txtWhere", ControlKind::kComboBox, {150, 1800, 3000, 999}));
-  w.controls.push_back(Control("Toolbar1", ControlKind::kToolbar, {150, 2400, 4000, 300}));
-  for (int i = 0; i < 3; ++i) {
-    const int pixels[] = {16, 32, 48};
-    w.image_lists.push_back(platform::ImageListForm{
-        "Images(" + std::to_string(i) + ")", pixels[i], {"back", "forward", "stop"}});
-  }
-  platform::ToolbarForm bar;
-  bar.control = "Toolbar1";
-  bar.image_list = "Images(0)";
-  bar.buttons = {{"Back", false, "back", "Back", {}, {}, false},
-                 {"Forward", false, "forward", "Forward", {}, {}, false},
-                 {"Stop", true, "stop", "Stop", {}, {}, false}};
-  w.toolbars.push_back(bar);
-  w.menus.push_back(platform::MenuForm{"mnuPOP", "", {{"mnuGrow", "Grow"}}});
-  return w;
-}
+using testing::TestForm;
 
 class QtWindowTest : public ::testing::Test {
  protected:
@@ -90,8 +48,9 @@ class QtWindowTest : public ::testing::Test {
     QtPlatform::FlushDeletions();
   }
 
-  QtWindow& Make(WindowKind kind) {
-    windows_.push_back(desktop_->CreateWindow(TestForm(kind)));
+  QtWindow& Make(WindowKind kind) { return Make(TestForm(kind)); }
+  QtWindow& Make(const platform::WindowForm& form) {
+    windows_.push_back(desktop_->CreateWindow(form));
     return static_cast<QtWindow&>(*windows_.back());
   }
   QWidget* WidgetOf(QtWindow& window, const char* name) {
@@ -113,7 +72,13 @@ class QtWindowTest : public ::testing::Test {
 };
 
 TEST_F(QtWindowTest, BuiltHiddenWithTheClientSizeAndControlsAtTheirPlaces) {
-  QtWindow& window = Make(WindowKind::kToolWindow);
+  platform::WindowForm form = TestForm(WindowKind::kToolWindow);
+  form.controls.push_back(
+      platform::MakeControl("fraBox", ControlKind::kFrame, {3000, 1200, 1350, 900}, "Box"));
+  form.controls.push_back(
+      platform::MakeControl("chkBoxed", ControlKind::kCheckBox, {150, 300, 900, 300}, "In"));
+  form.controls.back().container = "fraBox";
+  QtWindow& window = Make(form);
   EXPECT_FALSE(window.Visible());
   EXPECT_EQ(window.ClientWidth(), 4500.0f);
   EXPECT_EQ(window.ClientHeight(), 3000.0f);
@@ -124,12 +89,12 @@ TEST_F(QtWindowTest, BuiltHiddenWithTheClientSizeAndControlsAtTheirPlaces) {
   EXPECT_EQ(window.Top()->geometry().topLeft(), QPoint(100 + frame.left, 100 + frame.top));
   EXPECT_EQ(WidgetOf(window, "cmdOk")->geometry(), QRect(10, 10, 80, 30));
   // A control in a frame is placed relative to the frame.
-  QWidget* in_frame = WidgetOf(window, "chkIn");
+  QWidget* in_frame = WidgetOf(window, "chkBoxed");
   EXPECT_EQ(in_frame->parentWidget(), WidgetOf(window, "fraBox"));
-  EXPECT_EQ(in_frame->mapTo(window.Client(), QPoint(0, 0)), QPoint(110, 30));
+  EXPECT_EQ(in_frame->mapTo(window.Client(), QPoint(0, 0)), QPoint(210, 100));
   // The combo box's height follows its font, not the height asked for.
   const auto& combo = window.GetComboBox("txtWhere");
-  EXPECT_NE(combo.Height(), 999.0f);
+  EXPECT_NE(combo.Height(), 330.0f);
   EXPECT_EQ(combo.Height(), 15.0f * static_cast<float>(WidgetOf(window, "txtWhere")->height()));
   std::cout << "[measured] editable combo box, Arial 8.25 pt: "
             << WidgetOf(window, "txtWhere")->height() << " px high\n";
@@ -187,7 +152,7 @@ TEST_F(QtWindowTest, ToolbarButtonWidgetsTakeTheSizeTheToolbarReports) {
   QtWindow& window = Make(WindowKind::kToolWindow);
   auto& bar = static_cast<QtToolbar&>(window.GetToolbar("Toolbar1"));
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(bar.SetImageList("Images(" + std::to_string(i) + ")"));
+    ASSERT_TRUE(bar.SetImageList(i == 0 ? "Images" : "Images" + std::to_string(16 * (i + 1))));
     bar.SetButtonWidth(360);
     bar.SetButtonHeight(330);
     bar.Refresh();
@@ -252,32 +217,6 @@ TEST_F(QtWindowTest, ToolbarArrangementIsKeptInTheSettingsFile) {
   desktop_->SetSettings(nullptr);
 }
 
-TEST_F(QtWindowTest, ComboClickComesOnlyFromAPickInTheList) {
-  QtWindow& window = Make(WindowKind::kToolWindow);
-  auto& combo = window.GetComboBox("txtWhere");
-  int clicks = 0;
-  std::string text_at_click;
-  combo.on_click = [&] {
-    ++clicks;
-    text_at_click = combo.Text();
-  };
-  combo.SetText(" typed");
-  combo.AddItem("first", 0);
-  combo.AddItem("second", 5);
-  combo.AddItem("zeroth", 0);
-  EXPECT_EQ(combo.Text(), " typed");
-  EXPECT_EQ(combo.ListCount(), 3);
-  EXPECT_EQ(combo.ListItem(0), "zeroth");
-  EXPECT_EQ(combo.ListItem(2), "second");
-  EXPECT_FALSE(combo.RemoveItem(3));
-  EXPECT_EQ(clicks, 0);
-
-  auto* qcombo = static_cast<QComboBox*>(WidgetOf(window, "txtWhere"));
-  emit qcombo->activated(2);  // what a pick from the drop-down list raises
-  EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(text_at_click, "second");
-}
-
 // The history as the palette keeps it: each address shown, then put on top of the list.
 // The keys work from the entry the edit field shows: Down steps to the one below it, the
 // list opens on it, and Enter there picks it; text of the user's own is on no entry.
@@ -321,32 +260,6 @@ TEST_F(QtWindowTest, ComboKeysWorkFromTheEntryTheEditFieldShows) {
   EXPECT_EQ(combo.Text(), " typed");
   press(list, Qt::Key_Escape);
   EXPECT_EQ(combo.Text(), " typed");
-}
-
-TEST_F(QtWindowTest, CheckAndOptionButtonsRaiseTheirEventsOnChangesOnly) {
-  QtWindow& window = Make(WindowKind::kFixedDialog);
-  auto& check = window.GetCheckBox("chkIn");
-  std::vector<int> changes;
-  check.on_change = [&](std::int16_t value) { changes.push_back(value); };
-  check.SetValue(-1);
-  check.SetValue(1);
-  check.SetValue(0);
-  check.SetValue(0);
-  EXPECT_EQ(changes, (std::vector<int>{-1, 0}));
-
-  auto& a = window.GetOptionButton("optA");
-  auto& b = window.GetOptionButton("optB");
-  std::string selected;
-  a.on_select = [&] { selected += "a"; };
-  b.on_select = [&] { selected += "b"; };
-  b.SetSelected(true);
-  a.SetSelected(true);
-  a.SetSelected(true);
-  EXPECT_EQ(selected, "ba");
-  EXPECT_TRUE(a.Selected());
-  EXPECT_FALSE(b.Selected());
-  a.SetSelected(false);
-  EXPECT_FALSE(a.Selected());
 }
 
 }  // namespace

@@ -78,6 +78,114 @@ TEST(CodecTest, BrowserMessagesSurviveTheRoundTrip) {
   }
 }
 
+// Frames written out byte by byte from the format, independently of the encoder: each
+// must decode to its value and encode back to the same bytes. A byte is a number, a
+// text its characters.
+struct Piece {
+  Piece(int byte)
+      : bytes{static_cast<std::uint8_t>(byte)} {}  // NOLINT(google-explicit-constructor)
+  Piece(const char* text) : bytes(text, text + std::char_traits<char>::length(text)) {}  // NOLINT
+  Bytes bytes;
+};
+Bytes Frame(std::initializer_list<Piece> pieces) {
+  Bytes out;
+  for (const Piece& piece : pieces)
+    out.insert(out.end(), piece.bytes.begin(), piece.bytes.end());
+  return out;
+}
+
+struct RequestVector {
+  Bytes frame;
+  Request request;
+};
+const RequestVector kRequestVectors[] = {
+    {Frame({14, 0, 0, 0, 2, 1, 1, 0, 0, 0, 4, 0, 0, 0, "hwnd"}), {1, Op::kGet, "hwnd", {}}},
+    {Frame({19, 0, 0, 0, 2, 2, 2, 1, 0, 0, 7, 0, 0, 0, "Visible", 1, 1}),
+     {0x0102, Op::kSet, "Visible", {true}}},
+    {Frame({20, 0, 0, 0, 2, 2, 3, 0, 0, 0, 7, 0, 0, 0, "MenuBar", 2, 0xFF, 0xFF}),
+     {3, Op::kSet, "MenuBar", {std::int16_t{-1}}}},
+    {Frame({33, 0, 0, 0, 2, 2, 7, 0, 0, 0, 20, 0, 0, 0, "OleServerBusyTimeout", 2, 0x20, 0x4E}),
+     {7, Op::kSet, "OleServerBusyTimeout", {std::int16_t{20000}}}},
+    {Frame({22, 0, 0, 0, 2, 3, 0xD4, 0xC3, 0xB2, 0xA1, 8, 0, 0, 0, "Refresh2", 1, 2, 0, 0}),
+     {0xA1B2C3D4, Op::kCall, "Refresh2", {std::int16_t{0}}}},
+    {Frame({26, 0, 0, 0, 2, 3, 5, 0, 0, 0, 8, 0, 0, 0, "Navigate", 1, 5, 2, 0, 0, 0, 0xC3, 0xA9}),
+     {5, Op::kCall, "Navigate", {std::string("\xC3\xA9")}}},
+    {Frame({17, 0, 0, 0, 2, 3, 6, 0, 0, 0, 6, 0, 0, 0, "GoHome", 0}), {6, Op::kCall, "GoHome", {}}},
+    // A value of every tag: int32 -7, float 1.5, none, false.
+    {Frame({25, 0, 0,    0,    2,    3,    8, 0, 0, 0,    1,    0, 0, 0, "X",
+            4,  3, 0xF9, 0xFF, 0xFF, 0xFF, 4, 0, 0, 0xC0, 0x3F, 0, 1, 0}),
+     {8, Op::kCall, "X", {std::int32_t{-7}, 1.5f, std::monostate{}, false}}},
+};
+
+TEST(CodecTest, RequestsWrittenOutByHandDecodeAndEncodeBackToTheSameBytes) {
+  for (const RequestVector& v : kRequestVectors) {
+    SCOPED_TRACE(v.request.member);
+    auto decoded = DecodeRequest(PayloadOf(v.frame));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    EXPECT_EQ(*decoded, v.request);
+    EXPECT_EQ(EncodeRequest(v.request), v.frame);
+  }
+}
+
+TEST(CodecTest, BrowserMessagesWrittenOutByHandDecodeAndEncodeBackToTheSameBytes) {
+  const Bytes hello = Frame({10, 0, 0, 0, 2, 0x10, 0, 0, 0, 0, 0x92, 0x10, 0, 0});
+  const Bytes push =
+      Frame({29, 0, 0, 0, 2, 0x13, 0, 0, 0, 0, 10, 0, 0, 0, "StatusText", 5, 4, 0, 0, 0, "Done"});
+  const Bytes beat = Frame({6, 0, 0, 0, 2, 0x14, 0, 0, 0, 0});
+  struct AnswerVector {
+    Bytes frame;
+    Answer answer;
+  } answers[] = {
+      {Frame({11, 0, 0, 0, 2, 0x11, 9, 0, 0, 0, 3, 0x07, 0x00, 0xC0, 0x01}),
+       {9, Value{std::int32_t{0x1C00007}}}},
+      {Frame({8, 0, 0, 0, 2, 0x11, 12, 0, 0, 0, 1, 1}), {12, Value{true}}},
+      {Frame({7, 0, 0, 0, 2, 0x11, 10, 0, 0, 0, 0}), {10, Value{}}},
+      {Frame({12, 0, 0, 0, 2, 0x12, 11, 0, 0, 0, 2, 0, 0, 0, "no"}), {11, platform::Error{"no"}}},
+  };
+
+  auto decoded_hello = DecodeBrowserMessage(PayloadOf(hello));
+  ASSERT_TRUE(decoded_hello.ok()) << decoded_hello.error().message;
+  EXPECT_EQ(std::get<Hello>(*decoded_hello).pid, 4242u);
+  EXPECT_EQ(EncodeHello({4242}), hello);
+
+  auto decoded_push = DecodeBrowserMessage(PayloadOf(push));
+  ASSERT_TRUE(decoded_push.ok()) << decoded_push.error().message;
+  EXPECT_EQ(std::get<Push>(*decoded_push).member, "StatusText");
+  EXPECT_EQ(std::get<Push>(*decoded_push).value, Value{std::string("Done")});
+  EXPECT_EQ(EncodePush({"StatusText", std::string("Done")}), push);
+
+  auto decoded_beat = DecodeBrowserMessage(PayloadOf(beat));
+  ASSERT_TRUE(decoded_beat.ok()) << decoded_beat.error().message;
+  EXPECT_TRUE(std::holds_alternative<Beat>(*decoded_beat));
+  EXPECT_EQ(EncodeBeat(), beat);
+
+  for (const AnswerVector& v : answers) {
+    SCOPED_TRACE(v.answer.sequence);
+    auto decoded = DecodeBrowserMessage(PayloadOf(v.frame));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    const auto& got = std::get<Answer>(*decoded);
+    EXPECT_EQ(got.sequence, v.answer.sequence);
+    ASSERT_EQ(got.ok(), v.answer.ok());
+    if (v.answer.ok())
+      EXPECT_EQ(std::get<Value>(got.outcome), std::get<Value>(v.answer.outcome));
+    else
+      EXPECT_EQ(std::get<platform::Error>(got.outcome).message,
+                std::get<platform::Error>(v.answer.outcome).message);
+    EXPECT_EQ(EncodeAnswer(v.answer), v.frame);
+  }
+
+  // The frames one after another in a stream come out as their payloads.
+  const Bytes* const stream[] = {&hello, &push, &beat, &answers[0].frame};
+  FrameReader reader;
+  for (const Bytes* frame : stream)
+    reader.Append(*frame);
+  for (const Bytes* frame : stream) {
+    auto next = reader.Next();
+    ASSERT_TRUE(next.ok() && next->has_value());
+    EXPECT_EQ(**next, PayloadOf(*frame));
+  }
+}
+
 // Payloads (length prefix excluded) that a decoder must refuse with an error.
 struct BadPayload {
   const char* what;

@@ -580,25 +580,149 @@ TEST_P(Conformance, OleServerBusyTimeoutTakesA16BitInteger) {
   EXPECT_TRUE(b().Set("OleServerBusyTimeout", std::int16_t{20000}).ok());
 }
 
-// Every member of the table is served as the table says: readable properties read back
-// a value of their type, and every access the table does not allow, or a value of
-// another type, is refused.
-TEST_P(Conformance, EveryMemberAnswersAsTheTableSays) {
-  const Value wrong[] = {1.5f};
-  for (const platform::BrowserMember& m : platform::kBrowserMembers) {
-    SCOPED_TRACE(std::string(m.name));
+// The members the program steers the browser through, written out here from the contract
+// rather than read from the member table: every browser is judged against this, so a row
+// of the table that says otherwise fails here. The bars and FullScreen read back what was
+// set (the cases above rely on it); OleServerBusyTimeout is only ever set; ShowFavorites
+// opens the bookmarks of a browser whose window has no key for them.
+enum class Shape { kNone, kBoolean, kInt16, kInt32, kText };
+struct ExpectedMember {
+  const char* name;
+  bool method;
+  Shape shape;  // what a property holds, or a method's one argument
+  bool get;
+  bool set;
+};
+const ExpectedMember kExpectedMembers[] = {
+    {"FullScreen", false, Shape::kBoolean, true, true},
+    {"Toolbar", false, Shape::kBoolean, true, true},
+    {"StatusBar", false, Shape::kBoolean, true, true},
+    {"MenuBar", false, Shape::kBoolean, true, true},
+    {"Visible", false, Shape::kBoolean, true, true},
+    {"hwnd", false, Shape::kInt32, true, false},
+    {"LocationURL", false, Shape::kText, true, false},
+    {"StatusText", false, Shape::kText, true, false},
+    {"OleServerBusyTimeout", false, Shape::kInt16, false, true},
+    {"GoHome", true, Shape::kNone, false, false},
+    {"Stop", true, Shape::kNone, false, false},
+    {"GoBack", true, Shape::kNone, false, false},
+    {"GoForward", true, Shape::kNone, false, false},
+    {"Refresh2", true, Shape::kInt16, false, false},
+    {"Navigate", true, Shape::kText, false, false},
+    {"Quit", true, Shape::kNone, false, false},
+    {"ShowFavorites", true, Shape::kNone, false, false},
+};
+
+bool HasShape(Shape shape, const Value& value) {
+  switch (shape) {
+    case Shape::kNone:
+      return std::holds_alternative<std::monostate>(value);
+    case Shape::kBoolean:
+      return std::holds_alternative<bool>(value);
+    case Shape::kInt16:
+      return std::holds_alternative<std::int16_t>(value);
+    case Shape::kInt32:
+      return std::holds_alternative<std::int32_t>(value);
+    case Shape::kText:
+      return std::holds_alternative<std::string>(value);
+  }
+  return false;
+}
+
+// Values a member of that shape must refuse: other types, and for a boolean the integers
+// and texts that are not one of its forms.
+std::vector<Value> NotOfShape(Shape shape) {
+  switch (shape) {
+    case Shape::kNone:
+      return {std::int16_t{0}, std::string("x"), true};
+    case Shape::kBoolean:
+      return {std::int32_t{1}, std::int16_t{5}, std::string("yes"), 1.5f, Value{}};
+    case Shape::kInt16:
+      return {std::int32_t{20000}, true, std::string("20000"), 1.5f, Value{}};
+    case Shape::kInt32:
+      return {std::int16_t{1}, true, std::string("1"), 1.5f, Value{}};
+    case Shape::kText:
+      return {std::int16_t{0}, std::int32_t{0}, true, 1.5f, Value{}};
+  }
+  return {};
+}
+
+// The table itself holds those members and no others, each as written above.
+TEST(MemberTable, HoldsTheContractsMembersAsTheContractLists) {
+  const auto shape_of = [](platform::MemberType type) {
+    switch (type) {
+      case platform::MemberType::kNone:
+        return Shape::kNone;
+      case platform::MemberType::kBoolean:
+        return Shape::kBoolean;
+      case platform::MemberType::kInt16:
+        return Shape::kInt16;
+      case platform::MemberType::kInt32:
+        return Shape::kInt32;
+      case platform::MemberType::kText:
+        return Shape::kText;
+    }
+    return Shape::kNone;
+  };
+  ASSERT_EQ(std::size(platform::kBrowserMembers), std::size(kExpectedMembers));
+  for (const ExpectedMember& expected : kExpectedMembers) {
+    SCOPED_TRACE(expected.name);
+    const platform::BrowserMember* m = platform::FindBrowserMember(expected.name);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->name, expected.name) << "spelt as the contract spells it";
+    EXPECT_EQ(m->method, expected.method);
+    EXPECT_EQ(shape_of(m->type), expected.shape);
+    if (!expected.method) {
+      EXPECT_EQ(m->readable, expected.get);
+      EXPECT_EQ(m->writable, expected.set);
+    }
+  }
+}
+
+// Every browser serves those members so: each allowed get reads back a value of the
+// member's type, each allowed set of a value of its type is taken, and every other access,
+// and every value of another type, is refused. The methods are called with their own
+// argument where that is harmless (not Quit, nor the history steps, nor ShowFavorites).
+TEST_P(Conformance, EveryMemberAnswersAsTheContractSays) {
+  for (const ExpectedMember& m : kExpectedMembers) {
+    SCOPED_TRACE(m.name);
     auto got = b().Get(m.name);
-    EXPECT_EQ(got.ok(), !m.method && m.readable) << (got ? Describe(*got) : got.error().message);
+    EXPECT_EQ(got.ok(), m.get) << (got ? Describe(*got) : got.error().message);
     if (got) {
-      EXPECT_TRUE(platform::HoldsMemberType(m, *got)) << Describe(*got);
+      EXPECT_TRUE(HasShape(m.shape, *got)) << Describe(*got);
+    }
+    for (const Value& wrong : NotOfShape(m.shape)) {
+      EXPECT_FALSE(b().Set(m.name, wrong).ok()) << "Set " << Describe(wrong);
+      const Value args[] = {wrong};
+      EXPECT_FALSE(b().Call(m.name, args).ok()) << "Call " << Describe(wrong);
     }
     if (m.method) {
-      EXPECT_FALSE(b().Set(m.name, true).ok());
-      EXPECT_FALSE(b().Call(m.name, wrong).ok()) << "an argument of no member's type";
-    } else {
-      EXPECT_FALSE(b().Set(m.name, wrong[0]).ok()) << "a value of no member's type";
-      EXPECT_FALSE(b().Call(m.name, {}).ok()) << "a property is not called";
+      EXPECT_FALSE(b().Set(m.name, true).ok()) << "a method is not set";
+      EXPECT_FALSE(b().Set(m.name, std::string("x")).ok()) << "a method is not set";
+      if (m.shape != Shape::kNone) {
+        EXPECT_FALSE(b().Call(m.name, {}).ok()) << "its argument left out";
+        const Value two[] = {std::int16_t{0}, std::int16_t{0}};
+        EXPECT_FALSE(b().Call(m.name, two).ok()) << "two arguments";
+      }
+      const std::string_view name = m.name;
+      std::vector<Value> own;
+      if (name == "Refresh2") own = {std::int16_t{0}};
+      if (name == "Navigate") own = {browser_->pages().home};
+      if (name == "GoHome" || name == "Stop" || !own.empty()) {
+        const auto called = b().Call(m.name, own);
+        EXPECT_TRUE(called.ok()) << called.error().message;
+      }
+      continue;
     }
+    EXPECT_FALSE(b().Call(m.name, {}).ok()) << "a property is not called";
+    // A value of its own type, the one it holds already where it can be read.
+    Value own = std::int16_t{20000};
+    if (m.shape == Shape::kBoolean) own = got ? *got : Value{false};
+    if (m.shape == Shape::kInt32) own = got ? *got : Value{std::int32_t{1}};
+    if (m.shape == Shape::kText) own = std::string("qrc:/x");
+    const auto set = b().Set(m.name, own);
+    EXPECT_EQ(set.ok(), m.set) << "Set " << Describe(own) << ": "
+                               << (set ? "taken" : set.error().message);
   }
 }
 
