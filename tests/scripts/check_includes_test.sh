@@ -103,6 +103,9 @@ sed -i 's/^add_library(jorv_core INTERFACE)$/target_link_libraries(jorv_tips PUB
 grep -q '^target_link_libraries(jorv_tips PUBLIC jorv_palette)$' "$scratch/CMakeLists.txt" ||
   fail "could not link the tips to the palette in the scratch CMakeLists.txt"
 
+# The same after the graph's call, at the very end of the configure.
+printf 'target_link_libraries(jorv_help PUBLIC jorv_options)\n' >>"$scratch/CMakeLists.txt"
+
 if ! cmake -S "$scratch" -B "$scratch/build" -G Ninja -DJORV_BENCH=OFF \
   >"$scratch/configure.log" 2>&1; then
   fail "the scratch tree does not configure: $(tail -5 "$scratch/configure.log")"
@@ -119,10 +122,11 @@ else
   done
   for words in 'jorv_tips -> jorv_palette; a library links only those below it' \
     'jorv_tips: links jorv_palette, which its jorv_core_library call does not declare, and jorv_palette is not below it' \
-    'jorv_tips: is compiled with the include root of jorv_palette'; do
+    'jorv_tips: is compiled with the include root of jorv_palette' \
+    'jorv_help: links jorv_options, which its jorv_core_library call does not declare, and jorv_options is not below it'; do
     grep -qF -e "$words" <<<"$out" || fail "not refused: $words"
   done
 fi
 
-echo "check-includes: $((${#cases[@]} + 2)) cases, $failures failed"
+echo "check-includes: $((${#cases[@]} + 3)) cases, $failures failed"
 [ "$failures" -eq 0 ]
