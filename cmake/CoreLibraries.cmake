@@ -9,7 +9,9 @@
 # jorv_core_library(name DEPENDS lib...) makes the static library jorv_<name> of
 # src/<name>. The libraries it uses must already exist: the order of the calls is the
 # dependency graph, bottom first, and a call that names a later library is an error, so no
-# cycle can be declared.
+# cycle can be declared. Each call is recorded (the global properties JORV_CORE_LIBRARIES,
+# bottom first, and JORV_CORE_DEPENDS_<target>), so that the include check can hold the
+# graph the build really made to the one declared here.
 
 set(JORV_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include/src)
 
@@ -21,7 +23,11 @@ function(jorv_include_root target folder)
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
   target_include_directories(${target} PUBLIC ${root})
+  set_property(GLOBAL PROPERTY JORV_INCLUDE_ROOT_${target} ${root})
 endfunction()
+
+# The bottom of the core: the platform's interfaces, which every core library links.
+set_property(GLOBAL PROPERTY JORV_CORE_LIBRARIES jorv_platform)
 
 function(jorv_core_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
@@ -34,6 +40,8 @@ function(jorv_core_library name)
     endif()
     list(APPEND links jorv_${dependency})
   endforeach()
+  set_property(GLOBAL APPEND PROPERTY JORV_CORE_LIBRARIES ${target})
+  set_property(GLOBAL PROPERTY JORV_CORE_DEPENDS_${target} ${links})
   add_library(${target} STATIC)
   jorv_include_root(${target} ${name})
   target_link_libraries(${target} PUBLIC ${links})

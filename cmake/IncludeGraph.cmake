@@ -1,11 +1,17 @@
-# The library graph as the build sees it, for scripts/check-includes.sh: every target of the
-# project with the files it compiles and the project's targets it links, written at
-# configure time to <build>/include-graph.tsv. The check reads the graph from here, from
-# the targets themselves, so that no way of spelling a call in CMakeLists.txt can hide a
+# The library graph as the build sees it, for scripts/check-includes.py: every target of the
+# project with the files it compiles and the project's targets it links, written to
+# <build>/include-graph.tsv at the end of the configure, after every CMakeLists.txt has run.
+# The check reads the graph from here, from the targets themselves, so that no way of
+# spelling a call in CMakeLists.txt, and no link added after the core's calls, can hide a
 # library from it.
 #
-# One line a fact, tab-separated: <target> <type> source <path> or <target> <type> link
-# <target>, paths relative to the source tree.
+# One line a fact, tab-separated, <target> <type> <fact> <value>, paths relative to the
+# source tree:
+#   source <path>      a file the target compiles (or, for an interface, carries)
+#   link <target>      a project target it links, an alias read as the target it names
+#   core <n>           the nth core library, bottom first (0: the platform's interfaces)
+#   declared <target>  a library its jorv_core_library call names (the platform included)
+#   root <path>        the include root through which its folder is reached
 
 function(jorv_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -29,7 +35,12 @@ function(jorv_target_lists target own interface out)
   set(${out} ${values} PARENT_SCOPE)
 endfunction()
 
+# Writes the graph once the whole configure has run: deferred to the end of the top folder.
 function(jorv_write_include_graph)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL jorv_write_include_graph_now)
+endfunction()
+
+function(jorv_write_include_graph_now)
   jorv_collect_targets(${CMAKE_SOURCE_DIR} targets)
   set(lines "")
   foreach(target IN LISTS targets)
@@ -54,10 +65,34 @@ function(jorv_write_include_graph)
     list(REMOVE_DUPLICATES links)
     foreach(link IN LISTS links)
       string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(TARGET "${link}")
+        get_target_property(aliased "${link}" ALIASED_TARGET)
+        if(aliased)
+          set(link ${aliased})
+        endif()
+      endif()
       if(link IN_LIST targets)
         string(APPEND lines "${target}\t${type}\tlink\t${link}\n")
       endif()
     endforeach()
+  endforeach()
+  get_property(core GLOBAL PROPERTY JORV_CORE_LIBRARIES)
+  set(index 0)
+  foreach(target IN LISTS core)
+    get_target_property(type ${target} TYPE)
+    string(APPEND lines "${target}\t${type}\tcore\t${index}\n")
+    math(EXPR index "${index} + 1")
+    get_property(declared GLOBAL PROPERTY JORV_CORE_DEPENDS_${target})
+    foreach(dependency IN LISTS declared)
+      string(APPEND lines "${target}\t${type}\tdeclared\t${dependency}\n")
+    endforeach()
+  endforeach()
+  foreach(target IN LISTS targets)
+    get_property(root GLOBAL PROPERTY JORV_INCLUDE_ROOT_${target})
+    if(root)
+      get_target_property(type ${target} TYPE)
+      string(APPEND lines "${target}\t${type}\troot\t${root}\n")
+    endif()
   endforeach()
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/include-graph.tsv CONTENT "${lines}" @ONLY)
 endfunction()

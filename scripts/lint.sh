@@ -12,7 +12,7 @@ clang-format --dry-run --Werror "${formatted[@]}"
 echo "clang-format: ${#formatted[@]} files as formatted"
 
 # The core's includes follow the dependency graph of its libraries.
-bash scripts/check-includes.sh "$build"
+python3 scripts/check-includes.py "$build"
 
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "lint: no $build/compile_commands.json; configure the build first" >&2
