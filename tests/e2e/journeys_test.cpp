@@ -383,7 +383,7 @@ TEST_F(Journeys, LaunchAtStartUpShowsTheBrowserFullScreenWithoutAClick) {
   ASSERT_NE(browser, 0u);
   EXPECT_TRUE(Wait([&] { return ShowsWholeScreen(browser); }));
   EXPECT_TRUE(Wait([&] { return Location() == std::string(" ") + kHome; }, 10000)) << Location();
-  EXPECT_TRUE(StackedAbove(PaletteWindow(), browser));
+  EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
   EXPECT_TRUE(MsiePressed());
   EXPECT_TRUE(palette().mnuMSIE().Enabled()) << "a launch at start-up leaves the item enabled";
   // Whole in the frame this window manager draws, whatever frame the layout counted.
@@ -495,13 +495,14 @@ TEST_F(Journeys, TheFullScreenToggleShowsTheBarsEachMenuOptionAsksFor) {
       EXPECT_TRUE(AboveThePanels(browser));
       EXPECT_TRUE(Wait([&] { return Bars() == Shown(menu_full, false); })) << Bars();
       EXPECT_EQ(palette().cmdMax().Caption(), "v");
-      EXPECT_TRUE(StackedAbove(PaletteWindow(), browser));
+      // The window manager restacks in its own time after a launch or a change of mode.
+      EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
 
       Click(palette().cmdMax());
       EXPECT_TRUE(Fills(browser, Fill::kWorkArea));
       EXPECT_TRUE(Wait([&] { return Bars() == Shown(menu_on || menu_full, true); })) << Bars();
       EXPECT_EQ(palette().cmdMax().Caption(), "^");
-      EXPECT_TRUE(StackedAbove(PaletteWindow(), browser));
+      EXPECT_TRUE(Wait([&] { return StackedAbove(PaletteWindow(), browser); }));
       if (round == 0 && menu_on && !menu_full) Screenshot("normal-window");
       Click(palette().cmdMax());
     }
@@ -963,6 +964,10 @@ TEST_F(KeyboardJourney, EveryPaletteCommandWithKeysAlone) {
   const std::uint32_t browser = BrowserWindow();
   ASSERT_TRUE(Press(palette().cmdMax()));
   EXPECT_TRUE(Wait([&] { return Maximised(browser); })) << "not out of full screen";
+  // Shown maximised, the browser takes the keyboard when the window manager grants it,
+  // which on a busy machine can be after a key sent at once: the key waits for it (a
+  // manager that grants none costs the wait).
+  Wait([&] { return x().ActiveWindow() == browser; }, 3000);
   ASSERT_TRUE(KeyToPalette());
   ASSERT_TRUE(Press(palette().cmdMax()));
   EXPECT_TRUE(Wait([&] { return FullScreen(browser); }))
