@@ -1,6 +1,7 @@
 // The words of the palette's controls, written once: what a screen reader calls each
-// control, the hover tip it shows, and the tooltips of the toolbar's buttons. The
-// palette's form, its hover tips and its toolbar texts all read them from here.
+// control and the hover tip it shows. The palette's form and its hover tips both read
+// them from here; the words of the toolbar's buttons are in their rows
+// (palette/palette_commands.h).
 #pragma once
 
 #include <array>
@@ -42,24 +43,6 @@ inline const ControlWords* PaletteWordsOf(std::string_view control) {
     if (words.control == control) return &words;
   return nullptr;
 }
-
-struct ButtonWords {
-  std::string_view key;   // the toolbar button's key
-  std::string_view name;  // what a screen reader calls it
-  std::string_view tip;   // its tooltip with tips on, and its description
-};
-
-// The toolbar's buttons 1..8 (element 0 is button 1).
-inline constexpr std::array<ButtonWords, 8> kToolbarWords = {{
-    {"shrink", "Shrink", "Shrink JORV"},
-    {"Back", "Back", "Go Back"},
-    {"Forward", "Forward", "Go Forward"},
-    {"Stop", "Stop", "Stop"},
-    {"Home", "Home", "Go Home"},
-    {"Reload", "Reload", "Reload current page"},
-    {"BookMark", "Bookmarks", "Open Bookmarks"},
-    {"MSIE", "MSIE", "Launch MSIE"},
-}};
 
 // Shows the full-screen button's glyph, "v" while the browser is full screen and "^"
 // while it is not, with the words read for it.

@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/steps.h"
 #include "app/window_utils.h"
+#include "palette/palette_commands.h"
 #include "palette/palette_window.h"
 #include "platform/browser_members.h"
 #include "platform/settings.h"
@@ -83,77 +84,71 @@ int CharacterCount(std::string_view text) {
 
 }  // namespace
 
-// --- the toolbar ---
+// --- the toolbar and the popup ---
 
 void PaletteWindow::Toolbar1_ButtonClick(platform::ToolbarButton& button) {
-  auto& state = program_.state;
   // The hourglass, and the normal pointer again on every way out.
   app::BusyPointer busy(program_.desktop);
-  // Dispatch by key, exactly; the first failure ends the handler.
-  const std::string& key = button.Key();
-  if (key == "Back") {
-    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
-                Back(state.Browser));
-  } else if (key == "Forward") {
-    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
-                Forward(state.Browser));
-  } else if (key == "Stop") {
-    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
-                StopLoading(state.Browser));
-  } else if (key == "Home") {
-    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
-                Home(state.Browser));
-  } else if (key == "Reload") {
-    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
-                Reload(state.Browser));
-  } else if (key == "BookMark") {
-    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
-                Bookmarks(program_));
-  } else if (key == "MSIE") {
-    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
-                MsieCommand());
-  } else if (key == "shrink") {
-    app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
-                ShrinkCommand());
+  // Dispatch by key, exactly; a key of no row does nothing, and the first failure ends
+  // the handler.
+  const ToolbarRow* row = ToolbarRowOf(button.Key());
+  if (!row) return;
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::Toolbar1_ButtonClick",
+              RunCommand(row->command));
+}
+
+void PaletteWindow::PopupItem_Click(const PopupRow& item) {
+  // No busy pointer; a failure ends the item's steps, recorded under its handler's name.
+  app::Absorb(program_.platform.diagnostics, "PaletteWindow::" + std::string(item.name) + "_Click",
+              RunCommand(item.command));
+}
+
+Status PaletteWindow::RunCommand(PaletteCommand command) {
+  auto& browser = program_.state.Browser;
+  switch (command) {
+    case PaletteCommand::kNone:
+    case PaletteCommand::kCount:
+      return {};
+    case PaletteCommand::kShrink:
+      return ShrinkCommand();
+    case PaletteCommand::kGrow:
+      return GrowCommand();
+    case PaletteCommand::kBack:
+      return Back(browser);
+    case PaletteCommand::kForward:
+      return Forward(browser);
+    case PaletteCommand::kStop:
+      return StopLoading(browser);
+    case PaletteCommand::kHome:
+      return Home(browser);
+    case PaletteCommand::kReload:
+      return Reload(browser);
+    case PaletteCommand::kBookmarks:
+      return Bookmarks(program_);
+    case PaletteCommand::kMsie:
+      return MsieCommand();
+    case PaletteCommand::kMsieLaunch:
+      // The toolbar's MSIE command without its last part: a running browser is not
+      // brought forward here.
+      return MsieLaunchOrKeepPressed();
+    case PaletteCommand::kMsieToFront:
+      // Only the last part of the toolbar's MSIE command, which does nothing without a
+      // browser.
+      return MsieBringToFront();
+    case PaletteCommand::kMinimize:
+      cmdMin_Click();
+      return {};
+    case PaletteCommand::kMaxRestore:
+      cmdMax_Click();
+      return {};
+    case PaletteCommand::kOptions:
+      cmdSetup_Click();
+      return {};
+    case PaletteCommand::kExit:
+      cmdExit_Click();
+      return {};
   }
-}
-
-// --- the popup items, without the busy pointer ---
-
-void PaletteWindow::mnuBack_Click() {
-  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuBack_Click",
-              Back(program_.state.Browser));
-}
-void PaletteWindow::mnuForward_Click() {
-  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuForward_Click",
-              Forward(program_.state.Browser));
-}
-void PaletteWindow::mnuStop_Click() {
-  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuStop_Click",
-              StopLoading(program_.state.Browser));
-}
-void PaletteWindow::mnuHome_Click() {
-  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuHome_Click",
-              Home(program_.state.Browser));
-}
-void PaletteWindow::mnuReload_Click() {
-  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuReload_Click",
-              Reload(program_.state.Browser));
-}
-void PaletteWindow::mnubookmark_Click() {
-  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnubookmark_Click",
-              Bookmarks(program_));
-}
-void PaletteWindow::mnuMSIE_Click() {
-  // The toolbar's MSIE command without its last part: a running browser is not brought
-  // forward here.
-  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuMSIE_Click",
-              MsieLaunchOrKeepPressed());
-}
-void PaletteWindow::mnuPopMSIE_Click() {
-  // Only the last part of the toolbar's MSIE command, which does nothing without a
-  // browser.
-  app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuPopMSIE_Click", MsieBringToFront());
+  return {};
 }
 
 // --- MSIE ---

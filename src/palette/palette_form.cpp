@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/palette_words.h"
+#include "palette/palette_commands.h"
 
 namespace jorv::palette {
 
@@ -76,10 +77,12 @@ platform::WindowForm PaletteForm() {
   w.controls.push_back(CaptionButton("cmdHelp", Rect{3330, 210, 390, 240}, "?", w.font));
   w.controls.push_back(CaptionButton("cmdSetup", Rect{3660, 210, 390, 240}, "O", Arial(9, true)));
 
-  // Eight pictures per size, in this order; light grey (red, green, blue 192) shows
+  // One picture per button in each size; light grey (red, green, blue 192) shows
   // through.
-  const std::vector<std::string> image_keys = {"back",   "forward",  "stop", "home",
-                                               "reload", "bookmark", "msie", "shrink"};
+  std::vector<std::string> image_keys;
+  image_keys.reserve(kToolbarRows.size());
+  for (const ToolbarRow& row : kToolbarRows)
+    image_keys.emplace_back(row.image);
   const int pixels[] = {16, 32, 48};
   for (int i = 0; i < 3; ++i) {
     w.image_lists.push_back(
@@ -89,33 +92,18 @@ platform::WindowForm PaletteForm() {
   platform::ToolbarForm bar;
   bar.control = "Toolbar1";
   bar.image_list = ImageListName(1);
-  bar.buttons = {
-      {"shrink", true, "shrink", "shrink", {}, {}, false},
-      {"Back", false, "back", "", {}, {}, false},
-      {"Forward", false, "forward", "Forward", {}, {}, false},
-      {"Stop", false, "stop", "Stop", {}, {}, false},
-      {"Home", false, "home", "Home", {}, {}, false},
-      {"Reload", false, "reload", "Reload", {}, {}, false},
-      {"BookMark", false, "bookmark", "BookMark", {}, {}, false},
-      // Shown pressed while its browser runs.
-      {"MSIE", false, "msie", "MSIE", {}, {}, true},
-  };
-  for (std::size_t i = 0; i < bar.buttons.size() && i < app::kToolbarWords.size(); ++i) {
-    bar.buttons[i].accessible_name = app::kToolbarWords[i].name;
-    bar.buttons[i].accessible_description = app::kToolbarWords[i].tip;
+  for (const ToolbarRow& row : kToolbarRows) {
+    bar.buttons.push_back({std::string(row.key), row.check_style, std::string(row.image),
+                           std::string(row.description), std::string(row.name),
+                           std::string(row.tip), row.toggle});
   }
   w.toolbars.push_back(bar);
 
   platform::MenuForm popup;
   popup.name = "mnuPOP";
   popup.caption = "popMenu";
-  popup.items = {
-      {"mnuShrink", "Grow"},        {"mnuBack", "Back"},       {"mnuForward", "Forward"},
-      {"mnuStop", "Stop"},          {"mnuHome", "Home"},       {"mnuReload", "Reload"},
-      {"mnubookmark", "Bookmark"},  {"mnuMSIE", "MSIE"},       {"mnuMin", "Minimize"},
-      {"mnuMax", "Max / Restore"},  {"mnuOptions", "Options"}, {"mnuspacer", "-"},
-      {"mnuPopMSIE", "Popup MSIE"}, {"mnusep", "-"},           {"mnuExit", "Exit"},
-  };
+  for (const PopupRow& row : kPopupRows)
+    popup.items.push_back({std::string(row.name), std::string(row.caption)});
   w.menus.push_back(popup);
 
   // What a screen reader says of each control: the words its tip uses.

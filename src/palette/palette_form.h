@@ -2,19 +2,11 @@
 // its buttons, the three image lists and the popup menu, as a table the platform builds.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "platform/form.h"
 
 namespace jorv::palette {
-
-// Image keys of the toolbar buttons, by index 1..8 (element 0 is button 1).
-inline const std::array<std::string, 8> kButtonImageKeys = {"shrink", "back",   "forward",  "stop",
-                                                            "home",   "reload", "bookmark", "msie"};
-
-// The launch button's index: it stays pressed while a launched browser runs.
-inline constexpr int kMsieButton = 8;
 
 // The toolbar arrangement is kept by the toolbar under these three strings.
 inline constexpr const char* kToolbarSaveKey1 = "1";

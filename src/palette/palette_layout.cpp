@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/steps.h"
+#include "palette/palette_commands.h"
 #include "palette/palette_form.h"
 #include "palette/palette_layout.h"
 #include "palette/palette_window.h"
@@ -157,7 +158,8 @@ void PaletteWindow::SetButtonSize(std::int16_t /*size*/) {
     return [&bar, index]() -> platform::Status {
       auto button = bar.Button(index);
       if (!button) return button.error();
-      return (*button)->SetImage(kButtonImageKeys[static_cast<std::size_t>(index - 1)]);
+      return (*button)->SetImage(
+          std::string(kToolbarRows[static_cast<std::size_t>(index - 1)].image));
     };
   };
   // Each failing step is recorded and skipped, and the next one runs.
@@ -222,7 +224,7 @@ platform::Status PaletteWindow::ShrinkCommand() {
   auto& state = program_.state;
   // The shrink button never stays pressed.
   platform::ToolbarButton* shrink = nullptr;
-  JORV_TRY_ASSIGN(shrink, Toolbar1().Button(1));
+  JORV_TRY_ASSIGN(shrink, Toolbar1().Button(kShrinkButton));
   shrink->SetValue(0);
   // Progressive shrink: one stage less, 1 wraps to 4.
   if (state.UseBarsShown.IsOn()) {
@@ -235,21 +237,19 @@ platform::Status PaletteWindow::ShrinkCommand() {
   return {};
 }
 
-void PaletteWindow::mnuShrink_Click() {
+platform::Status PaletteWindow::GrowCommand() {
   auto& state = program_.state;
   // The shrink button never stays pressed.
-  auto shrink = Toolbar1().Button(1);
-  if (!shrink) {
-    app::Absorb(program_.platform.diagnostics, "PaletteWindow::mnuShrink_Click", shrink);
-    return;
-  }
-  (*shrink)->SetValue(0);
+  platform::ToolbarButton* shrink = nullptr;
+  JORV_TRY_ASSIGN(shrink, Toolbar1().Button(kShrinkButton));
+  shrink->SetValue(0);
   // One stage less whether progressive shrink is on or not; 1 wraps to 4.
   state.BarsShown =
       state.BarsShown == 1 ? std::int16_t{4} : static_cast<std::int16_t>(state.BarsShown - 1);
   NarrowForm = !NarrowForm;
   // Back to the full palette (or the stage's layout).
   ChooseLayout(kFullWidth, 0);
+  return {};
 }
 
 }  // namespace jorv::palette

@@ -9,6 +9,7 @@
 #include "app/splash_window.h"
 #include "app/steps.h"
 #include "app/window_utils.h"
+#include "palette/palette_commands.h"
 #include "palette/palette_form.h"
 #include "palette/palette_layout.h"
 
@@ -60,20 +61,11 @@ PaletteWindow::PaletteWindow(app::Session& session)
   cmdHelp().on_click = [this] { cmdHelp_Click(); };
   cmdSetup().on_click = [this] { cmdSetup_Click(); };
 
-  auto& menu = mnuPOP();
-  menu.Item("mnuShrink").on_click = [this] { mnuShrink_Click(); };
-  menu.Item("mnuBack").on_click = [this] { mnuBack_Click(); };
-  menu.Item("mnuForward").on_click = [this] { mnuForward_Click(); };
-  menu.Item("mnuStop").on_click = [this] { mnuStop_Click(); };
-  menu.Item("mnuHome").on_click = [this] { mnuHome_Click(); };
-  menu.Item("mnuReload").on_click = [this] { mnuReload_Click(); };
-  menu.Item("mnubookmark").on_click = [this] { mnubookmark_Click(); };
-  menu.Item("mnuMSIE").on_click = [this] { mnuMSIE_Click(); };
-  menu.Item("mnuMin").on_click = [this] { cmdMin_Click(); };
-  menu.Item("mnuMax").on_click = [this] { cmdMax_Click(); };
-  menu.Item("mnuOptions").on_click = [this] { cmdSetup_Click(); };
-  menu.Item("mnuPopMSIE").on_click = [this] { mnuPopMSIE_Click(); };
-  menu.Item("mnuExit").on_click = [this] { cmdExit_Click(); };
+  // Each popup item runs its row's command; the separators run nothing.
+  for (const PopupRow& row : kPopupRows) {
+    if (row.command == PaletteCommand::kNone) continue;
+    mnuPOP().Item(std::string(row.name)).on_click = [this, &row] { PopupItem_Click(row); };
+  }
 
   window_->on_query_unload = [this] { Form_QueryUnload(); };
 }
@@ -198,11 +190,11 @@ void PaletteWindow::cmdHelp_Click() {
 
 void PaletteWindow::SetToolTips(std::int16_t on) {
   if (on != -1 && on != 0) return;
-  for (int index = 1; index <= 8; ++index) {
+  for (int index = 1; index <= static_cast<int>(kToolbarRows.size()); ++index) {
     auto button = Toolbar1().Button(index);
     if (!button) continue;
-    const auto& words = app::kToolbarWords[static_cast<std::size_t>(index - 1)];
-    (*button)->SetToolTipText(on == -1 ? std::string(words.tip) : "");
+    const ToolbarRow& row = kToolbarRows[static_cast<std::size_t>(index - 1)];
+    (*button)->SetToolTipText(on == -1 ? std::string(row.tip) : "");
   }
 }
 

@@ -14,6 +14,7 @@
 #include "browser/browser_control.h"
 #include "help/help_window.h"
 #include "options/options_dialog.h"
+#include "palette/palette_commands.h"
 #include "platform/window.h"
 #include "tips/hover_tips.h"
 #include "tray/tray.h"
@@ -85,22 +86,15 @@ class PaletteWindow {
   void cmdSetup_Click() { options_->cmdSetup_Click(); }
   void cmdHelp_Click();  // palette_window.cpp
 
-  // Events of the toolbar and the shrink commands (palette_layout.cpp).
+  // Events of the toolbar (palette_layout.cpp).
   void Toolbar1_Change();
   void Toolbar1_MouseDown(int button, int shift, float x, float y);
   void Toolbar1_KeyDown(int key_code, int shift);
-  void mnuShrink_Click();  // "Grow"
 
-  // Commands (palette_commands.cpp).
+  // Commands (palette_commands.cpp). A toolbar button runs its row's command within the
+  // busy pointer, a popup item its row's command without it.
   void Toolbar1_ButtonClick(platform::ToolbarButton& button);
-  void mnuBack_Click();
-  void mnuForward_Click();
-  void mnuStop_Click();
-  void mnuHome_Click();
-  void mnuReload_Click();
-  void mnubookmark_Click();
-  void mnuMSIE_Click();
-  void mnuPopMSIE_Click();
+  void PopupItem_Click(const PopupRow& item);
   void txtLocation_GotFocus();
   void txtLocation_LostFocus();
   void txtLocation_DblClick();
@@ -111,7 +105,12 @@ class PaletteWindow {
   void Form_QueryUnload();
 
  private:
+  // The one dispatch of the toolbar's and the popup's commands; the first failure ends
+  // the command and is handed back.
+  platform::Status RunCommand(PaletteCommand command);
+  // The shrink button and "Grow" (palette_layout.cpp).
   platform::Status ShrinkCommand();
+  platform::Status GrowCommand();
   // The toolbar's MSIE command: launch (or keep pressed), then bring a running browser
   // forward.
   platform::Status MsieCommand();

@@ -227,6 +227,18 @@ TEST_F(CommandsTest, MaxRestoreFromButtonAndPopup) {
   EXPECT_EQ(state().FullScreenState, -1);
 }
 
+// The items that repeat a caption button do what the button does: "Options" opens the
+// dialog as "O" does, "Minimize" puts the palette in the tray as "-" does.
+TEST_F(CommandsTest, OptionsAndMinimizeFromThePopup) {
+  ASSERT_TRUE(Choose("mnuOptions"));
+  EXPECT_NE(palette().options().frmOptions, nullptr);
+  EXPECT_NE(desktop().FindWindow("frmOptions"), nullptr);
+  EXPECT_FALSE(state().InTray);
+  ASSERT_TRUE(Choose("mnuMin"));
+  EXPECT_TRUE(state().InTray);
+  EXPECT_FALSE(palette().window().Visible());
+}
+
 // --- the location box ---
 
 TEST_F(CommandsTest, EnterNavigatesTrimmedTextWhateverTheShiftState) {
@@ -428,6 +440,15 @@ TEST_F(ExitTest, FailuresItGoesOnAfterAreRecordedWithTheRoutine) {
   ASSERT_EQ(sim_.diagnostics().absorbed().size(), 1u);
   EXPECT_EQ(sim_.diagnostics().absorbed()[0].where, "PaletteWindow::Toolbar1_ButtonClick");
   EXPECT_FALSE(sim_.diagnostics().absorbed()[0].why.empty());
+  // From the popup, under the item's own handler.
+  for (const char* item : {"mnuHome", "mnubookmark", "mnuPopMSIE"}) {
+    SCOPED_TRACE(item);
+    sim_.diagnostics().Clear();
+    ASSERT_TRUE(Choose(item));
+    ASSERT_EQ(sim_.diagnostics().absorbed().size(), 1u);
+    EXPECT_EQ(sim_.diagnostics().absorbed()[0].where,
+              "PaletteWindow::" + std::string(item) + "_Click");
+  }
 
   sim_.diagnostics().Clear();
   sim_.settings().SetWritable(false);
