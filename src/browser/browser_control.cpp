@@ -74,9 +74,7 @@ Status BrowserControl::GivePageTheKeyboard() {
   // manager may also keep a full-screen window above its panels only while it holds the
   // keyboard (xfwm4 does). The palette stays above it; Ctrl+Alt+J comes back to it.
   JORV_TRY_ASSIGN(state_.BrowserHwnd, state_.Browser.Hwnd());
-  if (!session_.desktop.BringToFront(state_.BrowserHwnd))
-    return platform::Fail("the browser's window is gone");
-  return {};
+  return app::OnBrowserWindow(session_.desktop.BringToFront(state_.BrowserHwnd));
 }
 
 Status BrowserControl::ShowBrowserMaximized() {
