@@ -474,7 +474,7 @@ platform::Status SimDesktop::WindowCallAllowed(WindowHandle window) const {
 
 platform::Status SimDesktop::ShowKeptAbove(WindowHandle window, bool above) {
   WindowCall call{"ShowKeptAbove", window, above, {}, false};
-  const platform::Status allowed = WindowCallAllowed(window);
+  platform::Status allowed = WindowCallAllowed(window);
   if (allowed) {
     TopLevel* record = FindMutable(window);
     record->topmost = above;
@@ -490,7 +490,7 @@ platform::Status SimDesktop::ShowKeptAbove(WindowHandle window, bool above) {
 
 platform::Status SimDesktop::RaiseWithoutActivating(WindowHandle window) {
   WindowCall call{"RaiseWithoutActivating", window, false, {}, false};
-  const platform::Status allowed = WindowCallAllowed(window);
+  platform::Status allowed = WindowCallAllowed(window);
   if (allowed) PlaceInZOrder(window, true);
   call.result = allowed.ok();
   Log(call);
@@ -499,7 +499,7 @@ platform::Status SimDesktop::RaiseWithoutActivating(WindowHandle window) {
 
 platform::Status SimDesktop::ShowWithoutActivating(WindowHandle window) {
   WindowCall call{"ShowWithoutActivating", window, false, {}, false};
-  const platform::Status allowed = WindowCallAllowed(window);
+  platform::Status allowed = WindowCallAllowed(window);
   if (allowed) {
     TopLevel* record = FindMutable(window);
     record->visible = true;
@@ -513,7 +513,7 @@ platform::Status SimDesktop::ShowWithoutActivating(WindowHandle window) {
 
 platform::Status SimDesktop::ShowMaximized(WindowHandle window) {
   WindowCall call{"ShowMaximized", window, false, {}, false};
-  const platform::Status allowed = WindowCallAllowed(window);
+  platform::Status allowed = WindowCallAllowed(window);
   if (allowed) {
     TopLevel* record = FindMutable(window);
     // A full-screen window is only shown: the window manager does not maximise it.
@@ -545,7 +545,7 @@ void SimDesktop::RestoreWindow(WindowHandle window) {
 
 platform::Status SimDesktop::BringToFront(WindowHandle window) {
   WindowCall call{"BringToFront", window, false, {}, false};
-  const platform::Status allowed = WindowCallAllowed(window);
+  platform::Status allowed = WindowCallAllowed(window);
   if (allowed) {
     ToFrontOfBand(window);
     active_ = window;
