@@ -28,4 +28,10 @@ void SetTopmost(platform::Desktop& desktop, platform::Window& window, bool on) {
   static_cast<void>(desktop.ShowKeptAbove(window.Handle(), on));
 }
 
+platform::Status OnBrowserWindow(platform::Status call) {
+  if (!call.ok() && call.error().kind == platform::ErrorKind::kGone)
+    return platform::Fail(platform::ErrorKind::kGone, "the browser's window is gone");
+  return call;
+}
+
 }  // namespace jorv::app

@@ -13,6 +13,10 @@ void CenterForm(platform::Desktop& desktop, platform::Window& window);
 // activating it. Position and size stay.
 void SetTopmost(platform::Desktop& desktop, platform::Window& window, bool on);
 
+// A window call made on the browser's window, as the routine that made it reports it: a
+// window that is gone is the browser's window gone; any other failure keeps its reason.
+platform::Status OnBrowserWindow(platform::Status call);
+
 // The busy pointer for the extent of a scope: on at construction, off at destruction,
 // so it goes off on every way out. The pointer is one program-wide setting and not
 // counted: an inner scope ending turns it off for everyone.

@@ -76,9 +76,7 @@ Status BrowserControl::GivePageTheKeyboard() {
   // keyboard goes first: webshell given it while mutter makes it full screen kept its
   // page at the old size.
   JORV_TRY_ASSIGN(state_.BrowserHwnd, state_.Browser.Hwnd());
-  if (!session_.desktop.BringToFront(state_.BrowserHwnd))
-    return platform::Fail("the browser's window is gone");
-  return {};
+  return app::OnBrowserWindow(session_.desktop.BringToFront(state_.BrowserHwnd));
 }
 
 Status BrowserControl::ShowBrowserMaximized() {
@@ -238,7 +236,9 @@ Status BrowserControl::ToggleSteps() {
   } else if (state_.FullScreenState == -1) {
     // Enter full-screen mode.
     if (!state_.Launched) return {};
-    JORV_TRY(GivePageTheKeyboard());
+    // A window manager that keeps the keyboard where it is changes nothing else.
+    app::Absorb(session_.platform.diagnostics, "BrowserControl::GivePageTheKeyboard",
+                GivePageTheKeyboard());
     JORV_TRY(browser.Set<platform::BrowserMemberId::kFullScreen>(true));
     if (state_.MenuFull.IsOn()) ReapplyMenuBar(Apply::kMenuFull, {-1, 0, -1});
     app::SetMaxCaption(*ui_.cmdMax, "v");

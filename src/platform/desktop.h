@@ -53,21 +53,23 @@ class Desktop {
   virtual void Quit() = 0;
 
   // --- window calls, on any top-level window, the program's or a foreign one (the
-  // browser's). Each is false when the window does not exist; only ShowMaximized changes
-  // the window's place. ---
+  // browser's). Only ShowMaximized changes the window's place. Each fails with why:
+  // kGone when the window does not exist, kNotSupported when this desktop cannot reach
+  // a window not the program's, kRefused when the window manager did not do it (a window
+  // on the screen that BringToFront could not make active). ---
 
   // Shows the window without taking the keyboard from whichever window has it, kept
   // above every ordinary window when above is true, back among them when false.
-  virtual bool ShowKeptAbove(WindowHandle window, bool above) = 0;
+  virtual Status ShowKeptAbove(WindowHandle window, bool above) = 0;
   // To the front of the windows it is stacked with, neither shown nor activated.
-  virtual bool RaiseWithoutActivating(WindowHandle window) = 0;
+  virtual Status RaiseWithoutActivating(WindowHandle window) = 0;
   // Shows the window; whichever window has the keyboard keeps it.
-  virtual bool ShowWithoutActivating(WindowHandle window) = 0;
+  virtual Status ShowWithoutActivating(WindowHandle window) = 0;
   // Shows the window maximised on its monitor and makes it the active window. A window
   // in full-screen mode is only shown and activated: it stays full screen.
-  virtual bool ShowMaximized(WindowHandle window) = 0;
+  virtual Status ShowMaximized(WindowHandle window) = 0;
   // To the front, and the active window: keys typed next reach it.
-  virtual bool BringToFront(WindowHandle window) = 0;
+  virtual Status BringToFront(WindowHandle window) = 0;
   // Types keys into the foreground window and returns once they have been processed.
   // "%a" is Alt+A ("%" Alt, "^" Ctrl, "+" Shift before a key).
   virtual Status SendKeys(const std::string& keys) = 0;

@@ -36,9 +36,9 @@ Status IniDocument::Parse(std::string file) {
   // The lines are read in place: the file's bytes become the document's text.
   text_ = std::move(file);
   std::string_view bytes = text_;
-  auto refuse = [this](std::string why) -> Status {
+  auto refuse = [this](std::string why, ErrorKind kind = ErrorKind::kMalformed) -> Status {
     text_.clear();
-    return Fail(std::move(why));
+    return Fail(kind, std::move(why));
   };
   // UTF-32's little-endian mark begins with UTF-16's: the longer one is looked for first.
   if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
@@ -48,7 +48,7 @@ Status IniDocument::Parse(std::string file) {
     return refuse("it is not UTF-8 text (it starts with a UTF-16 byte-order mark)");
   if (bytes.find('\0') != std::string_view::npos)
     return refuse("it is not UTF-8 text (it holds NUL bytes, as UTF-16 and UTF-32 do)");
-  if (bytes.size() >= kMaxBytes) return refuse("it is too large");
+  if (bytes.size() >= kMaxBytes) return refuse("it is too large", ErrorKind::kTooLarge);
   std::size_t pos = 0;
   if (bytes.starts_with(kBom)) {
     bom_ = kBom;

@@ -45,8 +45,8 @@ class IniDocument {
   static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
 
   // Takes the bytes of a file. Fails, leaving the document empty, for what is not a
-  // UTF-8 (or ASCII) text file: UTF-16 or UTF-32 (a byte-order mark, or NUL bytes), and
-  // for kMaxBytes or more.
+  // UTF-8 (or ASCII) text file: UTF-16 or UTF-32 (a byte-order mark, or NUL bytes), as
+  // kMalformed, and for kMaxBytes or more, as kTooLarge.
   // Anything else reads; what it cannot make out is kept as it is.
   Status Parse(std::string file);
 

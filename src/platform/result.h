@@ -1,14 +1,28 @@
-// Outcome of a call that can fail: a value, or an error with a short reason.
+// Outcome of a call that can fail: a value, or an error with a short reason and its
+// kind. The reason is text for people (the status line, the debug log); a caller that
+// acts on why a call failed tests the kind, never the text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace jorv::platform {
 
+enum class ErrorKind : std::uint8_t {
+  kOther,         // none of those below: the reason says what
+  kTimedOut,      // no answer in time: the other end may be hung
+  kGone,          // what the call was made on is no longer there (a window, the browser)
+  kRefused,       // it is there and said no (the window manager, the browser)
+  kMalformed,     // what came back cannot be read
+  kNotSupported,  // this desktop, or this end of the channel, offers no such thing
+  kTooLarge,      // more than the call takes
+};
+
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::kOther;
 };
 
 template <typename T>
@@ -52,6 +66,9 @@ class [[nodiscard]] Status {
 
 inline Error Fail(std::string message) {
   return Error{std::move(message)};
+}
+inline Error Fail(ErrorKind kind, std::string message) {
+  return Error{std::move(message), kind};
 }
 
 }  // namespace jorv::platform

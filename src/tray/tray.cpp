@@ -109,17 +109,13 @@ Status Tray::ShowBrowserNow() {
   if (visible) return {};
   JORV_TRY(state.Browser.Set<platform::BrowserMemberId::kVisible>(true));
   JORV_TRY_ASSIGN(state.BrowserHwnd, state.Browser.Hwnd());
-  if (!session_.desktop.ShowMaximized(state.BrowserHwnd))
-    return platform::Fail("the browser's window is gone");
-  return {};
+  return app::OnBrowserWindow(session_.desktop.ShowMaximized(state.BrowserHwnd));
 }
 
 Status Tray::BrowserToFront() {
   app::AppState& state = session_.state;
   JORV_TRY_ASSIGN(state.BrowserHwnd, state.Browser.Hwnd());
-  if (!session_.desktop.BringToFront(state.BrowserHwnd))
-    return platform::Fail("the browser's window is gone");
-  return {};
+  return app::OnBrowserWindow(session_.desktop.BringToFront(state.BrowserHwnd));
 }
 
 void Tray::TrayIcon_Click(platform::TrayClick click) {

@@ -144,6 +144,31 @@ TEST_F(FullScreenTest, FailureMidwayKeepsTheCaptionAndTheNewState) {
   EXPECT_EQ(state().FullScreenState, -1);
 }
 
+// Entering full screen hands the page the keyboard (a window manager may keep a full-screen
+// window above its panels only while it has it); one that keeps the keyboard where it is
+// still gets the page full screen, and why is recorded.
+TEST_F(FullScreenTest, EnteringGivesThePageTheKeyboardAndARefusalStopsNothing) {
+  LoadOptions();
+  sim::SimBrowser* browser = Launch();
+  Click();  // leaves
+  sim_.desktop().ActivateWindow(window_->Handle());
+  Click();  // enters
+  EXPECT_TRUE(browser->FullScreen());
+  EXPECT_EQ(sim_.desktop().ActiveWindow(), browser->Hwnd());
+
+  Click();  // leaves
+  sim_.desktop().ActivateWindow(window_->Handle());
+  sim_.diagnostics().Clear();
+  sim_.desktop().SetWindowCallsFail(platform::ErrorKind::kRefused);
+  Click();  // enters
+  EXPECT_TRUE(browser->FullScreen());
+  EXPECT_EQ(Caption(), "v");
+  EXPECT_EQ(sim_.desktop().ActiveWindow(), window_->Handle());
+  ASSERT_EQ(sim_.diagnostics().absorbed().size(), 1u);
+  EXPECT_EQ(sim_.diagnostics().absorbed()[0].where, "BrowserControl::GivePageTheKeyboard");
+  EXPECT_EQ(sim_.diagnostics().absorbed()[0].kind, platform::ErrorKind::kRefused);
+}
+
 // A failure inside the re-application ends only that step; the toggle goes on.
 TEST_F(FullScreenTest, MenuBarFailureDoesNotStopTheToggle) {
   LoadOptions();

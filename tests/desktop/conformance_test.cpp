@@ -328,11 +328,13 @@ TEST_P(DesktopConformance, ShowMaximisedOrWithoutActivatingOwnAndForeignWindows)
 
   // No such window.
   constexpr WindowHandle kNoSuchWindow = 0x7ffffff0;
-  EXPECT_FALSE(d().ShowMaximized(kNoSuchWindow));
-  EXPECT_FALSE(d().ShowWithoutActivating(kNoSuchWindow));
-  EXPECT_FALSE(d().ShowKeptAbove(kNoSuchWindow, true));
-  EXPECT_FALSE(d().RaiseWithoutActivating(kNoSuchWindow));
-  EXPECT_FALSE(d().BringToFront(kNoSuchWindow));
+  for (const platform::Status& call :
+       {d().ShowMaximized(kNoSuchWindow), d().ShowWithoutActivating(kNoSuchWindow),
+        d().ShowKeptAbove(kNoSuchWindow, true), d().RaiseWithoutActivating(kNoSuchWindow),
+        d().BringToFront(kNoSuchWindow)}) {
+    ASSERT_FALSE(call.ok());
+    EXPECT_EQ(call.error().kind, platform::ErrorKind::kGone) << call.error().message;
+  }
 }
 
 // The browser in full-screen mode, steered from the palette: showing it maximised keeps

@@ -376,21 +376,25 @@ TEST_F(StoreTest, AFileItCannotReadIsNeverReplaced) {
     const char* what;
     std::string bytes;
     QFile::Permissions permissions;
-    const char* why;  // what the user is told of the file
+    const char* why;    // what the user is told of the file
+    const char* brief;  // and in the status display
   };
   const auto all = QFile::ReadOwner | QFile::WriteOwner;
   const std::string utf32 = std::string("[\0\0\0J\0\0\0]\0\0\0\n\0\0\0", 16);
   std::vector<Case> cases = {
       {"UTF-16", std::string("\xFF\xFE[\0J\0]\0\n\0K\0=\0\x31\0\n\0", 18), all,
-       "a UTF-16 byte-order mark"},
+       "a UTF-16 byte-order mark", "file not UTF-8"},
       {"UTF-16 without a byte-order mark", std::string("[\0J\0]\0\n\0K\0=\0\x31\0\n\0", 16), all,
-       "NUL bytes"},
+       "NUL bytes", "file not UTF-8"},
       // Its mark begins as UTF-16's little-endian one does.
-      {"UTF-32LE", std::string("\xFF\xFE\0\0", 4) + utf32, all, "a UTF-32 byte-order mark"},
-      {"UTF-32BE", std::string("\0\0\xFE\xFF", 4) + utf32, all, "a UTF-32 byte-order mark"},
+      {"UTF-32LE", std::string("\xFF\xFE\0\0", 4) + utf32, all, "a UTF-32 byte-order mark",
+       "file not UTF-8"},
+      {"UTF-32BE", std::string("\0\0\xFE\xFF", 4) + utf32, all, "a UTF-32 byte-order mark",
+       "file not UTF-8"},
   };
   if (geteuid() != 0)  // root reads whatever the permissions say
-    cases.push_back({"not readable", "[J]\nK=1\n", QFile::WriteOwner, "cannot be read"});
+    cases.push_back(
+        {"not readable", "[J]\nK=1\n", QFile::WriteOwner, "cannot be read", "file unreadable"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = Path("settings.ini");
@@ -402,6 +406,7 @@ TEST_F(StoreTest, AFileItCannotReadIsNeverReplaced) {
       EXPECT_FALSE(store.Read("J", "", "K"));
       EXPECT_FALSE(store.Write("JORV", "Options", "LastX", "1"));
       EXPECT_FALSE(store.Write("JORV", "Options", "LastY", "1"));
+      EXPECT_EQ(store.TakeNotice(), std::string("Defaults, not saved: ") + c.brief);
     }
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Count(said, "will not be saved"), 1) << said;

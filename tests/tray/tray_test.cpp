@@ -256,6 +256,58 @@ TEST(TrayTest, TheGlobalKeyGoesToThePaletteAndBackToThePage) {
   }
 }
 
+// The browser's window that cannot be brought forward, on the way back from the tray or
+// from the palette to the page: the palette goes on with the keyboard, the browser stays
+// launched, and why is recorded (a window that is gone as the browser's).
+TEST(TrayTest, ABrowserWindowThatCannotComeForwardIsRecordedWithWhy) {
+  using platform::ErrorKind;
+  struct Case {
+    ErrorKind kind;
+    const char* why;
+  } cases[] = {
+      {ErrorKind::kGone, "the browser's window is gone"},
+      {ErrorKind::kRefused, "the window manager refused"},
+      {ErrorKind::kNotSupported, "this desktop makes no such window call"},
+  };
+  const auto fail_window_calls = [](InTray& p, ErrorKind kind) {
+    if (kind == ErrorKind::kGone)
+      p.desktop().DestroyForeignWindow(p.browser().Hwnd());
+    else
+      p.desktop().SetWindowCallsFail(kind);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    // From the palette to the page.
+    InTray p;
+    const platform::WindowHandle palette = p.palette().window().Handle();
+    ASSERT_TRUE(p.desktop().PressGlobalKey(tray::kGlobalKey));
+    ASSERT_EQ(p.desktop().ActiveWindow(), palette);
+    p.sim.diagnostics().Clear();
+    fail_window_calls(p, c.kind);
+    ASSERT_TRUE(p.desktop().PressGlobalKey(tray::kGlobalKey));
+    EXPECT_EQ(p.desktop().ActiveWindow(), palette);
+    EXPECT_TRUE(p.state().Launched);
+    ASSERT_EQ(p.sim.diagnostics().absorbed().size(), 1u);
+    EXPECT_EQ(p.sim.diagnostics().absorbed()[0].where, "Tray::GlobalKey_Press");
+    EXPECT_EQ(p.sim.diagnostics().absorbed()[0].why, c.why);
+    EXPECT_EQ(p.sim.diagnostics().absorbed()[0].kind, c.kind);
+
+    // Back from the tray, the browser with the palette.
+    InTray back;
+    back.palette().cmdMin_Click();
+    ASSERT_TRUE(back.state().InTray);
+    back.sim.diagnostics().Clear();
+    fail_window_calls(back, c.kind);
+    ASSERT_TRUE(back.desktop().PressGlobalKey(tray::kGlobalKey));
+    EXPECT_TRUE(back.PaletteShown());
+    EXPECT_FALSE(back.state().InTray);
+    EXPECT_EQ(back.desktop().FocusedControl(), &back.palette().cmdHelp());
+    ASSERT_FALSE(back.sim.diagnostics().absorbed().empty());
+    EXPECT_EQ(back.sim.diagnostics().absorbed()[0].where, "Tray::BringBack");
+    EXPECT_EQ(back.sim.diagnostics().absorbed()[0].why, c.why);
+  }
+}
+
 // A key another program holds is said in the status line; where no program can hold
 // one, nothing is said. Either way the program runs on, and lets go of a key it holds
 // when it ends.

@@ -17,6 +17,7 @@ namespace jorv::channel {
 namespace {
 
 using namespace std::chrono_literals;
+using platform::ErrorKind;
 using platform::Status;
 
 // The browser's end of a socket pair, driven by a script run on its own thread. The
@@ -99,31 +100,50 @@ TEST(ChannelObjectTest, AnswersComeBackTypedAndErrorsAsFailures) {
   auto refused = object.Get("Frob");
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message, "unknown member Frob");
+  EXPECT_EQ(refused.error().kind, ErrorKind::kRefused);
   EXPECT_EQ(object.state(), ChannelObject::State::kOpen) << "an error answer keeps the channel";
 }
 
 TEST(ChannelObjectTest, ACallWithoutAnswerMarksTheBrowserHungAndLaterCallsFailAtOnce) {
   ScriptedPeer peer([](const Request&) { return Bytes(); });  // never answers
   ChannelObject object(peer.TakeClientFd(), 0, 100ms);
-  EXPECT_FALSE(object.Get("LocationURL").ok());
+  auto first = object.Get("LocationURL");
+  ASSERT_FALSE(first.ok());
+  EXPECT_EQ(first.error().kind, ErrorKind::kTimedOut);
   EXPECT_EQ(object.state(), ChannelObject::State::kHung);
   auto later = object.Set("Visible", true);
   ASSERT_FALSE(later.ok());
   EXPECT_NE(later.error().message.find("not answering"), std::string::npos);
+  EXPECT_EQ(later.error().kind, ErrorKind::kTimedOut) << "refused for the same reason";
 }
 
+// A frame of another protocol version, to the last byte as the peer would send it.
+Bytes OfVersion(Bytes frame, std::uint8_t version) {
+  frame[4] = version;
+  return frame;
+}
+
+// What cannot be read ends the object, a frame of another version as not supported,
+// and every later call is refused as the browser gone.
 TEST(ChannelObjectTest, BrokenAnswersEndTheObject) {
   struct Case {
     const char* what;
     ScriptedPeer::Script script;
+    ErrorKind kind = ErrorKind::kMalformed;
   } cases[] = {
-      {"garbage payload", [](const Request&) { return Bytes{6, 0, 0, 0, 1, 0x11, 0, 0, 0, 0}; }},
+      {"garbage payload",
+       [](const Request&) { return Bytes{6, 0, 0, 0, kProtocolVersion, 0x77, 0, 0, 0, 0}; }},
       {"length out of bounds",
        [](const Request&) {
          return Bytes{1, 0, 0, 0, 0};
        }},
       {"wrong sequence", [](const Request& r) { return ValueAnswer(r.sequence + 1, true); }},
       {"a second hello", [](const Request&) { return EncodeHello({1}); }},
+      {"an answer of another version",
+       [](const Request& r) {
+         return OfVersion(ValueAnswer(r.sequence, true), kProtocolVersion + 1);
+       },
+       ErrorKind::kNotSupported},
   };
   for (auto& c : cases) {
     ScriptedPeer peer(c.script);
@@ -131,8 +151,40 @@ TEST(ChannelObjectTest, BrokenAnswersEndTheObject) {
     auto first = object.Get("Visible");
     ASSERT_FALSE(first.ok()) << c.what;
     EXPECT_NE(first.error().message.find("malformed frame"), std::string::npos) << c.what;
+    EXPECT_EQ(first.error().kind, c.kind) << c.what;
     EXPECT_EQ(object.state(), ChannelObject::State::kGone) << c.what;
-    EXPECT_FALSE(object.Get("Visible").ok()) << c.what;
+    auto later = object.Get("Visible");
+    ASSERT_FALSE(later.ok()) << c.what;
+    EXPECT_EQ(later.error().kind, ErrorKind::kGone) << c.what;
+  }
+}
+
+// The hello the start waits for: a browser of another version is said to be one, a hello
+// that cannot be read is malformed, and silence till the deadline a browser of no use.
+TEST(ChannelObjectTest, TheStartSaysWhyNoHelloCame) {
+  struct Case {
+    const char* what;
+    Bytes sent;
+    ErrorKind kind;
+    const char* says;
+  } cases[] = {
+      {"another version", OfVersion(EncodeHello({1}), kProtocolVersion + 1),
+       ErrorKind::kNotSupported, "the browser is of another version (malformed frame: protocol"},
+      {"a beat first", EncodeBeat(), ErrorKind::kMalformed, "malformed frame: expected hello"},
+      {"a hello cut short", Bytes{7, 0, 0, 0, kProtocolVersion, 0x10, 0, 0, 0, 0, 1},
+       ErrorKind::kMalformed, "malformed frame: truncated"},
+      {"nothing", {}, ErrorKind::kGone, "no hello within 200 ms"},
+  };
+  for (const auto& c : cases) {
+    ScriptedPeer peer(Echo);
+    if (!c.sent.empty()) peer.Send(c.sent);
+    ChannelObject object(peer.TakeClientFd(), 0, 1500ms);
+    const Status hello = object.AwaitHello(200ms);
+    ASSERT_FALSE(hello.ok()) << c.what;
+    EXPECT_EQ(hello.error().kind, c.kind) << c.what;
+    EXPECT_TRUE(hello.error().message.starts_with(c.says))
+        << c.what << ": " << hello.error().message;
+    EXPECT_EQ(object.state(), ChannelObject::State::kGone) << c.what;
   }
 }
 
@@ -141,7 +193,9 @@ TEST(ChannelObjectTest, APeerThatHangsUpFailsEveryCall) {
   ChannelObject object(peer.TakeClientFd(), 0, 1500ms);
   ASSERT_TRUE(object.Get("LocationURL").ok());
   peer.Hangup();
-  EXPECT_FALSE(object.Get("LocationURL").ok());
+  auto after = object.Get("LocationURL");
+  ASSERT_FALSE(after.ok());
+  EXPECT_EQ(after.error().kind, ErrorKind::kGone) << after.error().message;
   EXPECT_EQ(object.state(), ChannelObject::State::kGone);
   EXPECT_FALSE(object.Call("GoHome", {}).ok());
 }
@@ -228,12 +282,50 @@ TEST(ChannelObjectTest, NoGetAnswersFromTheMirrorOnceTheBrowserIsGoneOrSilent) {
     auto visible = object.Get("Visible");
     ASSERT_FALSE(visible.ok());
     EXPECT_EQ(object.state(), hang_up ? ChannelObject::State::kGone : ChannelObject::State::kHung);
+    EXPECT_EQ(visible.error().kind, hang_up ? ErrorKind::kGone : ErrorKind::kTimedOut);
     if (!hang_up) {
       const auto noticed = std::chrono::steady_clock::now() - begun;
       EXPECT_GE(noticed, std::chrono::milliseconds(kSilenceLimitMs - 50));
       EXPECT_LE(noticed, std::chrono::milliseconds(kSilenceLimitMs + 200));
     }
   }
+}
+
+// Why a browser object stops steering decides what it is from then on: a call that got
+// no answer in time leaves it hung, any other loss gone; the first loss holds, and each
+// later call is refused with its kind and its reason.
+TEST(ControlTest, TheKindOfTheFirstLossDecidesHungOrGone) {
+  using State = process::Control::State;
+  struct Case {
+    ErrorKind kind;
+    State state;
+    ErrorKind refused_as;
+    const char* refusal;
+  } cases[] = {
+      {ErrorKind::kTimedOut, State::kHung, ErrorKind::kTimedOut, "browser not answering (why)"},
+      {ErrorKind::kGone, State::kGone, ErrorKind::kGone, "browser has gone (why)"},
+      {ErrorKind::kMalformed, State::kGone, ErrorKind::kGone, "browser has gone (why)"},
+      {ErrorKind::kNotSupported, State::kGone, ErrorKind::kGone, "browser has gone (why)"},
+      {ErrorKind::kOther, State::kGone, ErrorKind::kGone, "browser has gone (why)"},
+  };
+  for (const auto& c : cases) {
+    process::Control control("browser", nullptr);
+    const platform::Error lost = control.Lost(platform::Fail(c.kind, "why"));
+    EXPECT_EQ(lost.kind, c.kind);
+    EXPECT_EQ(lost.message, "why");
+    EXPECT_EQ(control.state(), c.state) << lost.message;
+    const ErrorKind later =
+        c.kind == ErrorKind::kTimedOut ? ErrorKind::kGone : ErrorKind::kTimedOut;
+    static_cast<void>(control.Lost(platform::Fail(later, "later")));
+    EXPECT_EQ(control.state(), c.state) << "the first loss holds";
+    const platform::Error refused = control.Refused();
+    EXPECT_EQ(refused.kind, c.refused_as);
+    EXPECT_EQ(refused.message, c.refusal);
+  }
+  process::Control quit("browser", nullptr);
+  quit.Quit();
+  EXPECT_EQ(quit.Refused().kind, ErrorKind::kGone);
+  EXPECT_EQ(quit.Refused().message, "browser has quit");
 }
 
 TEST(ChannelAutomationTest, CreationFailsCleanlyWithoutABrowser) {

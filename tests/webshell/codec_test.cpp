@@ -70,11 +70,14 @@ TEST(CodecTest, BrowserMessagesSurviveTheRoundTrip) {
     const auto& got = std::get<Answer>(*decoded);
     EXPECT_EQ(got.sequence, answer.sequence);
     ASSERT_EQ(got.ok(), answer.ok());
-    if (answer.ok())
+    if (answer.ok()) {
       EXPECT_EQ(std::get<Value>(got.outcome), std::get<Value>(answer.outcome))
           << Describe(std::get<Value>(answer.outcome));
-    else
+    } else {
       EXPECT_EQ(std::get<platform::Error>(got.outcome).message, "unknown member Frob");
+      EXPECT_EQ(std::get<platform::Error>(got.outcome).kind, platform::ErrorKind::kRefused)
+          << "an error the browser answers is its refusal";
+    }
   }
 }
 
@@ -186,18 +189,21 @@ TEST(CodecTest, BrowserMessagesWrittenOutByHandDecodeAndEncodeBackToTheSameBytes
   }
 }
 
-// Payloads (length prefix excluded) that a decoder must refuse with an error.
+// Payloads (length prefix excluded) that a decoder must refuse with an error: of another
+// protocol version, not supported; else malformed.
 struct BadPayload {
   const char* what;
   Bytes payload;
+  platform::ErrorKind kind = platform::ErrorKind::kMalformed;
 };
 
 const BadPayload kBadRequests[] = {
     {"empty", {}},
     {"header cut short", {kProtocolVersion, 1, 0, 0}},
-    {"an older version", {1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}},
+    {"an older version", {1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}, platform::ErrorKind::kNotSupported},
     {"a newer version",
-     {static_cast<std::uint8_t>(kProtocolVersion + 1), 1, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}},
+     {static_cast<std::uint8_t>(kProtocolVersion + 1), 1, 0, 0, 0, 0, 1, 0, 0, 0, 'x'},
+     platform::ErrorKind::kNotSupported},
     {"unknown kind", {kProtocolVersion, 9, 0, 0, 0, 0, 0, 0, 0, 0}},
     {"an answer sent as a request", {kProtocolVersion, 0x11, 0, 0, 0, 0, 0}},
     {"member longer than the payload", {kProtocolVersion, 1, 0, 0, 0, 0, 50, 0, 0, 0, 'a'}},
@@ -218,6 +224,7 @@ TEST(CodecTest, MalformedRequestsAreRefusedWithAnError) {
     auto decoded = DecodeRequest(bad.payload);
     ASSERT_FALSE(decoded.ok()) << bad.what;
     EXPECT_NE(decoded.error().message.find("malformed frame"), std::string::npos) << bad.what;
+    EXPECT_EQ(decoded.error().kind, bad.kind) << bad.what;
   }
 }
 
@@ -226,7 +233,9 @@ TEST(CodecTest, MalformedBrowserMessagesAreRefusedWithAnError) {
       {"a request sent as an answer", PayloadOf(EncodeRequest({1, Op::kGet, "hwnd", {}}))},
       {"hello cut short", {kProtocolVersion, 0x10, 0, 0, 0, 0, 1, 2}},
       {"hello with a sequence", {kProtocolVersion, 0x10, 0, 0, 0xFF, 0xFF, 1, 2, 3, 4}},
-      {"hello of an older version", {1, 0x10, 0, 0, 0, 0, 1, 2, 3, 4}},
+      {"hello of an older version",
+       {1, 0x10, 0, 0, 0, 0, 1, 2, 3, 4},
+       platform::ErrorKind::kNotSupported},
       {"push with a sequence", {kProtocolVersion, 0x13, 1, 0, 0, 0, 1, 0, 0, 0, 'x', 0}},
       {"push without a value", {kProtocolVersion, 0x13, 0, 0, 0, 0, 1, 0, 0, 0, 'x'}},
       {"push member over the name limit", {kProtocolVersion, 0x13, 0, 0, 0, 0, 0, 2, 0, 0}},
@@ -236,8 +245,11 @@ TEST(CodecTest, MalformedBrowserMessagesAreRefusedWithAnError) {
       {"error text cut short", {kProtocolVersion, 0x12, 0, 0, 0, 0, 9, 0, 0, 0, 'n', 'o'}},
       {"trailing bytes", {kProtocolVersion, 0x11, 0, 0, 0, 0, 0, 0}},
   };
-  for (const auto& bad : bad_messages)
-    EXPECT_FALSE(DecodeBrowserMessage(bad.payload).ok()) << bad.what;
+  for (const auto& bad : bad_messages) {
+    auto decoded = DecodeBrowserMessage(bad.payload);
+    ASSERT_FALSE(decoded.ok()) << bad.what;
+    EXPECT_EQ(decoded.error().kind, bad.kind) << bad.what;
+  }
 }
 
 TEST(FrameReaderTest, ReassemblesFramesDeliveredByteByByte) {

@@ -34,7 +34,7 @@ class SimHarness final : public BrowserHarness {
     return std::nullopt;
   }
 
-  bool ShowMaximized() override { return desktop_.ShowMaximized(browser_->Hwnd()); }
+  bool ShowMaximized() override { return desktop_.ShowMaximized(browser_->Hwnd()).ok(); }
 
   std::optional<OnScreen> WindowOnScreen() override {
     const sim::TopLevel* window = desktop_.Find(browser_->Hwnd());
@@ -71,7 +71,7 @@ class SimHarness final : public BrowserHarness {
   std::optional<bool> AltAOpensFavorites() override {
     if (!object_->Set("Visible", true)) return false;
     const int before = browser_->FavouritesOpened();
-    desktop_.BringToFront(browser_->Hwnd());
+    if (!desktop_.BringToFront(browser_->Hwnd())) return false;
     if (!desktop_.SendKeys("%a")) return false;
     return browser_->FavouritesOpened() > before;
   }

@@ -20,6 +20,7 @@ namespace jorv::channel {
 namespace {
 
 using platform::Error;
+using platform::ErrorKind;
 using platform::Fail;
 using platform::Result;
 using platform::Status;
@@ -54,8 +55,7 @@ ChannelObject::ChannelObject(int fd, pid_t pid, std::chrono::milliseconds call_t
       last_heard_(Clock::now()) {
   // A channel that cannot be made non-blocking would stall the palette on every read:
   // such an object steers nothing, and every call says why.
-  if (Status ready = process::SetNonBlocking(fd_); !ready)
-    control_.Lost(State::kGone, ready.error().message);
+  if (Status ready = process::SetNonBlocking(fd_); !ready) control_.Lost(ready.error());
 }
 
 ChannelObject::~ChannelObject() {
@@ -83,24 +83,27 @@ Status ChannelObject::SendAll(std::span<const std::uint8_t> bytes, Clock::time_p
     if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd p{fd_, POLLOUT, 0};
       const int left = MillisecondsLeft(deadline);
-      if (left == 0 || poll(&p, 1, left) == 0)
-        return control_.Lost(State::kHung,
-                             "no answer within " + std::to_string(call_timeout_.count()) + " ms");
+      if (left == 0 || poll(&p, 1, left) == 0) return control_.Lost(TimedOut());
       continue;
     }
-    return control_.Lost(State::kGone, Errno("send"));
+    return control_.Lost(Fail(ErrorKind::kGone, Errno("send")));
   }
   return {};
+}
+
+Error ChannelObject::TimedOut() const {
+  return Fail(ErrorKind::kTimedOut,
+              "no answer within " + std::to_string(call_timeout_.count()) + " ms");
 }
 
 Result<std::optional<BrowserMessage>> ChannelObject::ReceiveUntil(Clock::time_point deadline,
                                                                   bool wait_first) {
   for (;;) {
     auto next = reader_.Next();
-    if (!next) return control_.Lost(State::kGone, next.error().message);
+    if (!next) return control_.Lost(next.error());
     if (next->has_value()) {
       auto message = DecodeBrowserMessage(**next);
-      if (!message) return control_.Lost(State::kGone, message.error().message);
+      if (!message) return control_.Lost(message.error());
       last_heard_ = Clock::now();
       return std::optional<BrowserMessage>(std::move(message).value());
     }
@@ -111,10 +114,10 @@ Result<std::optional<BrowserMessage>> ChannelObject::ReceiveUntil(Clock::time_po
         reader_.Append(std::span(buffer, static_cast<std::size_t>(got)));
         continue;
       }
-      if (got == 0) return control_.Lost(State::kGone, "end of stream");
+      if (got == 0) return control_.Lost(Fail(ErrorKind::kGone, "end of stream"));
       if (errno == EINTR) continue;
       if (errno != EAGAIN && errno != EWOULDBLOCK)
-        return control_.Lost(State::kGone, Errno("recv"));
+        return control_.Lost(Fail(ErrorKind::kGone, Errno("recv")));
     }
     wait_first = false;
     pollfd p{fd_, POLLIN, 0};
@@ -128,9 +131,7 @@ Result<std::optional<BrowserMessage>> ChannelObject::ReceiveUntil(Clock::time_po
 Result<BrowserMessage> ChannelObject::Receive(Clock::time_point deadline, bool wait_first) {
   for (;;) {
     JORV_TRY_LET(message, ReceiveUntil(deadline, std::exchange(wait_first, false)));
-    if (!message.has_value())
-      return control_.Lost(State::kHung,
-                           "no answer within " + std::to_string(call_timeout_.count()) + " ms");
+    if (!message.has_value()) return control_.Lost(TimedOut());
     if (!Heard(*message)) return std::move(*message);
   }
 }
@@ -148,11 +149,12 @@ Status ChannelObject::Drain() {
     JORV_TRY_LET(message, ReceiveUntil(Clock::now()));
     if (!message.has_value()) break;
     if (!Heard(*message))
-      return control_.Lost(State::kGone, "malformed frame: an answer nobody asked for");
+      return control_.Lost(
+          Fail(ErrorKind::kMalformed, "malformed frame: an answer nobody asked for"));
   }
   if (Clock::now() - last_heard_ > std::chrono::milliseconds(kSilenceLimitMs))
-    return control_.Lost(State::kHung,
-                         "not heard from for " + std::to_string(kSilenceLimitMs) + " ms");
+    return control_.Lost(Fail(ErrorKind::kTimedOut,
+                              "not heard from for " + std::to_string(kSilenceLimitMs) + " ms"));
   return {};
 }
 
@@ -162,14 +164,14 @@ Result<Answer> ChannelObject::Roundtrip(std::span<const std::uint8_t> frame) {
   JORV_TRY(SendAll(frame, deadline));
   JORV_TRY_LET(message, Receive(deadline, /*wait_first=*/true));
   if (auto* answer = std::get_if<Answer>(&message)) return std::move(*answer);
-  return control_.Lost(State::kGone, "malformed frame: a second hello");
+  return control_.Lost(Fail(ErrorKind::kMalformed, "malformed frame: a second hello"));
 }
 
 Result<Value> ChannelObject::Exchange(Request request) {
   request.sequence = next_sequence_++;
   JORV_TRY_LET(answer, Roundtrip(EncodeRequest(request)));
   if (answer.sequence != request.sequence)
-    return control_.Lost(State::kGone, "malformed frame: answer out of sequence");
+    return control_.Lost(Fail(ErrorKind::kMalformed, "malformed frame: answer out of sequence"));
   if (auto* error = std::get_if<Error>(&answer.outcome)) return std::move(*error);
   return std::get<Value>(std::move(answer.outcome));
 }
@@ -205,22 +207,22 @@ Status ChannelObject::AwaitHello(std::chrono::milliseconds timeout,
     const auto slice = std::min(deadline, Clock::now() + kStartSlice);
     auto message = ReceiveUntil(slice);
     if (!message) {
-      control_.Lost(State::kGone, message.error().message);
-      if (message.error().message.find("protocol version") != std::string::npos)
-        return Fail("the browser is of another version (" + message.error().message + ")");
+      control_.Lost(message.error());
+      if (message.error().kind == ErrorKind::kNotSupported)
+        return Fail(ErrorKind::kNotSupported,
+                    "the browser is of another version (" + message.error().message + ")");
       return message.error();
     }
     if (message->has_value()) {
       if (!std::holds_alternative<Hello>(**message))
-        return control_.Lost(State::kGone, "malformed frame: expected hello");
+        return control_.Lost(Fail(ErrorKind::kMalformed, "malformed frame: expected hello"));
       return {};
     }
     // A browser that never said hello is of no use, hung or not.
     if (Clock::now() >= deadline)
-      return control_.Lost(State::kGone,
-                           "no hello within " + std::to_string(timeout.count()) + " ms");
-    if (while_waiting && !while_waiting())
-      return control_.Lost(State::kGone, "the start was given up");
+      return control_.Lost(
+          Fail(ErrorKind::kGone, "no hello within " + std::to_string(timeout.count()) + " ms"));
+    if (while_waiting && !while_waiting()) return control_.Lost(Fail("the start was given up"));
   }
 }
 
@@ -292,7 +294,7 @@ Result<std::unique_ptr<ChannelObject>> ChannelAutomation::StartBrowser() {
   started_.EndUncontrolled(2 * kEndGrace);
   if (!hello) {
     object->KillProcess();
-    return Fail(options_.program + " did not start: " + hello.error().message);
+    return Fail(hello.error().kind, options_.program + " did not start: " + hello.error().message);
   }
   return object;
 }

@@ -129,6 +129,8 @@ class ChannelObject final : public platform::AutomationObject {
   // Reads whatever has arrived, without waiting; fails once the browser is gone or has
   // been silent too long.
   platform::Status Drain();
+  // A call that got no answer within call_timeout_.
+  platform::Error TimedOut() const;
 
   int fd_;
   std::shared_ptr<process::ChildProcess> process_;

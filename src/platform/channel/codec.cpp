@@ -102,9 +102,12 @@ class Reader {
 
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
+  platform::ErrorKind kind() const { return kind_; }
   bool AtEnd() const { return pos_ == in_.size(); }
-  void Fail(std::string why) {
-    if (error_.empty()) error_ = std::move(why);
+  void Fail(std::string why, platform::ErrorKind kind = platform::ErrorKind::kMalformed) {
+    if (!error_.empty()) return;
+    error_ = std::move(why);
+    kind_ = kind;
   }
 
   std::uint8_t U8() {
@@ -174,6 +177,7 @@ class Reader {
   std::span<const std::uint8_t> in_;
   std::size_t pos_ = 0;
   std::string error_;
+  platform::ErrorKind kind_ = platform::ErrorKind::kMalformed;
 };
 
 struct Header {
@@ -187,12 +191,13 @@ Header ReadHeader(Reader& r) {
   const std::uint32_t sequence = r.U32();
   if (r.ok() && version != kProtocolVersion)
     r.Fail("protocol version " + std::to_string(version) + ", expected " +
-           std::to_string(kProtocolVersion));
+               std::to_string(kProtocolVersion),
+           platform::ErrorKind::kNotSupported);
   return {static_cast<Kind>(kind), sequence};
 }
 
 Error Malformed(const Reader& r) {
-  return Fail("malformed frame: " + r.error());
+  return Fail(r.kind(), "malformed frame: " + r.error());
 }
 
 }  // namespace
@@ -288,7 +293,8 @@ Result<BrowserMessage> DecodeBrowserMessage(std::span<const std::uint8_t> payloa
       message = Answer{header.sequence, r.Val()};
       break;
     case Kind::kError:
-      message = Answer{header.sequence, Error{r.Text(kMaxText)}};
+      // The browser is there and said no.
+      message = Answer{header.sequence, Error{r.Text(kMaxText), platform::ErrorKind::kRefused}};
       break;
     case Kind::kPush: {
       if (header.sequence != 0) r.Fail("push with a sequence");
@@ -346,7 +352,7 @@ FrameReader::Read FrameReader::ReadFrom(int fd) {
 }
 
 Result<std::optional<Bytes>> FrameReader::Next() {
-  if (failed_) return Fail("malformed frame: stream out of step");
+  if (failed_) return Fail(platform::ErrorKind::kMalformed, "malformed frame: stream out of step");
   const std::size_t available = buffer_.size() - start_;
   if (available < 4) return std::optional<Bytes>();
   std::uint32_t length = 0;
@@ -356,7 +362,8 @@ Result<std::optional<Bytes>> FrameReader::Next() {
     failed_ = true;
     buffer_ = Bytes();
     start_ = 0;
-    return Fail("malformed frame: length " + std::to_string(length) + " out of bounds");
+    return Fail(platform::ErrorKind::kMalformed,
+                "malformed frame: length " + std::to_string(length) + " out of bounds");
   }
   if (available - 4 < length) return std::optional<Bytes>();
   const auto begin = buffer_.begin() + static_cast<std::ptrdiff_t>(start_ + 4);

@@ -15,6 +15,8 @@
 
 namespace jorv::chromium {
 
+using platform::ErrorKind;
+using platform::Fail;
 using platform::Status;
 using Clock = std::chrono::steady_clock;
 
@@ -59,8 +61,8 @@ Status ChromiumObject::Attach(const std::function<bool()>& while_waiting,
   } started{while_starting_};
   const auto wait_a_slice = [&]() -> Status {
     if (Clock::now() >= deadline)
-      return control_.Lost(State::kGone,
-                           "no page within " + std::to_string(timeout.count()) + " ms");
+      return control_.Lost(
+          Fail(ErrorKind::kGone, "no page within " + std::to_string(timeout.count()) + " ms"));
     JORV_TRY_LET(next, Await(Clock::now() + kStartSlice));
     if (next.has_value()) Take(*next);
     return {};
@@ -102,9 +104,10 @@ Status ChromiumObject::Attach(const std::function<bool()>& while_waiting,
     while (!(found = FindBrowserWindow(process_->pid())) || !WindowViewable(*found)) {
       if (Clock::now() >= window_deadline) {
         window_unseen_ = true;
-        return control_.Lost(State::kGone, "its page has no window on this X display within " +
-                                               std::to_string(kWindowAfterPage.count()) +
-                                               " ms (a window of a Wayland compositor's own?)");
+        return control_.Lost(
+            Fail(ErrorKind::kGone, "its page has no window on this X display within " +
+                                       std::to_string(kWindowAfterPage.count()) +
+                                       " ms (a window of a Wayland compositor's own?)"));
       }
       JORV_TRY(wait_a_slice());
     }

@@ -130,7 +130,7 @@ Result<std::unique_ptr<ChromiumObject>> ChromiumAutomation::StartBrowser() {
   if (!attached) {
     if (object->window_unseen_) notice_ = kWindowUnseenNotice;
     object->KillProcess();
-    return Fail(program + " did not start: " + attached.error().message);
+    return Fail(attached.error().kind, program + " did not start: " + attached.error().message);
   }
   notice_.clear();
   return object;

@@ -13,6 +13,8 @@
 
 namespace jorv::chromium {
 
+using platform::ErrorKind;
+using platform::Fail;
 using platform::Status;
 using process::Errno;
 using Clock = std::chrono::steady_clock;
@@ -27,7 +29,7 @@ void ChromiumObject::Take(const QJsonObject& message) {
   const QJsonObject params = message.value("params").toObject();
   if (method == "Target.detachedFromTarget" &&
       params.value("sessionId").toString().toStdString() == session_) {
-    control_.Lost(State::kGone, "its window was closed");
+    control_.Lost(Fail(ErrorKind::kGone, "its window was closed"));
     return;
   }
   if (message.value("sessionId").toString().toStdString() != session_) return;
@@ -85,20 +87,20 @@ void ChromiumObject::Take(const QJsonObject& message) {
 Status ChromiumObject::Drain() {
   for (;;) {
     auto next = pipe_->Next(Clock::now());
-    if (!next) return control_.Lost(State::kGone, next.error().message);
+    if (!next) return control_.Lost(next.error());
     if (!next->has_value()) break;
     Take(**next);
     if (!control_.open()) return control_.Refused();
   }
-  if (process_->Exited()) return control_.Lost(State::kGone, "its process has ended");
+  if (process_->Exited()) return control_.Lost(Fail(ErrorKind::kGone, "its process has ended"));
   const auto now = Clock::now();
   // A Chromium still sending is not stopped, however long what it sends takes (a page's
   // 2 MB address comes through the pipe in many reads, over seconds): it is hung once
   // not a byte has come for kSilenceLimit since the ping.
   if (ping_id_ != 0 &&
       now - std::max({ping_sent_, last_heard_, pipe_->last_read()}) > kSilenceLimit)
-    return control_.Lost(State::kHung,
-                         "no answer for " + std::to_string(kSilenceLimit.count()) + " ms");
+    return control_.Lost(Fail(ErrorKind::kTimedOut,
+                              "no answer for " + std::to_string(kSilenceLimit.count()) + " ms"));
   if (ping_id_ == 0 && now - last_heard_ > kPingAfter) {
     // Answered by the browser process itself, whatever the page is doing.
     const int id = next_id_++;
@@ -110,7 +112,7 @@ Status ChromiumObject::Drain() {
       case DevToolsPipe::Sent::kFull:
         break;  // not reading: the silence goes on counting
       case DevToolsPipe::Sent::kBroken:
-        return control_.Lost(State::kGone, Errno("write"));
+        return control_.Lost(Fail(ErrorKind::kGone, Errno("write")));
     }
   }
   return {};

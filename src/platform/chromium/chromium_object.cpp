@@ -19,6 +19,7 @@
 namespace jorv::chromium {
 
 using platform::Error;
+using platform::ErrorKind;
 using platform::Fail;
 using platform::MemberAccess;
 using platform::Result;
@@ -56,12 +57,13 @@ Result<int> ChromiumObject::Send(const std::string& method, const QJsonObject& p
     case DevToolsPipe::Sent::kSent:
       return id;
     case DevToolsPipe::Sent::kFull:
-      return control_.Lost(State::kHung, method + ": not taken within " +
-                                             std::to_string(call_timeout_.count()) + " ms");
+      return control_.Lost(
+          Fail(ErrorKind::kTimedOut,
+               method + ": not taken within " + std::to_string(call_timeout_.count()) + " ms"));
     case DevToolsPipe::Sent::kBroken:
       break;
   }
-  return control_.Lost(State::kGone, Errno("write"));
+  return control_.Lost(Fail(ErrorKind::kGone, Errno("write")));
 }
 
 Status ChromiumObject::Start(const std::string& method, const QJsonObject& params) {
@@ -73,7 +75,7 @@ Result<std::optional<QJsonObject>> ChromiumObject::Await(Clock::time_point deadl
   for (;;) {
     const auto until = while_starting_ ? std::min(deadline, events_ran_ + kStartSlice) : deadline;
     auto next = pipe_->Next(until);
-    if (!next) return control_.Lost(State::kGone, next.error().message);
+    if (!next) return control_.Lost(next.error());
     JORV_TRY(RunEvents());
     if (!while_starting_ || next->has_value() || Clock::now() >= deadline) return next;
   }
@@ -81,7 +83,7 @@ Result<std::optional<QJsonObject>> ChromiumObject::Await(Clock::time_point deadl
 
 Status ChromiumObject::RunEvents() {
   if (!while_starting_ || Clock::now() < events_ran_ + kStartSlice) return {};
-  if (!while_starting_()) return control_.Lost(State::kGone, "the start was given up");
+  if (!while_starting_()) return control_.Lost(Fail("the start was given up"));
   // The slice counts from the end of the events' run: it is the time they wait.
   events_ran_ = Clock::now();
   return {};
@@ -97,8 +99,9 @@ Result<QJsonObject> ChromiumObject::Command(const std::string& method, const QJs
   const auto deadline = Clock::now() + call_timeout_;
   JORV_TRY_LET(id, Send(method, params, on_page, deadline));
   const auto timed_out = [&] {
-    return control_.Lost(State::kHung, method + ": no answer within " +
-                                           std::to_string(call_timeout_.count()) + " ms");
+    return control_.Lost(
+        Fail(ErrorKind::kTimedOut,
+             method + ": no answer within " + std::to_string(call_timeout_.count()) + " ms"));
   };
   for (;;) {
     JORV_TRY_LET(next, Await(deadline));

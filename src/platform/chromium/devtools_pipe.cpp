@@ -14,6 +14,7 @@
 
 namespace jorv::chromium {
 
+using platform::ErrorKind;
 using platform::Fail;
 using platform::Result;
 using process::Errno;
@@ -75,7 +76,8 @@ Result<std::optional<QJsonObject>> DevToolsPipe::Next(Clock::time_point deadline
       QJsonParseError error{};
       const QJsonDocument document = QJsonDocument::fromJson(buffer_.left(end), &error);
       buffer_.remove(0, end + 1);
-      if (!document.isObject()) return Fail("malformed message from Chromium");
+      if (!document.isObject())
+        return Fail(ErrorKind::kMalformed, "malformed message from Chromium");
       return std::optional<QJsonObject>(document.object());
     }
     char chunk[65536];
@@ -85,9 +87,9 @@ Result<std::optional<QJsonObject>> DevToolsPipe::Next(Clock::time_point deadline
       buffer_.append(chunk, n);
       continue;
     }
-    if (n == 0) return Fail("end of stream");
+    if (n == 0) return Fail(ErrorKind::kGone, "end of stream");
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return Fail(Errno("read"));
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return Fail(ErrorKind::kGone, Errno("read"));
     pollfd p{from_, POLLIN, 0};
     const int left = MillisecondsLeft(deadline);
     const int ready = left == 0 ? 0 : poll(&p, 1, left);

@@ -146,31 +146,32 @@ void ChildProcess::AwaitExit() {
   exited_changed_.notify_all();
 }
 
-platform::Error Control::Lost(State state, std::string why) {
+platform::Error Control::Lost(platform::Error why) {
   if (state_ == State::kOpen) {
-    state_ = state;
+    state_ = why.kind == platform::ErrorKind::kTimedOut ? State::kHung : State::kGone;
     why_ = why;
     if (process_) process_->uncontrolled = true;
   }
-  return platform::Fail(std::move(why));
+  return why;
 }
 
 void Control::Quit() {
   state_ = State::kQuit;
-  why_ = "quit";
+  why_ = platform::Fail(platform::ErrorKind::kGone, "quit");
 }
 
 platform::Error Control::Refused() const {
   switch (state_) {
     case State::kHung:
-      return platform::Fail(who_ + " not answering (" + why_ + ")");
+      return platform::Fail(platform::ErrorKind::kTimedOut,
+                            who_ + " not answering (" + why_.message + ")");
     case State::kQuit:
-      return platform::Fail(who_ + " has quit");
+      return platform::Fail(platform::ErrorKind::kGone, who_ + " has quit");
     case State::kGone:
     case State::kOpen:
       break;
   }
-  return platform::Fail(who_ + " has gone (" + why_ + ")");
+  return platform::Fail(platform::ErrorKind::kGone, who_ + " has gone (" + why_.message + ")");
 }
 
 platform::Error Control::RefuseCall(std::string_view member) const {

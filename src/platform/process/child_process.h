@@ -105,13 +105,15 @@ class Control {
 
   State state() const { return state_; }
   bool open() const { return state_ == State::kOpen; }
-  // Stops steering for why (the first loss only); the process, if any, is no longer
-  // controlled from then on. The error to return.
-  platform::Error Lost(State state, std::string why);
+  // Stops steering for why (the first loss only): a browser that did not answer in time
+  // (kTimedOut) is hung, one lost for any other reason has gone. The process, if any, is
+  // no longer controlled from then on. Returns why.
+  platform::Error Lost(platform::Error why);
   // The browser was asked to close and did.
   void Quit();
-  // The error every call gets once the object no longer steers its browser. A Quit
-  // (member) on a browser that stopped answering or broke its channel ends the process.
+  // The error every call gets once the object no longer steers its browser, of the
+  // loss's kind (kTimedOut while hung, kGone once gone or quit). A Quit (member) on a
+  // browser that stopped answering or broke its channel ends the process.
   platform::Error Refused() const;
   platform::Error RefuseCall(std::string_view member) const;
   // A Quit that got no answer because the browser stopped answering or broke its
@@ -123,7 +125,7 @@ class Control {
   std::string who_;
   std::shared_ptr<ChildProcess> process_;
   State state_ = State::kOpen;
-  std::string why_;
+  platform::Error why_;
 };
 
 // The processes one automation started: those no longer controlled are ended before the

@@ -257,9 +257,9 @@ void IniSettings::Load() const {
       if (refused_.empty()) {
         if (platform::Status parsed = document_.Parse(std::move(bytes)); !parsed)
           refuse(parsed.error().message,
-                 parsed.error().message.starts_with("it is not UTF-8") ? "file not UTF-8"
-                 : parsed.error().message == "it is too large"         ? "file too large"
-                                                                       : "file not usable");
+                 parsed.error().kind == platform::ErrorKind::kMalformed  ? "file not UTF-8"
+                 : parsed.error().kind == platform::ErrorKind::kTooLarge ? "file too large"
+                                                                         : "file not usable");
       }
     }
   }

@@ -11,6 +11,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "platform/qt/global_key.h"
 #include "platform/qt/qt_accessible.h"
@@ -18,6 +20,7 @@
 #include "platform/qt/qt_window.h"
 #include "platform/qt/window_manager.h"
 #include "platform/qt/x11_calls.h"
+#include "platform/try.h"
 
 namespace jorv::qt {
 
@@ -63,6 +66,13 @@ FrameExtents MeasuredFrame(platform::WindowKind kind) {
       return {0, 0, 0, 0};
   }
   return {};
+}
+
+// A window as X names it, for the texts of the window calls' failures.
+std::string HexHandle(WindowHandle window) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(window));
+  return text;
 }
 
 std::size_t KindIndex(platform::WindowKind kind) {
@@ -229,24 +239,24 @@ QtWindow* QtDesktop::WindowOfWidget(const QWidget* widget) const {
 
 // --- window calls -----------------------------------------------------------------
 
-bool QtDesktop::ShowKeptAbove(WindowHandle window, bool above) {
+platform::Status QtDesktop::ShowKeptAbove(WindowHandle window, bool above) {
   return SetWindowPos(window, above ? kHwndTopmost : kHwndNoTopmost, 0, 0, 0, 0,
                       kSwpNoMove | kSwpNoSize | kSwpShowWindow | kSwpNoActivate);
 }
 
-bool QtDesktop::RaiseWithoutActivating(WindowHandle window) {
+platform::Status QtDesktop::RaiseWithoutActivating(WindowHandle window) {
   return SetWindowPos(window, kHwndTop, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize | kSwpNoActivate);
 }
 
-bool QtDesktop::ShowWithoutActivating(WindowHandle window) {
+platform::Status QtDesktop::ShowWithoutActivating(WindowHandle window) {
   return ShowWindow(window, kSwShowNoActivate);
 }
 
-bool QtDesktop::ShowMaximized(WindowHandle window) {
+platform::Status QtDesktop::ShowMaximized(WindowHandle window) {
   return ShowWindow(window, kSwShowMaximized);
 }
 
-bool QtDesktop::BringToFront(WindowHandle window) {
+platform::Status QtDesktop::BringToFront(WindowHandle window) {
   return SetForegroundWindow(window);
 }
 
@@ -274,8 +284,17 @@ bool QtDesktop::ShowOwnWithoutActivating(QtWindow& window) {
   return true;
 }
 
-bool QtDesktop::SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y, int cx,
-                             int cy, unsigned flags) {
+platform::Status QtDesktop::ForeignReachable(WindowHandle window) {
+  if (!x_)
+    return platform::Fail(platform::ErrorKind::kNotSupported,
+                          "no X display: a window not the program's cannot be reached");
+  if (!x_->Exists(window))
+    return platform::Fail(platform::ErrorKind::kGone, "window " + HexHandle(window) + " is gone");
+  return {};
+}
+
+platform::Status QtDesktop::SetWindowPos(WindowHandle window, WindowHandle insert_after, int x,
+                                         int y, int cx, int cy, unsigned flags) {
   const bool topmost = insert_after == kHwndTopmost;
   const bool not_topmost = insert_after == kHwndNoTopmost;
   if (QtWindow* own = WindowByHandle(window)) {
@@ -296,19 +315,19 @@ bool QtDesktop::SetWindowPos(WindowHandle window, WindowHandle insert_after, int
     } else if (topmost || insert_after == kHwndTop) {
       if (own->Visible()) RaiseOwnWithoutActivating(*own);
     }
-    return true;
+    return {};
   }
-  if (!x_ || !x_->Exists(window)) return false;
+  JORV_TRY(ForeignReachable(window));
   if (topmost || not_topmost) x_->SetState(window, topmost, "_NET_WM_STATE_ABOVE");
   if (flags & kSwpShowWindow) x_->Map(window);
   if (!(flags & kSwpNoActivate)) {
     HandActivationTo(window);
     x_->Activate(window);
   }
-  return true;
+  return {};
 }
 
-bool QtDesktop::ShowWindow(WindowHandle window, int command) {
+platform::Status QtDesktop::ShowWindow(WindowHandle window, int command) {
   if (QtWindow* own = WindowByHandle(window)) {
     switch (command) {
       case kSwShowMaximized:
@@ -326,9 +345,9 @@ bool QtDesktop::ShowWindow(WindowHandle window, int command) {
         own->Show();
         break;
     }
-    return true;
+    return {};
   }
-  if (!x_ || !x_->Exists(window)) return false;
+  JORV_TRY(ForeignReachable(window));
   // Made transient once the window is mapped: openbox reads the hint when it changes,
   // and a hint naming a window it does not manage yet is lost for good (the palette then
   // fell behind the browser once it went full screen).
@@ -336,16 +355,16 @@ bool QtDesktop::ShowWindow(WindowHandle window, int command) {
   x_->Show(window, command == kSwShowMaximized, command != kSwShowNoActivate);
   KeepAbove(window);
   RaiseTopmostWithoutWindowManager();
-  return true;
+  return {};
 }
 
-bool QtDesktop::SetForegroundWindow(WindowHandle window) {
+platform::Status QtDesktop::SetForegroundWindow(WindowHandle window) {
   if (QtWindow* own = WindowByHandle(window)) {
     if (!x_) {
       handed_to_ = 0;
       own->Top()->raise();
       own->Top()->activateWindow();
-      return true;
+      return {};
     }
     // A foreign window the program has just shown takes the keyboard as it comes on the
     // screen: that comes first, and then this window's turn. Once this window is on the
@@ -378,9 +397,9 @@ bool QtDesktop::SetForegroundWindow(WindowHandle window) {
       }
       WaitProcessingEvents(20);
     }
-    return true;
+    return NotActivated(window);
   }
-  if (!x_ || !x_->Exists(window)) return false;
+  JORV_TRY(ForeignReachable(window));
   KeepAbove(window);
   HandActivationTo(window);
   x_->Activate(window);
@@ -391,7 +410,15 @@ bool QtDesktop::SetForegroundWindow(WindowHandle window) {
   waited.start();
   while (x_->ActiveWindow() != window && waited.elapsed() < kActivationWaitMs)
     WaitProcessingEvents(10);
-  return true;
+  return NotActivated(window);
+}
+
+platform::Status QtDesktop::NotActivated(WindowHandle window) {
+  // A window off the screen is not the window manager's to activate.
+  if (x_->ActiveWindow() == window || !x_->Viewable(window)) return {};
+  return platform::Fail(platform::ErrorKind::kRefused,
+                        "the window manager did not make window " + HexHandle(window) +
+                            " active within " + std::to_string(kActivationWaitMs) + " ms");
 }
 
 void QtDesktop::KeepAbove(WindowHandle foreign) {

@@ -54,11 +54,11 @@ class QtDesktop : public platform::Desktop {
   void Quit() override;
   // True once Quit has been asked for.
   bool Quitting() const { return quitting_; }
-  bool ShowKeptAbove(platform::WindowHandle window, bool above) override;
-  bool RaiseWithoutActivating(platform::WindowHandle window) override;
-  bool ShowWithoutActivating(platform::WindowHandle window) override;
-  bool ShowMaximized(platform::WindowHandle window) override;
-  bool BringToFront(platform::WindowHandle window) override;
+  platform::Status ShowKeptAbove(platform::WindowHandle window, bool above) override;
+  platform::Status RaiseWithoutActivating(platform::WindowHandle window) override;
+  platform::Status ShowWithoutActivating(platform::WindowHandle window) override;
+  platform::Status ShowMaximized(platform::WindowHandle window) override;
+  platform::Status BringToFront(platform::WindowHandle window) override;
   platform::Status SendKeys(const std::string& keys) override;
   GlobalKey GrabGlobalKey(const std::string& keys, std::function<void()> on_press) override;
   platform::WindowHandle GetActiveWindow() const override;
@@ -130,10 +130,15 @@ class QtDesktop : public platform::Desktop {
  private:
   // The adapter behind the window calls: each verb is one of these, with the z-order
   // band, show and activation flags and show commands written out in qt_desktop.cpp.
-  bool SetWindowPos(platform::WindowHandle window, platform::WindowHandle insert_after, int x,
-                    int y, int cx, int cy, unsigned flags);
-  bool ShowWindow(platform::WindowHandle window, int command);
-  bool SetForegroundWindow(platform::WindowHandle window);
+  platform::Status SetWindowPos(platform::WindowHandle window, platform::WindowHandle insert_after,
+                                int x, int y, int cx, int cy, unsigned flags);
+  platform::Status ShowWindow(platform::WindowHandle window, int command);
+  platform::Status SetForegroundWindow(platform::WindowHandle window);
+  // Why a window call cannot reach a window not the program's (none: it can).
+  platform::Status ForeignReachable(platform::WindowHandle window);
+  // Why a window BringToFront was asked for is not the active one once it has waited
+  // (none: it is active, or it is off the screen).
+  platform::Status NotActivated(platform::WindowHandle window);
   bool ShowOwnWithoutActivating(QtWindow& window);
   // To the front of its band, one of the program's shown windows.
   void RaiseOwnWithoutActivating(QtWindow& window);

@@ -76,8 +76,10 @@ void SimBrowser::FailMember(const std::string& member, FailMode mode) {
 }
 
 Status SimBrowser::Check(std::string_view member) {
-  if (exited_ || !desktop_) return platform::Fail("the browser has gone");
-  if (frozen_) return platform::Fail(std::string(member) + ": no answer in time");
+  using platform::ErrorKind;
+  if (exited_ || !desktop_) return platform::Fail(ErrorKind::kGone, "the browser has gone");
+  if (frozen_)
+    return platform::Fail(ErrorKind::kTimedOut, std::string(member) + ": no answer in time");
   auto it = failures_.find(platform::LowerAscii(member));
   if (it != failures_.end()) {
     if (it->second == FailMode::kOnce) failures_.erase(it);

@@ -461,61 +461,72 @@ void SimDesktop::ForgetControl(SimControlBase& control) {
 
 // --- window calls -----------------------------------------------------------------
 
-bool SimDesktop::ShowKeptAbove(WindowHandle window, bool above) {
+platform::Status SimDesktop::WindowCallAllowed(WindowHandle window) const {
+  using platform::ErrorKind;
+  if (!Exists(window))
+    return platform::Fail(ErrorKind::kGone, "window " + std::to_string(window) + " is gone");
+  if (window_calls_fail_ == ErrorKind::kRefused)
+    return platform::Fail(ErrorKind::kRefused, "the window manager refused");
+  if (window_calls_fail_)
+    return platform::Fail(*window_calls_fail_, "this desktop makes no such window call");
+  return {};
+}
+
+platform::Status SimDesktop::ShowKeptAbove(WindowHandle window, bool above) {
   WindowCall call{"ShowKeptAbove", window, above, {}, false};
-  TopLevel* record = FindMutable(window);
-  if (record) {
+  platform::Status allowed = WindowCallAllowed(window);
+  if (allowed) {
+    TopLevel* record = FindMutable(window);
     record->topmost = above;
     PlaceInZOrder(window, true);
     record->visible = true;
     record->minimized = false;
     record->in_task_bar = false;
-    call.result = true;
   }
+  call.result = allowed.ok();
   Log(call);
-  return call.result;
+  return allowed;
 }
 
-bool SimDesktop::RaiseWithoutActivating(WindowHandle window) {
+platform::Status SimDesktop::RaiseWithoutActivating(WindowHandle window) {
   WindowCall call{"RaiseWithoutActivating", window, false, {}, false};
-  if (Exists(window)) {
-    PlaceInZOrder(window, true);
-    call.result = true;
-  }
+  platform::Status allowed = WindowCallAllowed(window);
+  if (allowed) PlaceInZOrder(window, true);
+  call.result = allowed.ok();
   Log(call);
-  return call.result;
+  return allowed;
 }
 
-bool SimDesktop::ShowWithoutActivating(WindowHandle window) {
+platform::Status SimDesktop::ShowWithoutActivating(WindowHandle window) {
   WindowCall call{"ShowWithoutActivating", window, false, {}, false};
-  TopLevel* record = FindMutable(window);
-  if (record) {
+  platform::Status allowed = WindowCallAllowed(window);
+  if (allowed) {
+    TopLevel* record = FindMutable(window);
     record->visible = true;
     record->minimized = false;
     record->in_task_bar = false;
-    call.result = true;
   }
+  call.result = allowed.ok();
   Log(call);
-  return call.result;
+  return allowed;
 }
 
-bool SimDesktop::ShowMaximized(WindowHandle window) {
+platform::Status SimDesktop::ShowMaximized(WindowHandle window) {
   WindowCall call{"ShowMaximized", window, false, {}, false};
-  TopLevel* record = FindMutable(window);
-  if (!record) {
-    Log(call);
-    return false;
+  platform::Status allowed = WindowCallAllowed(window);
+  if (allowed) {
+    TopLevel* record = FindMutable(window);
+    // A full-screen window is only shown: the window manager does not maximise it.
+    if (!record->full_screen) {
+      if (!record->maximized) record->restore_place = record->place;
+      record->maximized = true;
+      SetPlace(*record, MonitorOf(record->place));
+    }
+    ShowAndActivate(window);
   }
-  // A full-screen window is only shown: the window manager does not maximise it.
-  if (!record->full_screen) {
-    if (!record->maximized) record->restore_place = record->place;
-    record->maximized = true;
-    SetPlace(*record, MonitorOf(record->place));
-  }
-  ShowAndActivate(window);
-  call.result = true;
+  call.result = allowed.ok();
   Log(call);
-  return true;
+  return allowed;
 }
 
 void SimDesktop::RestoreWindow(WindowHandle window) {
@@ -532,15 +543,16 @@ void SimDesktop::RestoreWindow(WindowHandle window) {
   ShowAndActivate(window);
 }
 
-bool SimDesktop::BringToFront(WindowHandle window) {
+platform::Status SimDesktop::BringToFront(WindowHandle window) {
   WindowCall call{"BringToFront", window, false, {}, false};
-  if (Exists(window)) {
+  platform::Status allowed = WindowCallAllowed(window);
+  if (allowed) {
     ToFrontOfBand(window);
     active_ = window;
-    call.result = true;
   }
+  call.result = allowed.ok();
   Log(call);
-  return call.result;
+  return allowed;
 }
 
 void SimDesktop::SetPlace(TopLevel& record, const Rect& place) {

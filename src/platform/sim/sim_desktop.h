@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -86,11 +87,11 @@ class SimDesktop : public platform::Desktop {
   void WaitProcessingEvents(int milliseconds) override;
   std::int64_t NowMs() const override { return now_ms_; }
   void Quit() override { quit_requested_ = true; }
-  bool ShowKeptAbove(platform::WindowHandle window, bool above) override;
-  bool RaiseWithoutActivating(platform::WindowHandle window) override;
-  bool ShowWithoutActivating(platform::WindowHandle window) override;
-  bool ShowMaximized(platform::WindowHandle window) override;
-  bool BringToFront(platform::WindowHandle window) override;
+  platform::Status ShowKeptAbove(platform::WindowHandle window, bool above) override;
+  platform::Status RaiseWithoutActivating(platform::WindowHandle window) override;
+  platform::Status ShowWithoutActivating(platform::WindowHandle window) override;
+  platform::Status ShowMaximized(platform::WindowHandle window) override;
+  platform::Status BringToFront(platform::WindowHandle window) override;
   platform::Status SendKeys(const std::string& keys) override;
   GlobalKey GrabGlobalKey(const std::string& keys, std::function<void()> on_press) override;
   platform::WindowHandle GetActiveWindow() const override;
@@ -177,6 +178,10 @@ class SimDesktop : public platform::Desktop {
   void ClearWindowCalls() { window_calls_.clear(); }
   // SendKeys fails from now on (or works again).
   void SetSendKeysFails(bool fails) { send_keys_fails_ = fails; }
+  // Every window call on a window that exists fails from now on with this kind, changing
+  // nothing: kRefused as a window manager that says no, kNotSupported as a desktop that
+  // offers no such call. Nothing lets them work again.
+  void SetWindowCallsFail(std::optional<platform::ErrorKind> kind) { window_calls_fail_ = kind; }
 
   // --- test hooks: the task bar and global keys ---
   // The desktop has a task bar to list windows in (the default), or none.
@@ -204,6 +209,8 @@ class SimDesktop : public platform::Desktop {
   TopLevel& AddProgramWindow(SimWindow& window, const std::string& name, platform::Rect place);
   void RemoveProgramWindow(SimWindow& window);
   TopLevel* FindMutable(platform::WindowHandle window);
+  // Whether a window call on the window goes ahead, and if not why.
+  platform::Status WindowCallAllowed(platform::WindowHandle window) const;
   void AddTimer(SimTimer& timer);
   void RemoveTimer(SimTimer& timer);
   std::uint64_t NextTimerOrder() { return next_timer_order_++; }
@@ -265,6 +272,7 @@ class SimDesktop : public platform::Desktop {
   platform::Point cursor_;
   std::vector<WindowCall> window_calls_;
   bool send_keys_fails_ = false;
+  std::optional<platform::ErrorKind> window_calls_fail_;
   std::map<ArrangementKey, Arrangement> toolbar_store_;
   bool task_bar_ = true;
   std::map<std::string, std::function<void()>> global_keys_;

@@ -15,9 +15,10 @@ class SimDiagnostics final : public platform::Diagnostics {
   struct Entry {
     std::string where;
     std::string why;
+    platform::ErrorKind kind = platform::ErrorKind::kOther;
   };
   void Absorbed(std::string_view where, const platform::Error& error) override {
-    absorbed_.push_back(Entry{std::string(where), error.message});
+    absorbed_.push_back(Entry{std::string(where), error.message, error.kind});
   }
   const std::vector<Entry>& absorbed() const { return absorbed_; }
   void Clear() { absorbed_.clear(); }
