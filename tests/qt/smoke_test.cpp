@@ -306,7 +306,13 @@ TEST(JorvProgram, ALockRemovedUnderARunningPaletteStillStopsASecondOne) {
     Program jorv(home.path(), {"JORV_DEBUG=0"}, errors);
     WaitForPaletteOrEnd(jorv);
     ASSERT_TRUE(jorv.Running()) << FileText(errors);
-    Output("rm -rf '" + (c.folder ? runtime : runtime + "/jorv.lock") + "'");
+    // The folder goes at once, as a cleaner's rename or a logout's unmount takes it: an
+    // rm -rf removes the lock first, the palette makes it again in the folder still there,
+    // and the folder then stays (seen once in a CI run: "Directory not empty").
+    if (c.folder)
+      Output("mv '" + runtime + "' '" + runtime + ".gone' && rm -rf '" + runtime + ".gone'");
+    else
+      Output("rm -f '" + runtime + "/jorv.lock'");
     QElapsedTimer waited;
     waited.start();
     struct stat info {};
