@@ -310,6 +310,9 @@ case "$session" in
     waits 30 "kded5" on_bus org.kde.kded5
     dbus-send --session --print-reply --dest=org.kde.kded5 /kded org.kde.kded5.loadModule \
       string:statusnotifierwatcher >>"$log" 2>&1 || fail "kded5 did not load the tray's watcher"
+    # The screenshots the tests take would each pop up a notice over the page: Do not
+    # disturb, for good.
+    printf '[DoNotDisturb]\nUntil=2100,1,1,0,0,0\n' >"$XDG_CONFIG_HOME/plasmanotifyrc"
     QT_QPA_PLATFORM=wayland setsid plasmashell >>"$log" 2>&1 &
     waits 60 "plasmashell" on_bus org.kde.plasmashell
     waits 60 "plasmashell's tray (StatusNotifierItems)" sni_tray
