@@ -1,4 +1,4 @@
-// The Chromium window's state: shown or minimised, full screen or not, each change
+// The Chromium window's state: shown or withdrawn, full screen or not, each change
 // awaited until Chromium and the window manager have it.
 #include <QJsonObject>
 #include <QString>
@@ -15,14 +15,10 @@ using platform::Status;
 using Clock = std::chrono::steady_clock;
 
 Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
-  // A full-screen window is brought back to normal before it may be minimised, and a
-  // minimised one before it may go full screen. Chromium changes a window's state in
-  // its own time: each step waits until the window has taken it.
+  // Chromium changes a window's state in its own time: each step waits until the window
+  // has taken it.
   const QJsonObject window{{"windowId", window_id_}};
-  const auto take = [&](const char* state) -> Status {
-    QJsonObject params = window;
-    params.insert("bounds", QJsonObject{{"windowState", state}});
-    JORV_TRY(Command("Browser.setWindowBounds", params, false));
+  const auto reached = [&](const char* state) -> Status {
     const auto deadline = Clock::now() + call_timeout_;
     for (;;) {
       JORV_TRY_LET(bounds, Command("Browser.getWindowBounds", window, false));
@@ -33,30 +29,66 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
       JORV_TRY(Pause(10ms));
     }
   };
-  // Hidden, the window is minimised and, as a hidden window is, left out of the task
-  // bar: a user who brought it back from there would find it apart from the palette.
-  const auto listed = [&](bool in_task_bar) {
-    if (x_window_) SetLeftOutOfTaskBar(static_cast<std::uint32_t>(*x_window_), !in_task_bar);
+  const auto take = [&](const char* state) -> Status {
+    QJsonObject params = window;
+    params.insert("bounds", QJsonObject{{"windowState", state}});
+    JORV_TRY(Command("Browser.setWindowBounds", params, false));
+    return reached(state);
   };
-  if (visible && !visible_) listed(true);
-  JORV_TRY(take("normal"));
-  if (!visible || full_screen) JORV_TRY(take(visible ? "fullscreen" : "minimized"));
-  if (!visible) listed(false);
-  // Out of full-screen mode the shown window is maximised: its normal window.
-  if (visible && !full_screen && visible_ && full_screen_) JORV_TRY(take("maximized"));
+  const auto done = [&]() -> Status {
+    visible_ = visible;
+    full_screen_ = full_screen;
+    return {};
+  };
+  // Without a window on X, Chromium's own states alone: a full-screen window is brought
+  // back to normal before it may be minimised, and a minimised one before it may go full
+  // screen; out of full-screen mode the shown window is maximised, its normal window.
+  if (!x_window_) {
+    JORV_TRY(take("normal"));
+    if (!visible || full_screen) JORV_TRY(take(visible ? "fullscreen" : "minimized"));
+    if (visible && !full_screen && visible_ && full_screen_) JORV_TRY(take("maximized"));
+    return done();
+  }
+  const auto x_window = static_cast<std::uint32_t>(*x_window_);
+  // Hidden, the window is withdrawn, as webshell's is: off the screen, out of the task
+  // bar, the window switcher and a compositor's previews, so that nothing but the palette
+  // brings it back. A minimised window would stay in all of these where the window
+  // manager composites (it keeps the window mapped).
+  if (!visible) {
+    WithdrawWindow(x_window);
+    const auto deadline = Clock::now() + call_timeout_;
+    while (!WindowWithdrawn(x_window)) {
+      if (Clock::now() >= deadline) return Fail("Chromium's window was not withdrawn");
+      JORV_TRY(Pause(2ms));
+    }
+    // Chromium reads its window's states: told that it is minimised, it takes the window
+    // back as the user's when it shows again (a pointer already resting on the page is
+    // followed; unmapped alone, Chromium overlooks it until it leaves and comes back).
+    MarkMinimised(x_window);
+    return done();
+  }
+  const char* shown = full_screen ? "fullscreen" : "maximized";
+  if (!visible_) {
+    // Mapped again in the state it is to have, so its first frame has it: no frame of a
+    // normal window (its title bar) on the way to full screen. Chromium learns the state
+    // from the window manager; one that has not within the call's time is told.
+    MapInState(x_window, full_screen);
+    if (Status learnt = reached(shown); !learnt) JORV_TRY(take(shown));
+  } else {
+    // Shown all along: Chromium's own steps, through its normal window.
+    JORV_TRY(take("normal"));
+    if (full_screen) JORV_TRY(take("fullscreen"));
+    if (!full_screen && full_screen_) JORV_TRY(take("maximized"));
+  }
   // Chromium reports the state before the window manager has it: the palette's
   // ShowWindow right after must find the window as it now is (a window still marked full
   // screen is not maximised). A desktop with no window manager never marks it: the wait
   // ends with the call's time.
-  if (visible && x_window_) {
-    const auto deadline = Clock::now() + call_timeout_;
-    while (WindowFullScreen(static_cast<std::uint32_t>(*x_window_)) != full_screen &&
-           Clock::now() < deadline)
-      JORV_TRY(Pause(5ms));
-  }
-  visible_ = visible;
-  full_screen_ = full_screen;
-  return {};
+  const auto deadline = Clock::now() + call_timeout_;
+  while ((!WindowViewable(x_window) || WindowFullScreen(x_window) != full_screen) &&
+         Clock::now() < deadline)
+    JORV_TRY(Pause(5ms));
+  return done();
 }
 
 Status ChromiumObject::SetWindow(bool visible, bool full_screen) {

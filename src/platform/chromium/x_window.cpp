@@ -96,24 +96,6 @@ bool WindowFullScreen(std::uint32_t window) {
   return found;
 }
 
-void SetLeftOutOfTaskBar(std::uint32_t window, bool left_out) {
-  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
-  if (!display) return;
-  Display* d = display.get();
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = left_out ? 1 : 0;  // add, remove
-  event.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False));
-  event.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_SKIP_PAGER", False));
-  event.xclient.data.l[3] = 2;  // asked for on the user's behalf
-  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &event);
-  XFlush(d);
-}
-
 bool PointerOnWindow(std::uint32_t window) {
   const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   if (!display) return true;
@@ -144,6 +126,70 @@ bool WindowViewable(std::uint32_t window) {
   XWindowAttributes attributes{};
   return XGetWindowAttributes(display.get(), window, &attributes) &&
          attributes.map_state == IsViewable;
+}
+
+void WithdrawWindow(std::uint32_t window) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) return;
+  XWithdrawWindow(display.get(), window, DefaultScreen(display.get()));
+  XSync(display.get(), False);
+}
+
+bool WindowWithdrawn(std::uint32_t window) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) return true;
+  Display* d = display.get();
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, window, &root, &parent, &children, &count)) return true;  // gone
+  if (children) XFree(children);
+  XWindowAttributes attributes{};
+  if (parent != root || !XGetWindowAttributes(d, window, &attributes) ||
+      attributes.map_state != IsUnmapped)
+    return false;
+  const Atom wm_state = XInternAtom(d, "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool managed = false;
+  if (XGetWindowProperty(d, window, wm_state, 0, 1, False, wm_state, &type, &format, &items, &after,
+                         &data) == Success &&
+      data && format == 32 && items == 1)
+    managed = *reinterpret_cast<const long*>(data) != WithdrawnState;
+  if (data) XFree(data);
+  return !managed;
+}
+
+void MarkMinimised(std::uint32_t window) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) return;
+  Display* d = display.get();
+  const Atom hidden = XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
+  XChangeProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&hidden), 1);
+  XSync(d, False);
+}
+
+void MapInState(std::uint32_t window, bool full_screen) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) return;
+  Display* d = display.get();
+  // A withdrawn window's states are its own to write (the window manager dropped them as
+  // it let go): the window manager takes the window on in them, the first frame included.
+  std::vector<Atom> states;
+  if (full_screen) {
+    states.push_back(XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
+  } else {
+    states.push_back(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    states.push_back(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  }
+  XChangeProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(states.data()),
+                  static_cast<int>(states.size()));
+  XMapWindow(d, window);
+  XSync(d, False);
 }
 
 }  // namespace jorv::chromium
