@@ -152,8 +152,9 @@ class NormalFrames {
               pid_t pid = 0;
               std::ifstream(Scratch() / "pid") >> pid;
               if (pid > 0) window = jorv::chromium::FindBrowserWindow(pid);
-            } else if (jorv::chromium::WindowViewable(*window)) {
-              const bool full_screen = jorv::chromium::WindowFullScreen(*window);
+            } else if (const bool full_screen = jorv::chromium::WindowFullScreen(*window);
+                       jorv::chromium::WindowViewable(*window)) {
+              // The state read first: a window being withdrawn loses it once unmapped.
               if (!marked_) viewable_before_ += now - last;
               if (!full_screen) (marked_ ? after_ : before_) += now - last;
               if (marked_ && full_screen && !full_screen_at_) full_screen_at_ = now;

@@ -243,6 +243,7 @@ TEST(ChromiumTest, AFullScreenBrowserShownAndHiddenNeverShowsItsWindowOutOfFullS
   chromium::ChromiumOptions options = ChromiumTestOptions(scratch / "profile", "");
   options.program = wrapper.string();
 
+  const char* steps[] = {"", "the show", "the hide", "the second show"};
   std::atomic<bool> done = false;
   std::atomic<int> step = 0, out_of_full_screen = 0, first_out = -1, viewable = 0;
   std::thread watcher([&] {
@@ -263,18 +264,21 @@ TEST(ChromiumTest, AFullScreenBrowserShownAndHiddenNeverShowsItsWindowOutOfFullS
       std::this_thread::sleep_for(1ms);
     }
   });
-  const char* steps[] = {"", "the show", "the hide", "the second show"};
   chromium::ChromiumAutomation automation(options);
   auto object = automation.StartBrowser();
-  bool shown = object.ok() && (*object)->Set("FullScreen", true).ok();
+  std::string failed = object.ok() ? "" : object.error().message;
+  if (const auto set = object.ok() ? (*object)->Set("FullScreen", true) : platform::Status(); !set)
+    failed = set.error().message;
   for (const bool visible : {true, false, true}) {
     ++step;
-    shown = shown && (*object)->Set("Visible", visible).ok();
+    if (!failed.empty()) break;
+    if (const auto set = (*object)->Set("Visible", visible); !set)
+      failed = std::string(steps[step]) + ": " + set.error().message;
     std::this_thread::sleep_for(300ms);
   }
   done = true;
   watcher.join();
-  ASSERT_TRUE(shown) << (object.ok() ? "" : object.error().message);
+  ASSERT_EQ(failed, "");
   EXPECT_GT(viewable, 0) << "the watcher never saw the window";
   EXPECT_EQ(out_of_full_screen, 0)
       << "about " << out_of_full_screen.load() << " ms out of full screen, first during "

@@ -88,10 +88,6 @@ Result<std::unique_ptr<ChromiumObject>> ChromiumAutomation::StartBrowser() {
                                  // Chromium would open a window of the compositor's own,
                                  // which no X call can find or steer. XWayland serves it.
                                  "--ozone-platform=x11",
-                                 // Its window full screen from the first frame: no
-                                 // title bar shows while it starts. It is withdrawn as
-                                 // soon as it is found (a new browser starts hidden).
-                                 "--start-fullscreen",
                                  // The page alone in its window: no tabs, no address bar.
                                  std::string("--app=") + kStartPage},
                                 options_.environment,

@@ -14,12 +14,21 @@ using platform::Fail;
 using platform::Status;
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
+// How long Chromium is given to learn from the window manager the state its window was
+// mapped in.
+constexpr std::chrono::milliseconds kStateLearnt = 100ms;
+
+}  // namespace
+
 Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
   // Chromium changes a window's state in its own time: each step waits until the window
   // has taken it.
   const QJsonObject window{{"windowId", window_id_}};
-  const auto reached = [&](const char* state) -> Status {
-    const auto deadline = Clock::now() + call_timeout_;
+  const auto reached = [&](const char* state, std::chrono::milliseconds within =
+                                                  std::chrono::milliseconds(0)) -> Status {
+    const auto deadline = Clock::now() + (within.count() > 0 ? within : call_timeout_);
     for (;;) {
       JORV_TRY_LET(bounds, Command("Browser.getWindowBounds", window, false));
       if (bounds.value("bounds").toObject().value("windowState").toString() == QLatin1String(state))
@@ -29,10 +38,14 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
       JORV_TRY(Pause(10ms));
     }
   };
-  const auto take = [&](const char* state) -> Status {
+  const auto ask = [&](const char* state) -> Status {
     QJsonObject params = window;
     params.insert("bounds", QJsonObject{{"windowState", state}});
     JORV_TRY(Command("Browser.setWindowBounds", params, false));
+    return {};
+  };
+  const auto take = [&](const char* state) -> Status {
+    JORV_TRY(ask(state));
     return reached(state);
   };
   const auto done = [&]() -> Status {
@@ -71,9 +84,17 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
   if (!visible_) {
     // Mapped again in the state it is to have, so its first frame has it: no frame of a
     // normal window (its title bar) on the way to full screen. Chromium learns the state
-    // from the window manager; one that has not within the call's time is told.
+    // from openbox within a few milliseconds; on mutter it goes on with the state it held
+    // as the window was withdrawn until it is asked for another, and then reads the
+    // window's own.
     MapInState(x_window, full_screen);
-    if (Status learnt = reached(shown); !learnt) JORV_TRY(take(shown));
+    if (Status learnt = reached(shown, kStateLearnt); !learnt) {
+      JORV_TRY(ask("normal"));
+      if (Status again = reached(shown, kStateLearnt); !again) {
+        JORV_TRY(reached("normal"));
+        JORV_TRY(take(shown));
+      }
+    }
   } else {
     // Shown all along: Chromium's own steps, through its normal window.
     JORV_TRY(take("normal"));
