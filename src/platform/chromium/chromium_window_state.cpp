@@ -74,10 +74,6 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
       if (Clock::now() >= deadline) return Fail("Chromium's window was not withdrawn");
       JORV_TRY(Pause(2ms));
     }
-    // Chromium reads its window's states: told that it is minimised, it takes the window
-    // back as the user's when it shows again (a pointer already resting on the page is
-    // followed; unmapped alone, Chromium overlooks it until it leaves and comes back).
-    MarkMinimised(x_window);
     return done();
   }
   const char* shown = full_screen ? "fullscreen" : "maximized";
@@ -109,6 +105,10 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
   while ((!WindowViewable(x_window) || WindowFullScreen(x_window) != full_screen) &&
          Clock::now() < deadline)
     JORV_TRY(Pause(5ms));
+  // Chromium overlooks a pointer that rests where its withdrawn window shows again, until
+  // it leaves the window and comes back (a link under it goes unnamed, however it moves
+  // there): it is told that the pointer came in.
+  if (!visible_) CrossPointerInto(x_window);
   return done();
 }
 

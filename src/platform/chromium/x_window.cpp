@@ -162,13 +162,32 @@ bool WindowWithdrawn(std::uint32_t window) {
   return !managed;
 }
 
-void MarkMinimised(std::uint32_t window) {
+void CrossPointerInto(std::uint32_t window) {
+  if (!PointerOnWindow(window)) return;
   const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   if (!display) return;
   Display* d = display.get();
-  const Atom hidden = XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
-  XChangeProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&hidden), 1);
+  Window root = 0, child = 0;
+  int root_x = 0, root_y = 0, x = 0, y = 0;
+  unsigned int buttons = 0;
+  if (!XQueryPointer(d, window, &root, &child, &root_x, &root_y, &x, &y, &buttons)) return;
+  for (const int type : {LeaveNotify, EnterNotify}) {
+    XEvent event{};
+    event.xcrossing.type = type;
+    event.xcrossing.window = window;
+    event.xcrossing.root = root;
+    event.xcrossing.subwindow = None;
+    event.xcrossing.time = CurrentTime;
+    event.xcrossing.x = x;
+    event.xcrossing.y = y;
+    event.xcrossing.x_root = root_x;
+    event.xcrossing.y_root = root_y;
+    event.xcrossing.mode = NotifyNormal;
+    event.xcrossing.detail = NotifyNonlinear;
+    event.xcrossing.same_screen = True;
+    event.xcrossing.state = buttons;
+    XSendEvent(d, window, False, type == EnterNotify ? EnterWindowMask : LeaveWindowMask, &event);
+  }
   XSync(d, False);
 }
 

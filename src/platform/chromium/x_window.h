@@ -26,8 +26,9 @@ void WithdrawWindow(std::uint32_t window);
 // WM_STATE gone or Withdrawn. True for a window that is gone.
 bool WindowWithdrawn(std::uint32_t window);
 
-// Marks a withdrawn window minimised (_NET_WM_STATE_HIDDEN) for its own program to read.
-void MarkMinimised(std::uint32_t window);
+// When the pointer is on the window's own part of the screen (PointerOnWindow), tells the
+// window's program that it has come in: a LeaveNotify, then an EnterNotify where it is.
+void CrossPointerInto(std::uint32_t window);
 
 // Maps a withdrawn window in the state it is to have from its first frame: full screen,
 // else maximised (_NET_WM_STATE, which the window manager reads as it takes the window on).
