@@ -14,7 +14,7 @@
 // screen, during the start and from the Visible set on; how long it is on the screen at
 // all during the start (while it is to be hidden); and the time from the start's call to
 // the window seen full screen after the Visible set (the launch as the user waits for
-// it). Needs an X display and Chromium:
+// it), and how long the Visible set itself takes. Needs an X display and Chromium:
 //   bash scripts/with-desktop.sh build/bench/chromium_start_bench
 #include <signal.h>
 #include <stdlib.h>
@@ -190,7 +190,7 @@ void BM_ChromiumLaunchFullScreen(benchmark::State& state) {
   options.browser_output = false;
   options.arguments = {"--disable-gpu", "--disable-background-networking",
                        "--disable-component-update", "--disable-sync", "--password-store=basic"};
-  std::vector<double> at_start, at_show, viewable_at_start, to_full_screen;
+  std::vector<double> at_start, at_show, viewable_at_start, to_full_screen, visible_sets;
   for (auto _ : state) {
     fs::remove(Scratch() / "pid");
     jorv::chromium::ChromiumAutomation automation(options);
@@ -198,8 +198,10 @@ void BM_ChromiumLaunchFullScreen(benchmark::State& state) {
     const auto begun = Clock::now();
     auto object = automation.StartBrowser();
     watch.Mark();
-    bool shown =
-        object && (*object)->Set("FullScreen", true).ok() && (*object)->Set("Visible", true).ok();
+    bool shown = object && (*object)->Set("FullScreen", true).ok();
+    const auto showing = Clock::now();
+    shown = shown && (*object)->Set("Visible", true).ok();
+    visible_sets.push_back(Millis(Clock::now() - showing));
     std::this_thread::sleep_for(300ms);
     const auto seen = watch.Stop();
     if (object) (*object)->KillProcess();
@@ -215,12 +217,16 @@ void BM_ChromiumLaunchFullScreen(benchmark::State& state) {
   state.counters["normal_at_show_worst_ms"] = *std::max_element(at_show.begin(), at_show.end());
   state.counters["viewable_at_start_ms"] = Percentile(viewable_at_start, 0.5);
   state.counters["start_to_full_screen_ms"] = Percentile(to_full_screen, 0.5);
+  state.counters["visible_set_ms"] = Percentile(visible_sets, 0.5);
 }
 BENCHMARK(BM_ChromiumLaunchFullScreen)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The watcher walks the window tree while Chromium makes and ends windows: one gone
+  // meanwhile is passed over, as the program's own X calls pass it over.
+  jorv::chromium::PassOverXErrors();
   QCoreApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -285,7 +285,9 @@ TEST(ChromiumTest, AFullScreenBrowserShownAndHiddenNeverShowsItsWindowOutOfFullS
       << steps[std::max(1, first_out.load())];
   EXPECT_EQ((*object)->Get("FullScreen").value(), platform::Value{true});
   (*object)->KillProcess();
-  std::filesystem::remove_all(scratch);
+  // Chromium may still be writing its profile as it ends.
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
 }
 
 // Home for the user's Chromium: the home page its profile sets, else webshell's, else the

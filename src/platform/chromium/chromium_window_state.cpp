@@ -14,21 +14,12 @@ using platform::Fail;
 using platform::Status;
 using Clock = std::chrono::steady_clock;
 
-namespace {
-
-// How long Chromium is given to learn from the window manager the state its window was
-// mapped in.
-constexpr std::chrono::milliseconds kStateLearnt = 100ms;
-
-}  // namespace
-
 Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
   // Chromium changes a window's state in its own time: each step waits until the window
   // has taken it.
   const QJsonObject window{{"windowId", window_id_}};
-  const auto reached = [&](const char* state, std::chrono::milliseconds within =
-                                                  std::chrono::milliseconds(0)) -> Status {
-    const auto deadline = Clock::now() + (within.count() > 0 ? within : call_timeout_);
+  const auto reached = [&](const char* state) -> Status {
+    const auto deadline = Clock::now() + call_timeout_;
     for (;;) {
       JORV_TRY_LET(bounds, Command("Browser.getWindowBounds", window, false));
       if (bounds.value("bounds").toObject().value("windowState").toString() == QLatin1String(state))
@@ -43,6 +34,29 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
     params.insert("bounds", QJsonObject{{"windowState", state}});
     JORV_TRY(Command("Browser.setWindowBounds", params, false));
     return {};
+  };
+  // Chromium is told the state its window was mapped in, which it does not read from
+  // the window: from its normal window it is asked for that state, from any other (the
+  // one it held as the window was withdrawn) for its normal window first. The window
+  // has the state already: nothing changes on the screen.
+  const auto settle = [&](const char* state) -> Status {
+    const auto deadline = Clock::now() + call_timeout_;
+    bool asked_normal = false, asked_state = false;
+    for (;;) {
+      JORV_TRY_LET(bounds, Command("Browser.getWindowBounds", window, false));
+      const QString now = bounds.value("bounds").toObject().value("windowState").toString();
+      if (now == QLatin1String(state)) return {};
+      if (Clock::now() >= deadline)
+        return Fail(std::string("Chromium's window did not become ") + state);
+      if (now == QLatin1String("normal")) {
+        if (!asked_state) JORV_TRY(ask(state));
+        asked_state = true;
+      } else if (!asked_normal) {
+        JORV_TRY(ask("normal"));
+        asked_normal = true;
+      }
+      JORV_TRY(Pause(10ms));
+    }
   };
   const auto take = [&](const char* state) -> Status {
     JORV_TRY(ask(state));
@@ -79,18 +93,9 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
   const char* shown = full_screen ? "fullscreen" : "maximized";
   if (!visible_) {
     // Mapped again in the state it is to have, so its first frame has it: no frame of a
-    // normal window (its title bar) on the way to full screen. Chromium learns the state
-    // from openbox within a few milliseconds; on mutter it goes on with the state it held
-    // as the window was withdrawn until it is asked for another, and then reads the
-    // window's own.
+    // normal window (its title bar) on the way to full screen.
     MapInState(x_window, full_screen);
-    if (Status learnt = reached(shown, kStateLearnt); !learnt) {
-      JORV_TRY(ask("normal"));
-      if (Status again = reached(shown, kStateLearnt); !again) {
-        JORV_TRY(reached("normal"));
-        JORV_TRY(take(shown));
-      }
-    }
+    JORV_TRY(settle(shown));
   } else {
     // Shown all along: Chromium's own steps, through its normal window.
     JORV_TRY(take("normal"));

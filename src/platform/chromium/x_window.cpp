@@ -76,6 +76,10 @@ std::optional<std::uint32_t> FindBrowserWindow(pid_t pid) {
   return static_cast<std::uint32_t>(*found);
 }
 
+void PassOverXErrors() {
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
+
 bool WindowFullScreen(std::uint32_t window) {
   const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   if (!display) return false;

@@ -34,6 +34,11 @@ void CrossPointerInto(std::uint32_t window);
 // else maximised (_NET_WM_STATE, which the window manager reads as it takes the window on).
 void MapInState(std::uint32_t window, bool full_screen);
 
+// For a program whose own X calls are these alone (a benchmark's watcher): an X error,
+// such as one about a window that went away while the tree was walked, is passed over
+// instead of ending the program (Xlib's default), as the palette's X calls pass it over.
+void PassOverXErrors();
+
 // Whether the window manager holds the window full screen (_NET_WM_STATE_FULLSCREEN).
 bool WindowFullScreen(std::uint32_t window);
 
