@@ -80,11 +80,14 @@ void PassOverXErrors() {
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
 
-bool WindowFullScreen(std::uint32_t window) {
+namespace {
+
+// Whether the window manager holds the window in a state (_NET_WM_STATE_...).
+bool HasState(std::uint32_t window, const char* name) {
   const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   if (!display) return false;
   const Atom state = XInternAtom(display.get(), "_NET_WM_STATE", False);
-  const Atom full_screen = XInternAtom(display.get(), "_NET_WM_STATE_FULLSCREEN", False);
+  const Atom wanted = XInternAtom(display.get(), name, False);
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -94,10 +97,16 @@ bool WindowFullScreen(std::uint32_t window) {
                          &count, &after, &data) == Success &&
       data && format == 32) {
     const auto* atoms = reinterpret_cast<const Atom*>(data);
-    found = std::find(atoms, atoms + count, full_screen) != atoms + count;
+    found = std::find(atoms, atoms + count, wanted) != atoms + count;
   }
   if (data) XFree(data);
   return found;
+}
+
+}  // namespace
+
+bool WindowFullScreen(std::uint32_t window) {
+  return HasState(window, "_NET_WM_STATE_FULLSCREEN");
 }
 
 bool PointerOnWindow(std::uint32_t window) {
@@ -211,6 +220,16 @@ void MapInState(std::uint32_t window, bool full_screen) {
   XChangeProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(states.data()),
                   static_cast<int>(states.size()));
+  // A window as tall or as wide as the screen (as one withdrawn full screen is) is taken
+  // on maximised that way as well by kwin: it is made smaller first, as a normal window
+  // is (the window manager gives it its full-screen or maximised size as it maps it).
+  XWindowAttributes attributes{};
+  const int screen = DefaultScreen(d);
+  const int width = DisplayWidth(d, screen), height = DisplayHeight(d, screen);
+  if (XGetWindowAttributes(d, window, &attributes) &&
+      (attributes.width >= width || attributes.height >= height * 9 / 10))
+    XResizeWindow(d, window, static_cast<unsigned>(width * 3 / 4),
+                  static_cast<unsigned>(height * 3 / 4));
   XMapWindow(d, window);
   XSync(d, False);
 }
