@@ -205,8 +205,8 @@ void BM_ChromiumLaunchFullScreen(benchmark::State& state) {
     std::this_thread::sleep_for(300ms);
     const auto seen = watch.Stop();
     if (object) (*object)->KillProcess();
-    if (!shown || !seen.full_screen_at)
-      return state.SkipWithError("Chromium was not shown full screen");
+    if (!shown) return state.SkipWithError("a set of FullScreen or Visible failed");
+    if (!seen.full_screen_at) return state.SkipWithError("the window was never seen full screen");
     at_start.push_back(seen.normal_before);
     at_show.push_back(seen.normal_after);
     viewable_at_start.push_back(seen.viewable_before);
