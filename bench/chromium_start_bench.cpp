@@ -11,7 +11,10 @@
 // And what the user sees of a launch full screen: Chromium started, FullScreen set while
 // it is hidden, then Visible, as the palette's launch does; a watcher samples the window
 // (about every 2 ms) and counts how long it is on the screen (viewable) but not full
-// screen, during the start and from the Visible set on. Needs an X display and Chromium:
+// screen, during the start and from the Visible set on; how long it is on the screen at
+// all during the start (while it is to be hidden); and the time from the start's call to
+// the window seen full screen after the Visible set (the launch as the user waits for
+// it), and how long the Visible set itself takes. Needs an X display and Chromium:
 //   bash scripts/with-desktop.sh build/bench/chromium_start_bench
 #include <signal.h>
 #include <stdlib.h>
@@ -135,7 +138,8 @@ BENCHMARK(BM_ChromiumStartFreeze)->Arg(1)->Iterations(5)->Unit(benchmark::kMilli
 BENCHMARK(BM_ChromiumStartFreeze)->Arg(2)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // Samples Chromium's window (its pid from the wrapper's file) until stopped: the time it
-// was viewable and not full screen, before and after the mark.
+// was viewable and not full screen, and viewable at all, before and after the mark, and
+// when it was first seen viewable and full screen after the mark.
 class NormalFrames {
  public:
   NormalFrames()
@@ -148,24 +152,32 @@ class NormalFrames {
               pid_t pid = 0;
               std::ifstream(Scratch() / "pid") >> pid;
               if (pid > 0) window = jorv::chromium::FindBrowserWindow(pid);
-            } else if (jorv::chromium::WindowViewable(*window) &&
-                       !jorv::chromium::WindowFullScreen(*window)) {
-              (marked_ ? after_ : before_) += now - last;
+            } else if (const bool full_screen = jorv::chromium::WindowFullScreen(*window);
+                       jorv::chromium::WindowViewable(*window)) {
+              // The state read first: a window being withdrawn loses it once unmapped.
+              if (!marked_) viewable_before_ += now - last;
+              if (!full_screen) (marked_ ? after_ : before_) += now - last;
+              if (marked_ && full_screen && !full_screen_at_) full_screen_at_ = now;
             }
             last = now;
             std::this_thread::sleep_for(1ms);
           }
         }) {}
   void Mark() { marked_ = true; }
-  std::pair<double, double> Stop() {
+  struct Seen {
+    double normal_before, normal_after, viewable_before;
+    std::optional<Clock::time_point> full_screen_at;
+  };
+  Seen Stop() {
     done_ = true;
     thread_.join();
-    return {Millis(before_), Millis(after_)};
+    return {Millis(before_), Millis(after_), Millis(viewable_before_), full_screen_at_};
   }
 
  private:
   std::atomic<bool> done_ = false, marked_ = false;
-  Clock::duration before_{}, after_{};
+  Clock::duration before_{}, after_{}, viewable_before_{};
+  std::optional<Clock::time_point> full_screen_at_;  // the sampler's own until joined
   std::thread thread_;
 };
 
@@ -178,31 +190,43 @@ void BM_ChromiumLaunchFullScreen(benchmark::State& state) {
   options.browser_output = false;
   options.arguments = {"--disable-gpu", "--disable-background-networking",
                        "--disable-component-update", "--disable-sync", "--password-store=basic"};
-  std::vector<double> at_start, at_show;
+  std::vector<double> at_start, at_show, viewable_at_start, to_full_screen, visible_sets;
   for (auto _ : state) {
     fs::remove(Scratch() / "pid");
     jorv::chromium::ChromiumAutomation automation(options);
     NormalFrames watch;
+    const auto begun = Clock::now();
     auto object = automation.StartBrowser();
     watch.Mark();
-    bool shown =
-        object && (*object)->Set("FullScreen", true).ok() && (*object)->Set("Visible", true).ok();
+    bool shown = object && (*object)->Set("FullScreen", true).ok();
+    const auto showing = Clock::now();
+    shown = shown && (*object)->Set("Visible", true).ok();
+    visible_sets.push_back(Millis(Clock::now() - showing));
     std::this_thread::sleep_for(300ms);
-    const auto [before, after] = watch.Stop();
+    const auto seen = watch.Stop();
     if (object) (*object)->KillProcess();
-    if (!shown) return state.SkipWithError("Chromium was not shown full screen");
-    at_start.push_back(before);
-    at_show.push_back(after);
+    if (!shown) return state.SkipWithError("a set of FullScreen or Visible failed");
+    if (!seen.full_screen_at) return state.SkipWithError("the window was never seen full screen");
+    at_start.push_back(seen.normal_before);
+    at_show.push_back(seen.normal_after);
+    viewable_at_start.push_back(seen.viewable_before);
+    to_full_screen.push_back(Millis(*seen.full_screen_at - begun));
   }
   state.counters["normal_at_start_ms"] = Percentile(at_start, 0.5);
   state.counters["normal_at_show_ms"] = Percentile(at_show, 0.5);
   state.counters["normal_at_show_worst_ms"] = *std::max_element(at_show.begin(), at_show.end());
+  state.counters["viewable_at_start_ms"] = Percentile(viewable_at_start, 0.5);
+  state.counters["start_to_full_screen_ms"] = Percentile(to_full_screen, 0.5);
+  state.counters["visible_set_ms"] = Percentile(visible_sets, 0.5);
 }
 BENCHMARK(BM_ChromiumLaunchFullScreen)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The watcher walks the window tree while Chromium makes and ends windows: one gone
+  // meanwhile is passed over, as the program's own X calls pass it over.
+  jorv::chromium::PassOverXErrors();
   QCoreApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chromium_harness.h"
@@ -223,6 +225,69 @@ TEST(ChromiumTest, AStartKeepsTheProgramLiveAndCanBeGivenUp) {
     EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH) << "Chromium is still there";
   }
   std::filesystem::remove_all(scratch);
+}
+
+// A browser set full screen while hidden is full screen from its first frame shown: through
+// the show, a hide and a second show, a watcher that reads the window's state about every
+// millisecond never finds it on the screen out of full screen (its title bar showing).
+// (Chromium's own first map, as it starts, is measured in bench/chromium_start_bench.)
+TEST(ChromiumTest, AFullScreenBrowserShownAndHiddenNeverShowsItsWindowOutOfFullScreen) {
+  if (chromium::FindChromium().empty() || !XView::Open()) GTEST_SKIP() << "no Chromium or no X";
+  const std::filesystem::path scratch =
+      std::filesystem::path(::testing::TempDir()) / ("frames-" + std::to_string(getpid()));
+  std::filesystem::create_directories(scratch);
+  const std::filesystem::path wrapper = scratch / "chromium", pid_file = scratch / "pid";
+  std::ofstream(wrapper) << "#!/bin/sh\necho $$ > '" << pid_file.string() << "'\nexec '"
+                         << chromium::FindChromium() << "' \"$@\"\n";
+  std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+  chromium::ChromiumOptions options = ChromiumTestOptions(scratch / "profile", "");
+  options.program = wrapper.string();
+
+  const char* steps[] = {"", "the show", "the hide", "the second show"};
+  std::atomic<bool> done = false;
+  std::atomic<int> step = 0, out_of_full_screen = 0, first_out = -1, viewable = 0;
+  std::thread watcher([&] {
+    std::optional<std::uint32_t> window;
+    while (!done) {
+      if (!window) {
+        pid_t pid = 0;
+        std::ifstream(pid_file) >> pid;
+        if (pid > 0) window = chromium::FindBrowserWindow(pid);
+      } else {
+        // The state first: a window being withdrawn loses its state once it is unmapped.
+        const bool full_screen = chromium::WindowFullScreen(*window);
+        if (chromium::WindowViewable(*window)) {
+          ++viewable;
+          if (!full_screen && step > 0 && out_of_full_screen++ == 0) first_out = step.load();
+        }
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  chromium::ChromiumAutomation automation(options);
+  auto object = automation.StartBrowser();
+  std::string failed = object.ok() ? "" : object.error().message;
+  if (const auto set = object.ok() ? (*object)->Set("FullScreen", true) : platform::Status(); !set)
+    failed = set.error().message;
+  for (const bool visible : {true, false, true}) {
+    ++step;
+    if (!failed.empty()) break;
+    if (const auto set = (*object)->Set("Visible", visible); !set)
+      failed = std::string(steps[step]) + ": " + set.error().message;
+    std::this_thread::sleep_for(300ms);
+  }
+  done = true;
+  watcher.join();
+  ASSERT_EQ(failed, "");
+  EXPECT_GT(viewable, 0) << "the watcher never saw the window";
+  EXPECT_EQ(out_of_full_screen, 0)
+      << "about " << out_of_full_screen.load() << " ms out of full screen, first during "
+      << steps[std::max(1, first_out.load())];
+  EXPECT_EQ((*object)->Get("FullScreen").value(), platform::Value{true});
+  (*object)->KillProcess();
+  // Chromium may still be writing its profile as it ends.
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
 }
 
 // Home for the user's Chromium: the home page its profile sets, else webshell's, else the

@@ -95,9 +95,9 @@ Status ChromiumObject::Attach(const std::function<bool()>& while_waiting,
   const QJsonObject frame = tree.value("frameTree").toObject().value("frame").toObject();
   main_frame_ = frame.value("id").toString().toStdString();
   location_ = PageText(frame.value("url").toString());
-  // The window appears on the display a moment after Chromium knows of it (one
-  // minimised before it is shown would be shown all the same), or not at all when
-  // Chromium shows it where no X call reaches.
+  // The window appears on the display a moment after Chromium knows of it, or not at all
+  // when Chromium shows it where no X call reaches. It is withdrawn once it is there
+  // (one withdrawn before Chromium has shown it would be shown all the same).
   if (std::getenv("DISPLAY")) {
     const auto window_deadline = Clock::now() + kWindowAfterPage;
     std::optional<std::uint32_t> found;

@@ -7,7 +7,7 @@
 // navigation events; the link under the pointer and the page's own status messages
 // (window.status) from a small script added to every document, which reports through a
 // binding as they change, and "Done" once a page has loaded. FullScreen and Visible are
-// the window's state (fullscreen, normal; minimised while hidden); hwnd is its top-level
+// the window's state (fullscreen, maximised; withdrawn while hidden); hwnd is its top-level
 // X window. GoHome, Navigate, Stop, GoBack, GoForward, Refresh2 and Quit are the page's
 // and browser's own commands; ShowFavorites opens Chromium's bookmark manager in a window
 // of its own. Chromium's app window has no toolbar, menu bar or status bar: Toolbar,

@@ -76,11 +76,18 @@ std::optional<std::uint32_t> FindBrowserWindow(pid_t pid) {
   return static_cast<std::uint32_t>(*found);
 }
 
-bool WindowFullScreen(std::uint32_t window) {
+void PassOverXErrors() {
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
+
+namespace {
+
+// Whether the window manager holds the window in a state (_NET_WM_STATE_...).
+bool HasState(std::uint32_t window, const char* name) {
   const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   if (!display) return false;
   const Atom state = XInternAtom(display.get(), "_NET_WM_STATE", False);
-  const Atom full_screen = XInternAtom(display.get(), "_NET_WM_STATE_FULLSCREEN", False);
+  const Atom wanted = XInternAtom(display.get(), name, False);
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -90,28 +97,16 @@ bool WindowFullScreen(std::uint32_t window) {
                          &count, &after, &data) == Success &&
       data && format == 32) {
     const auto* atoms = reinterpret_cast<const Atom*>(data);
-    found = std::find(atoms, atoms + count, full_screen) != atoms + count;
+    found = std::find(atoms, atoms + count, wanted) != atoms + count;
   }
   if (data) XFree(data);
   return found;
 }
 
-void SetLeftOutOfTaskBar(std::uint32_t window, bool left_out) {
-  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
-  if (!display) return;
-  Display* d = display.get();
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = left_out ? 1 : 0;  // add, remove
-  event.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False));
-  event.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_SKIP_PAGER", False));
-  event.xclient.data.l[3] = 2;  // asked for on the user's behalf
-  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &event);
-  XFlush(d);
+}  // namespace
+
+bool WindowFullScreen(std::uint32_t window) {
+  return HasState(window, "_NET_WM_STATE_FULLSCREEN");
 }
 
 bool PointerOnWindow(std::uint32_t window) {
@@ -144,6 +139,99 @@ bool WindowViewable(std::uint32_t window) {
   XWindowAttributes attributes{};
   return XGetWindowAttributes(display.get(), window, &attributes) &&
          attributes.map_state == IsViewable;
+}
+
+void WithdrawWindow(std::uint32_t window) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) return;
+  XWithdrawWindow(display.get(), window, DefaultScreen(display.get()));
+  XSync(display.get(), False);
+}
+
+bool WindowWithdrawn(std::uint32_t window) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) return true;
+  Display* d = display.get();
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, window, &root, &parent, &children, &count)) return true;  // gone
+  if (children) XFree(children);
+  XWindowAttributes attributes{};
+  if (parent != root || !XGetWindowAttributes(d, window, &attributes) ||
+      attributes.map_state != IsUnmapped)
+    return false;
+  const Atom wm_state = XInternAtom(d, "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool managed = false;
+  if (XGetWindowProperty(d, window, wm_state, 0, 1, False, wm_state, &type, &format, &items, &after,
+                         &data) == Success &&
+      data && format == 32 && items == 1)
+    managed = *reinterpret_cast<const long*>(data) != WithdrawnState;
+  if (data) XFree(data);
+  return !managed;
+}
+
+void CrossPointerInto(std::uint32_t window) {
+  if (!PointerOnWindow(window)) return;
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) return;
+  Display* d = display.get();
+  Window root = 0, child = 0;
+  int root_x = 0, root_y = 0, x = 0, y = 0;
+  unsigned int buttons = 0;
+  if (!XQueryPointer(d, window, &root, &child, &root_x, &root_y, &x, &y, &buttons)) return;
+  for (const int type : {LeaveNotify, EnterNotify}) {
+    XEvent event{};
+    event.xcrossing.type = type;
+    event.xcrossing.window = window;
+    event.xcrossing.root = root;
+    event.xcrossing.subwindow = None;
+    event.xcrossing.time = CurrentTime;
+    event.xcrossing.x = x;
+    event.xcrossing.y = y;
+    event.xcrossing.x_root = root_x;
+    event.xcrossing.y_root = root_y;
+    event.xcrossing.mode = NotifyNormal;
+    event.xcrossing.detail = NotifyNonlinear;
+    event.xcrossing.same_screen = True;
+    event.xcrossing.state = buttons;
+    XSendEvent(d, window, False, type == EnterNotify ? EnterWindowMask : LeaveWindowMask, &event);
+  }
+  XSync(d, False);
+}
+
+void MapInState(std::uint32_t window, bool full_screen) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) return;
+  Display* d = display.get();
+  // A withdrawn window's states are its own to write (the window manager dropped them as
+  // it let go): the window manager takes the window on in them, the first frame included.
+  std::vector<Atom> states;
+  if (full_screen) {
+    states.push_back(XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
+  } else {
+    states.push_back(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    states.push_back(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  }
+  XChangeProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(states.data()),
+                  static_cast<int>(states.size()));
+  // A window as tall or as wide as the screen (as one withdrawn full screen is) is taken
+  // on maximised that way as well by kwin: it is made smaller first, as a normal window
+  // is (the window manager gives it its full-screen or maximised size as it maps it).
+  XWindowAttributes attributes{};
+  const int screen = DefaultScreen(d);
+  const int width = DisplayWidth(d, screen), height = DisplayHeight(d, screen);
+  if (XGetWindowAttributes(d, window, &attributes) &&
+      (attributes.width >= width || attributes.height >= height * 9 / 10))
+    XResizeWindow(d, window, static_cast<unsigned>(width * 3 / 4),
+                  static_cast<unsigned>(height * 3 / 4));
+  XMapWindow(d, window);
+  XSync(d, False);
 }
 
 }  // namespace jorv::chromium

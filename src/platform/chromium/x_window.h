@@ -13,12 +13,31 @@ namespace jorv::chromium {
 // display or no such window yet.
 std::optional<std::uint32_t> FindBrowserWindow(pid_t pid);
 
-// Asks the window manager to leave the window out of the task bar and the pager, or to
-// list it again.
-void SetLeftOutOfTaskBar(std::uint32_t window, bool left_out);
-
 // Whether the window is mapped and viewable (the window manager has shown it).
 bool WindowViewable(std::uint32_t window);
+
+// Withdraws the window as its own program would (ICCCM 4.1.4): unmapped, and the window
+// manager told, which lets go of it. A withdrawn window is nowhere the user looks: not on
+// the screen, not in a task bar or a window switcher, not in a compositor's previews (a
+// minimised one stays in those).
+void WithdrawWindow(std::uint32_t window);
+
+// Whether the window manager has let go of the window: unmapped, a child of the root, its
+// WM_STATE gone or Withdrawn. True for a window that is gone.
+bool WindowWithdrawn(std::uint32_t window);
+
+// When the pointer is on the window's own part of the screen (PointerOnWindow), tells the
+// window's program that it has come in: a LeaveNotify, then an EnterNotify where it is.
+void CrossPointerInto(std::uint32_t window);
+
+// Maps a withdrawn window in the state it is to have from its first frame: full screen,
+// else maximised (_NET_WM_STATE, which the window manager reads as it takes the window on).
+void MapInState(std::uint32_t window, bool full_screen);
+
+// For a program whose own X calls are these alone (a benchmark's watcher): an X error,
+// such as one about a window that went away while the tree was walked, is passed over
+// instead of ending the program (Xlib's default), as the palette's X calls pass it over.
+void PassOverXErrors();
 
 // Whether the window manager holds the window full screen (_NET_WM_STATE_FULLSCREEN).
 bool WindowFullScreen(std::uint32_t window);
