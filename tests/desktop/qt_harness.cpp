@@ -31,6 +31,7 @@
 #include "platform/qt/window_manager.h"
 #include "platform/qt/x11_calls.h"
 #include "qt/qt_environment.h"
+#include "shared/status_notifier.h"
 #include "shared/x_view.h"
 
 namespace jorv::testing {
@@ -243,8 +244,9 @@ class QtHarness final : public DesktopHarness {
       }
       return {};
     }
-    const std::string item = StatusNotifierItem();
-    if (item.empty()) return "the icon is neither embedded in an XEmbed tray nor on the bus";
+    std::optional<StatusNotifierItem> item;
+    RunUntil([&] { return (item = OwnStatusNotifierItem()).has_value(); });
+    if (!item) return "the icon is neither embedded in an XEmbed tray nor on the bus";
     if (click == platform::TrayClick::kDoubleClick)
       return "a StatusNotifierItem host makes no double click";
     const char* method = click == platform::TrayClick::kMenu ? "ContextMenu" : "Activate";
@@ -252,12 +254,9 @@ class QtHarness final : public DesktopHarness {
     std::atomic<bool> answered = false;
     int status = -1;
     std::thread call([&] {
-      const std::size_t slash = item.find('/');
-      const std::string path =
-          slash == std::string::npos ? "/StatusNotifierItem" : item.substr(slash);
-      status = std::system(("gdbus call --session --dest " + item.substr(0, slash) +
-                            " --object-path " + path + " --method org.kde.StatusNotifierItem." +
-                            method + " 10 10 >/dev/null")
+      status = std::system(("gdbus call --session --dest " + item->service + " --object-path " +
+                            item->path + " --method org.kde.StatusNotifierItem." + method +
+                            " 10 10 >/dev/null")
                                .c_str());
       answered = true;
     });
@@ -350,31 +349,6 @@ class QtHarness final : public DesktopHarness {
   }
   // The program's StatusNotifierItem as the tray's watcher lists it, "service/path" (empty
   // for none): the item of this process, its registration being given time to arrive.
-  std::string StatusNotifierItem() {
-    std::string found;
-    RunUntil([&] {
-      const std::string listed = ShellOutput(
-          "gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path "
-          "/StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get "
-          "org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>/dev/null");
-      for (std::size_t at = listed.find('\''); at != std::string::npos;) {
-        const std::size_t end = listed.find('\'', at + 1);
-        if (end == std::string::npos) break;
-        const std::string item = listed.substr(at + 1, end - at - 1);
-        at = listed.find('\'', end + 1);
-        const std::string service = item.substr(0, item.find('/'));
-        const std::string pid = ShellOutput(
-            "gdbus call --session --dest org.freedesktop.DBus --object-path "
-            "/org/freedesktop/DBus --method org.freedesktop.DBus.GetConnectionUnixProcessID " +
-            service + " 2>/dev/null");
-        if (pid.find("uint32 " + std::to_string(::getpid()) + ",") != std::string::npos)
-          found = item;
-      }
-      return !found.empty();
-    });
-    return found;
-  }
-
   QElapsedTimer last_click_;
   std::unique_ptr<XView> x_;
   qt::QtDesktop desktop_;

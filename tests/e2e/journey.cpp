@@ -29,6 +29,7 @@
 #include "platform/qt/x11_calls.h"
 #include "qt/qt_environment.h"
 #include "shared/browser_sanitizer.h"
+#include "shared/status_notifier.h"
 #include "startup/startup.h"
 
 namespace jorv::testing {
@@ -342,32 +343,9 @@ std::string Journey::CutControls() {
         icon = w;
     return icon != nullptr;
   };
-  // The StatusNotifierItem this process put on the bus, its service and path, once the
-  // session's watcher lists it ("service/path", or "service@/path" as GNOME's extension
-  // writes it). Each call waits on the watcher or the bus daemon, never on
-  // this process, whose events do not run meanwhile.
-  std::string service, path;
-  const auto find_item = [&] {
-    static const QRegularExpression an_item(QStringLiteral(R"(([:\w.-]+)@?(/[\w/]+))"));
-    const QString listed = QString::fromStdString(
-        Shell("dbus-send --session --print-reply=literal --dest=org.kde.StatusNotifierWatcher "
-              "/StatusNotifierWatcher org.freedesktop.DBus.Properties.Get "
-              "string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems "
-              "2>/dev/null"));
-    for (auto it = an_item.globalMatch(listed); it.hasNext();) {
-      const QRegularExpressionMatch m = it.next();
-      const std::string pid = Shell(
-          "dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus "
-          "/org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID string:" +
-          m.captured(1).toStdString() + " 2>/dev/null");
-      if (QString::fromStdString(pid).simplified() == QStringLiteral("uint32 %1").arg(getpid())) {
-        service = m.captured(1).toStdString();
-        path = m.captured(2).toStdString();
-        return true;
-      }
-    }
-    return false;
-  };
+  // The StatusNotifierItem this process put on the bus, once the session's watcher lists it.
+  std::optional<StatusNotifierItem> item;
+  const auto find_item = [&] { return (item = OwnStatusNotifierItem()).has_value(); };
   if (!Wait([&] { return find_embedded() || find_item(); }))
     return ::testing::AssertionFailure()
            << "no tray icon: no XEmbed icon window and no StatusNotifierItem of this "
@@ -375,7 +353,7 @@ std::string Journey::CutControls() {
   if (!icon) {
     // dbus-send without --print-reply does not wait for the answer, which this process
     // gives from its events.
-    Shell("dbus-send --session --type=method_call --dest=" + service + " " + path +
+    Shell("dbus-send --session --type=method_call --dest=" + item->service + " " + item->path +
           " org.kde.StatusNotifierItem.Activate int32:0 int32:0");
     return ::testing::AssertionSuccess();
   }
