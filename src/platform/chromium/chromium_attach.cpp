@@ -109,6 +109,8 @@ Status ChromiumObject::Attach(const std::function<bool()>& while_waiting,
       JORV_TRY(wait_a_slice());
     }
     x_window_ = static_cast<std::int32_t>(*found);
+    minimises_ = WindowManagerMinimises();
+    maximises_ = WindowManagerMaximises();
   }
   // Configured while hidden, as any new browser is.
   return ApplyWindowState(false, false);

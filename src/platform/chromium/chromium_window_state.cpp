@@ -40,10 +40,14 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
   };
   if (visible && !visible_) listed(true);
   JORV_TRY(take("normal"));
-  if (!visible || full_screen) JORV_TRY(take(visible ? "fullscreen" : "minimized"));
+  // Where the window manager has no iconic state the window would never take it: it
+  // stays as it is, in its normal state.
+  if (visible ? full_screen : minimises_) JORV_TRY(take(visible ? "fullscreen" : "minimized"));
   if (!visible) listed(false);
-  // Out of full-screen mode the shown window is maximised: its normal window.
-  if (visible && !full_screen && visible_ && full_screen_) JORV_TRY(take("maximized"));
+  // Out of full-screen mode the shown window is maximised: its normal window. Where the
+  // window manager has no such state, the normal window is all there is (i3 tiles it).
+  if (visible && !full_screen && visible_ && full_screen_ && maximises_)
+    JORV_TRY(take("maximized"));
   // Chromium reports the state before the window manager has it: the palette's
   // ShowWindow right after must find the window as it now is (a window still marked full
   // screen is not maximised). A desktop with no window manager never marks it: the wait

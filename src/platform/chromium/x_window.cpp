@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/qt/window_manager.h"
+#include "platform/qt/x11_calls.h"
+
 namespace jorv::chromium {
 
 namespace {
@@ -144,6 +147,16 @@ bool WindowViewable(std::uint32_t window) {
   XWindowAttributes attributes{};
   return XGetWindowAttributes(display.get(), window, &attributes) &&
          attributes.map_state == IsViewable;
+}
+
+bool WindowManagerMinimises() {
+  const auto x = qt::XCalls::Open();
+  return !x || qt::HasIconicState(qt::WindowManagerNamed(x->WindowManagerName()));
+}
+
+bool WindowManagerMaximises() {
+  const auto x = qt::XCalls::Open();
+  return !x || qt::HasMaximisedState(qt::WindowManagerNamed(x->WindowManagerName()));
 }
 
 }  // namespace jorv::chromium

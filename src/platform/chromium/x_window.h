@@ -17,6 +17,13 @@ std::optional<std::uint32_t> FindBrowserWindow(pid_t pid);
 // list it again.
 void SetLeftOutOfTaskBar(std::uint32_t window, bool left_out);
 
+// Whether the window manager on the display can minimise a window (see
+// jorv::qt::HasIconicState); true when there is no display to ask.
+bool WindowManagerMinimises();
+// Whether it has a maximised state (see jorv::qt::HasMaximisedState); true when there is
+// no display to ask.
+bool WindowManagerMaximises();
+
 // Whether the window is mapped and viewable (the window manager has shown it).
 bool WindowViewable(std::uint32_t window);
 

@@ -45,6 +45,9 @@ constexpr int kActivationWaitMs = 2000;
 // How long one of the program's windows brought to the front is to keep the keyboard
 // before it is taken to have it.
 constexpr int kKeyboardKeptMs = 300;
+// How long a foreign window that has not taken the keyboard yet is given before it is
+// asked for again, where the window manager may drop the request.
+constexpr int kKeyboardAskAgainMs = 150;
 // How long it goes on asking for the keyboard, all told.
 constexpr qint64 kKeyboardAskMs = qint64{2} * kActivationWaitMs;
 
@@ -335,6 +338,7 @@ bool QtDesktop::ShowWindow(WindowHandle window, int command) {
   if (command != kSwShowNoActivate) HandActivationTo(window);
   x_->Show(window, command == kSwShowMaximized, command != kSwShowNoActivate);
   KeepAbove(window);
+  if (command != kSwShowNoActivate && TransientForTakenAtMap()) ActivateOnceViewable(window);
   RaiseTopmostWithoutWindowManager();
   return true;
 }
@@ -360,6 +364,12 @@ bool QtDesktop::SetForegroundWindow(WindowHandle window) {
              handed_at_.elapsed() < kActivationWaitMs)))
       WaitProcessingEvents(10);
     handed_to_ = 0;
+    if (KeyboardOnlyAtMap(*own)) {
+      // Mapped anew, as a popup of the full-screen window: asked for, the keyboard would
+      // end the full screen.
+      if (x_->ActiveWindow() != window) x_->MapAnew(window, kActivationWaitMs);
+      return true;
+    }
     own->Top()->raise();
     own->Top()->activateWindow();
     // A browser shown a moment ago asks for the keyboard once its window is mapped, which
@@ -389,9 +399,39 @@ bool QtDesktop::SetForegroundWindow(WindowHandle window) {
   // focus there.
   QElapsedTimer waited;
   waited.start();
-  while (x_->ActiveWindow() != window && waited.elapsed() < kActivationWaitMs)
+  // Where the window manager drops the request or moves the keyboard on (see
+  // TransientForTakenAtMap), it is asked again while the window is on the screen without
+  // the keyboard, until the window has kept it a while.
+  const bool ask_again = TransientForTakenAtMap();
+  QElapsedTimer asked, held;
+  asked.start();
+  while (waited.elapsed() < kActivationWaitMs) {
+    if (x_->ActiveWindow() == window) {
+      if (!ask_again) break;
+      if (!held.isValid())
+        held.start();
+      else if (held.elapsed() >= kKeyboardKeptMs)
+        break;
+    } else {
+      held.invalidate();
+      if (ask_again && asked.elapsed() >= kKeyboardAskAgainMs && x_->Viewable(window)) {
+        x_->Activate(window);
+        asked.restart();
+      }
+    }
     WaitProcessingEvents(10);
+  }
   return true;
+}
+
+void QtDesktop::ActivateOnceViewable(WindowHandle window) {
+  // The request is lost while the window manager has not taken the window on yet, and a
+  // window kept above it that has the keyboard keeps it as the window is taken on.
+  QElapsedTimer waited;
+  waited.start();
+  while (!x_->Viewable(window) && waited.elapsed() < kActivationWaitMs)
+    WaitProcessingEvents(10);
+  x_->Activate(window);
 }
 
 void QtDesktop::KeepAbove(WindowHandle foreign) {
@@ -440,15 +480,35 @@ bool QtDesktop::KeepsPlaceOnceFramed() const {
   return x_ && jorv::qt::KeepsPlaceOnceFramed(WindowManagerNamed(x_->WindowManagerName()));
 }
 
+bool QtDesktop::FramesWhereClientWasPut() const {
+  return x_ && jorv::qt::FramesWhereClientWasPut(WindowManagerNamed(x_->WindowManagerName()));
+}
+
 bool QtDesktop::RaiseRequestActivates() const {
   return x_ && jorv::qt::RaiseRequestActivates(WindowManagerNamed(x_->WindowManagerName()));
+}
+
+bool QtDesktop::TransientForTakenAtMap() const {
+  return x_ && jorv::qt::TransientForTakenAtMap(WindowManagerNamed(x_->WindowManagerName()));
+}
+
+bool QtDesktop::KeyboardOnlyAtMap(const QtWindow& window) const {
+  if (!x_ || !window.StaysOnTop() ||
+      !FocusEndsFullScreen(WindowManagerNamed(x_->WindowManagerName())))
+    return false;
+  const WindowHandle steered = KeptAbove();
+  return steered != 0 && x_->HasState(steered, "_NET_WM_STATE_FULLSCREEN");
 }
 
 void QtDesktop::SetOwnTransientFor(WindowHandle window, WindowHandle owner) const {
   if (!x_) return;
   x_->SetTransientFor(window, owner);
-  if (RewritesTransientForAfterMap(WindowManagerNamed(x_->WindowManagerName())))
-    x_->RewriteSizeHints(window);
+  const WindowManager manager = WindowManagerNamed(x_->WindowManagerName());
+  if (RewritesTransientForAfterMap(manager)) x_->RewriteSizeHints(window);
+  if (jorv::qt::TransientForTakenAtMap(manager)) {
+    const auto [left, top] = x_->Origin(window);
+    x_->MoveTo(window, left, top);
+  }
 }
 
 void QtDesktop::GroupKeptAbove(WindowHandle window, bool above) const {
