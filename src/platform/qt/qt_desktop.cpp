@@ -378,7 +378,12 @@ bool QtDesktop::SetForegroundWindow(WindowHandle window) {
     QElapsedTimer held;
     for (int asked = 0; asked < 4 && waited.elapsed() < kKeyboardAskMs;) {
       if (x_->ActiveWindow() != window) {
-        x_->Activate(window);
+        // The browser may have gone full screen meanwhile: asked for, the keyboard would
+        // end that.
+        if (KeyboardOnlyAtMap(*own))
+          x_->MapAnew(window, kActivationWaitMs);
+        else
+          x_->Activate(window);
         ++asked;
         held.invalidate();
       } else if (!held.isValid()) {
