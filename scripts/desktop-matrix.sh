@@ -66,10 +66,12 @@ known_failures() {
 # Debian's i3 configuration binds Mod1+Down ("focus down"): Alt+Down reaches no program,
 # and the location list does not open from the keys (F4 would open it).
 ^KeyboardJourney\.TheLocationListOpensOnTheNewestAddressAndEnterGoesThere$
-# Not mended yet: the pair back from the tray (by a click, the key or a second start)
-# brings the page back as a tiled window, not full screen. i3 ends a full screen when
-# another window takes the focus: the palette, shown and given the keyboard while i3
-# takes the browser on again, takes it from the page in some order of the two.
+# Not mended yet: the pair comes back from the tray (by a click, the key or a second
+# start) with the page tiled, not full screen, while the palette shows "v". i3 ends a
+# full screen when another window asks for the focus, and the toolkit asks for it for a
+# window clicked while it is not its focus window: the click on "-" ended the page's full
+# screen before the pair was hidden (i3's log: "_NET_ACTIVE_WINDOW: Window <palette>
+# should be activated", then "disabling fullscreen for <the page>").
 ^Journeys\.MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack/webshell( |$)
 ^NeverLost\.TheGlobalKeyReachesThePaletteFromTheFullScreenPageAndGoesBack/webshell( |$)
 ^NeverLost\.ASecondStartBringsTheFirstBackAndEnds/webshell( |$)
