@@ -109,8 +109,8 @@ Status ChromiumObject::Attach(const std::function<bool()>& while_waiting,
       JORV_TRY(wait_a_slice());
     }
     x_window_ = static_cast<std::int32_t>(*found);
-    minimises_ = WindowManagerMinimises();
-    maximises_ = WindowManagerMaximises();
+    minimises_ = WindowManagerSupports("_NET_WM_ACTION_MINIMIZE");
+    maximises_ = WindowManagerSupports("_NET_WM_STATE_MAXIMIZED_VERT");
   }
   // Configured while hidden, as any new browser is.
   return ApplyWindowState(false, false);

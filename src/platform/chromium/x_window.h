@@ -17,12 +17,11 @@ std::optional<std::uint32_t> FindBrowserWindow(pid_t pid);
 // list it again.
 void SetLeftOutOfTaskBar(std::uint32_t window, bool left_out);
 
-// Whether the window manager on the display can minimise a window (see
-// jorv::qt::HasIconicState); true when there is no display to ask.
-bool WindowManagerMinimises();
-// Whether it has a maximised state (see jorv::qt::HasMaximisedState); true when there is
-// no display to ask.
-bool WindowManagerMaximises();
+// Whether the window manager on the display lists the atom in _NET_SUPPORTED: i3 lists
+// neither _NET_WM_ACTION_MINIMIZE (it answers a request to minimise by writing the normal
+// state back) nor _NET_WM_STATE_MAXIMIZED_VERT. True when there is no display or no
+// window manager's list to ask.
+bool WindowManagerSupports(const char* atom);
 
 // Whether the window is mapped and viewable (the window manager has shown it).
 bool WindowViewable(std::uint32_t window);

@@ -72,12 +72,4 @@ bool FocusEndsFullScreen(WindowManager manager) {
   return manager == WindowManager::kI3;
 }
 
-bool HasIconicState(WindowManager manager) {
-  return manager != WindowManager::kI3;
-}
-
-bool HasMaximisedState(WindowManager manager) {
-  return manager != WindowManager::kI3;
-}
-
 }  // namespace jorv::qt

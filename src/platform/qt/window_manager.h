@@ -136,14 +136,4 @@ bool TransientForTakenAtMap(WindowManager manager);
 // for it.
 bool FocusEndsFullScreen(WindowManager manager);
 
-// False where the window manager has no iconic state: i3 answers a request to minimise
-// (WM_CHANGE_STATE to IconicState) by writing the normal state back, and a window the
-// program hides that way stays on the screen, in its normal state, for good.
-bool HasIconicState(WindowManager manager);
-
-// False where the window manager has no maximised state (i3 ignores
-// _NET_WM_STATE_MAXIMIZED_*): a normal window is tiled over the workspace there, which
-// is all a maximised one could do.
-bool HasMaximisedState(WindowManager manager);
-
 }  // namespace jorv::qt
