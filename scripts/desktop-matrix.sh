@@ -43,40 +43,38 @@ known_failures() {
   case "$1" in
     i3)
       cat <<'EOF'
-# i3 keeps no _NET_WM_STATE_ABOVE (it is not in its _NET_SUPPORTED): the palette
-# floats above the tiled windows, but the state the cases look for is never set.
+# i3 keeps no _NET_WM_STATE_ABOVE (it is not in its _NET_SUPPORTED) and has no layer for
+# it: a floating window is above the tiled ones, and a popup above the full-screen window
+# it is transient for, by i3's own rules. The state the cases look for is never set, and a
+# foreign tiled window kept above stays tiled.
 ^JorvProgram\.StartsWithItsPaletteOnScreenAndASecondStartEndsAtOnce$
 ^Desktops/DesktopConformance\.TopmostShowTakesNoActivationFromOwnOrForeignWindows/QtDesktop( |$)
-# i3 sets no _NET_FRAME_EXTENTS and draws its border and title around a floating window:
-# left and top read back 1 and 20 pixels off what was set (3015 for 3000 twips), the
-# caption bar measures 0 pixels high, and a drag by it moves nothing.
-^Desktops/DesktopConformance\.GeometryPerKindReadsBackThroughHideShowAndTheTray/QtDesktop( |$)
-^Desktops/DesktopConformance\.ACaptionedWindowHasACaptionBarToDragItBy/QtDesktop( |$)
-# A tip, and a dialog owned by the palette, are never above the palette in i3's
-# _NET_CLIENT_LIST_STACKING.
+# i3 raises a floating window only as it gives it the focus, and takes a raise the window
+# asks for as a request for the focus (which would take the keyboard from the other
+# program): a tip, or a dialog owned by the palette, shown without the activation stays
+# below the palette in i3's _NET_CLIENT_LIST_STACKING.
 ^Desktops/DesktopConformance\.ATipIsRaisedAboveThePaletteWithoutActivation/QtDesktop( |$)
 ^Desktops/DesktopConformance\.AnOwnedWindowStaysAboveItsOwner/QtDesktop( |$)
-# i3 has no maximised state: a window shown maximised, or webshell's answer to a set
-# of the mode, is never maximised.
-^Desktops/DesktopConformance\.ShowMaximisedOrWithoutActivatingOwnAndForeignWindows/QtDesktop( |$)
-# i3 has no iconic state and no task bar: a window minimised to the task bar stays on
-# the screen, and is never listed as hidden there.
+# i3 sets no _NET_WM_ALLOWED_ACTIONS: no window is listed as resizable, though i3
+# resizes a floating window by its border.
+^Desktops/DesktopConformance\.ACaptionedWindowHasACaptionBarToDragItBy/QtDesktop( |$)
+# i3 has no iconic state and no task bar: it answers a request to minimise by writing the
+# normal state back, so a window minimised to the task bar stays on the screen, and the
+# user's Chromium, asked to hide with the palette, stays shown.
 ^Desktops/DesktopConformance\.AWindowMinimisedToTheTaskBarIsListedThereUntilTheUserPicksIt/QtDesktop( |$)
-^Browsers/ConformanceLaunch\.ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/WebshellX11( |$)
-# The user's Chromium is started minimised and waited for; i3 has no iconic state, so
-# the start fails after 5 s ("Chromium's window did not become minimized").
-^Browsers/ConformanceLaunch\.ASetOfFullScreenIsAnsweredOnceTheWindowManagerHoldsIt/Chromium( |$)
-# Every journey: in 3 runs of 5 each one's start timed out, the palette never viewable
-# after the desktop cases had run (the cause is not found yet). In the runs where they
-# start, the full-screen toggle waits for a maximised browser, the palette comes back
-# from the tray and at the next start 2 and 18 pixels off its place (i3's border and
-# title), and the options dialog never shows. The keyboard's journeys and the
-# never-lost ones: the browser, back from the palette by the key, a second start or the
-# toggle, is not full screen again (or not maximised), and the location list does not
-# open.
-^Journeys\.
-^KeyboardJourney\.
-^NeverLost\.
+^NeverLost\..*/Chromium( |$)
+# Debian's i3 configuration binds Mod1+Down ("focus down"): Alt+Down reaches no program,
+# and the location list does not open from the keys (F4 would open it).
+^KeyboardJourney\.TheLocationListOpensOnTheNewestAddressAndEnterGoesThere$
+# Not mended yet: the pair comes back from the tray (by a click, the key or a second
+# start) with the page tiled, not full screen, while the palette shows "v". i3 ends a
+# full screen when another window asks for the focus, and the toolkit asks for it for a
+# window clicked while it is not its focus window: the click on "-" ended the page's full
+# screen before the pair was hidden (i3's log: "_NET_ACTIVE_WINDOW: Window <palette>
+# should be activated", then "disabling fullscreen for <the page>").
+^Journeys\.MinimiseBothHidesThePairBehindOneIconAndAClickBringsThemBack/webshell( |$)
+^NeverLost\.TheGlobalKeyReachesThePaletteFromTheFullScreenPageAndGoesBack/webshell( |$)
+^NeverLost\.ASecondStartBringsTheFirstBackAndEnds/webshell( |$)
 EOF
       ;;
   esac

@@ -73,6 +73,11 @@ class QtHarness final : public DesktopHarness {
     return x_->HasState(window, "_NET_WM_STATE_ABOVE");
   }
   bool Maximised(platform::WindowHandle window) override {
+    // A window manager with no maximised state (i3): the frame fills the work area.
+    if (!x_->Supports("_NET_WM_STATE_MAXIMIZED_VERT")) {
+      const auto on_screen = x_->Settled(window);
+      return on_screen && on_screen->maximized;
+    }
     return x_->HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
            x_->HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
   }

@@ -64,7 +64,9 @@ void Journey::SetUp() {
 }
 
 void Journey::TearDown() {
-  // Whatever browser the journey left running goes with it.
+  // Whatever browser the journey left running goes with it, also one started by a start
+  // that did not finish: left full screen, it would cover the next journeys' palettes.
+  if (program_ && program_->frmMain) BrowserWindow();
   if (last_browser_window_ != 0) {
     if (const pid_t pid = BrowserPid(last_browser_window_); pid > 0) {
       kill(pid, SIGKILL);
@@ -105,6 +107,10 @@ void Journey::PointerOnThePaletteCaption() {
   // Off the page and off every control (no tip): not where the X server or the journey
   // before left it. The server starts it in the middle of the screen, over the home
   // page's first panel, and every page has a link in some corner of the screen.
+  // i3's focus follows the pointer: moved onto the palette's frame, the pointer would give
+  // the palette the keyboard, as a user's would. It stays where the journey left it.
+  if (qt::XCalls* calls = platform_->desktop().X(); calls && calls->WindowManagerName() == "i3")
+    return;
   const std::uint32_t window = PaletteWindow();
   const auto client = Place(window);
   const int caption = x_->CaptionBar(window);
@@ -227,8 +233,11 @@ std::string Describe(const PixelRect& r) {
           middle_y < m.y + m.height)
         monitor = m;
     const bool full_screen = FullScreen(window);
-    const bool maximised = x_->HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
-                           x_->HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    // A window manager with no maximised state (i3) tiles a window over the work area:
+    // filling it is all a maximised window can do there.
+    const bool maximised = (x_->HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+                            x_->HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ")) ||
+                           !x_->Supports("_NET_WM_STATE_MAXIMIZED_VERT");
     const PixelRect wanted = fill == Fill::kMonitor ? monitor : x_->WorkArea(monitor);
     const PixelRect& has = fill == Fill::kMonitor ? *client : frame;
     seen = "client " + Describe(*client) + ", frame " + Describe(frame) + " (" +

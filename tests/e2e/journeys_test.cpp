@@ -217,6 +217,11 @@ class Journeys : public Journey, public ::testing::WithParamInterface<BrowserCas
     return ::testing::AssertionFailure() << "panels over " << Who() << ":" << over;
   }
   bool Maximised(std::uint32_t window) {
+    // A window manager with no maximised state (i3): the window fills the work area.
+    if (!x().Supports("_NET_WM_STATE_MAXIMIZED_VERT")) {
+      const auto on_screen = x().Settled(window);
+      return on_screen && on_screen->maximized;
+    }
     return x().HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
            x().HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ") && !FullScreen(window);
   }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -63,6 +64,29 @@ void RootMessage(Display* d, Window window, const char* type, long l0, long l1, 
   XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &event);
   XSync(d, False);
+}
+
+// The frame a window manager that publishes no _NET_FRAME_EXTENTS (i3) drew around a
+// client: how far the top-level window holding it (the frame, a child of the root)
+// reaches past it on each side, left, right, top, bottom; all 0 for no frame.
+std::array<int, 4> FrameAroundClient(Display* d, Window window) {
+  const Window root = DefaultRootWindow(d);
+  Window top = window;
+  for (;;) {
+    Window tree_root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, top, &tree_root, &parent, &children, &count)) return {};
+    if (children) XFree(children);
+    if (parent == root || parent == 0) break;
+    top = parent;
+  }
+  if (top == window) return {};
+  XWindowAttributes client{}, frame{};
+  if (!XGetWindowAttributes(d, window, &client) || !XGetWindowAttributes(d, top, &frame)) return {};
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(d, window, top, 0, 0, &x, &y, &child);
+  return {x, frame.width - client.width - x, y, frame.height - client.height - y};
 }
 
 }  // namespace
@@ -250,7 +274,7 @@ PixelRect XView::WorkArea(PixelRect monitor) const {
   const auto current = Items(d, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
   const auto areas = Items(d, root, "_NET_WORKAREA", XA_CARDINAL);
   const std::size_t first = 4 * (current.empty() ? 0 : current.front());
-  if (areas.size() < first + 4) return monitor;
+  if (areas.size() < first + 4) return MonitorLessStruts(monitor);
   const auto value = [&](std::size_t i) { return static_cast<int>(areas[first + i]); };
   const int left = std::max(monitor.x, value(0));
   const int top = std::max(monitor.y, value(1));
@@ -258,6 +282,41 @@ PixelRect XView::WorkArea(PixelRect monitor) const {
   const int bottom = std::min(monitor.y + monitor.height, value(1) + value(3));
   if (right <= left || bottom <= top) return monitor;
   return {left, top, right - left, bottom - top};
+}
+
+PixelRect XView::MonitorLessStruts(PixelRect monitor) const {
+  // The docks a window manager frames (i3's bar) lie a level or two below the root.
+  Display* d = D(display_);
+  int left = monitor.x, top = monitor.y, right = monitor.x + monitor.width,
+      bottom = monitor.y + monitor.height;
+  const int screen_width = DisplayWidth(d, DefaultScreen(d));
+  const int screen_height = DisplayHeight(d, DefaultScreen(d));
+  const std::function<void(Window, int)> visit = [&](Window w, int depth) {
+    const auto strut = Items(d, w, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL);
+    if (strut.size() == 12) {
+      left = std::max(left, static_cast<int>(strut[0]));
+      right = std::min(right, screen_width - static_cast<int>(strut[1]));
+      top = std::max(top, static_cast<int>(strut[2]));
+      bottom = std::min(bottom, screen_height - static_cast<int>(strut[3]));
+    }
+    if (depth == 0) return;
+    Window tree_root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, w, &tree_root, &parent, &children, &count)) return;
+    const std::vector<Window> list(children, children + count);
+    if (children) XFree(children);
+    for (Window child : list)
+      visit(child, depth - 1);
+  };
+  if (Supports("_NET_WM_STRUT_PARTIAL")) visit(DefaultRootWindow(d), 2);
+  if (right <= left || bottom <= top) return monitor;
+  return {left, top, right - left, bottom - top};
+}
+
+bool XView::Supports(const char* atom) const {
+  Display* d = D(display_);
+  const auto supported = Items(d, DefaultRootWindow(d), "_NET_SUPPORTED", XA_ATOM, 4096);
+  return std::find(supported.begin(), supported.end(), Intern(d, atom)) != supported.end();
 }
 
 bool XView::HasState(std::uint32_t window, const char* state) const {
@@ -318,10 +377,17 @@ std::optional<OnScreen> XView::Settled(std::uint32_t window) const {
   const auto sample = [&]() -> std::optional<OnScreen> {
     const auto client = ViewablePlace(window);
     if (!client) return std::nullopt;
-    return OnScreen{HasState(window, "_NET_WM_STATE_FULLSCREEN"),
-                    HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
-                        HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ"),
-                    *client, Screen()};
+    const bool full_screen = HasState(window, "_NET_WM_STATE_FULLSCREEN");
+    bool maximized = HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+                     HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    if (!maximized && !full_screen && !Supports("_NET_WM_STATE_MAXIMIZED_VERT")) {
+      // No maximised state (i3): the frame fills the work area, as a tiled window does.
+      const auto [left, right, top, bottom] = FrameAroundClient(D(display_), window);
+      const PixelRect frame{client->x - left, client->y - top, client->width + left + right,
+                            client->height + top + bottom};
+      maximized = frame == WorkArea(Screen());
+    }
+    return OnScreen{full_screen, maximized, *client, Screen()};
   };
   const auto same = [](const std::optional<OnScreen>& a, const std::optional<OnScreen>& b) {
     return a && b && a->full_screen == b->full_screen && a->maximized == b->maximized &&
@@ -377,14 +443,14 @@ void XView::RequestClose(std::uint32_t window) {
 int XView::CaptionBar(std::uint32_t window) {
   Display* d = D(display_);
   XSync(d, False);
-  const auto extents = Items(d, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
-  return extents.size() == 4 ? static_cast<int>(extents[2]) : 0;
+  return FrameExtents(window)[2];
 }
 
 std::array<int, 4> XView::FrameExtents(std::uint32_t window) {
   Display* d = D(display_);
   XSync(d, False);
   const auto extents = Items(d, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (extents.empty() && !Supports("_NET_FRAME_EXTENTS")) return FrameAroundClient(d, window);
   std::array<int, 4> frame{};
   if (extents.size() == 4)
     for (std::size_t i = 0; i < 4; ++i)

@@ -62,9 +62,11 @@ class XView {
   // The RandR monitors as xrandr lists them, the primary first (empty without xrandr).
   std::vector<PixelRect> Monitors();
   // The part of the monitor the window manager leaves to windows (what a maximised window
-  // fills): the monitor within _NET_WORKAREA of the current desktop, the whole monitor
-  // where the window manager names none.
+  // fills): the monitor within _NET_WORKAREA of the current desktop; where the window
+  // manager names none, the monitor less the struts of the docks (i3's bar).
   PixelRect WorkArea(PixelRect monitor) const;
+  // Whether the window manager lists the atom in _NET_SUPPORTED.
+  bool Supports(const char* atom) const;
   bool HasState(std::uint32_t window, const char* state) const;
   // The window's title (WM_NAME).
   std::string Name(std::uint32_t window) const;
@@ -83,9 +85,10 @@ class XView {
   std::vector<std::uint32_t> Stacking();
 
   // The height of the caption bar the window manager drew over the window: the top of
-  // _NET_FRAME_EXTENTS (0 for no frame).
+  // its frame (0 for no frame).
   int CaptionBar(std::uint32_t window);
-  // _NET_FRAME_EXTENTS: left, right, top, bottom (all 0 for no frame).
+  // _NET_FRAME_EXTENTS: left, right, top, bottom (all 0 for no frame); where the window
+  // manager publishes none (i3), the frame window's reach past the client.
   std::array<int, 4> FrameExtents(std::uint32_t window);
 
   // What the close box and the minimise box ask of the window manager.
@@ -114,6 +117,7 @@ class XView {
 
  private:
   explicit XView(void* display) : display_(display) {}
+  PixelRect MonitorLessStruts(PixelRect monitor) const;
   void* display_;  // Display*
   std::vector<unsigned long> made_;
 };

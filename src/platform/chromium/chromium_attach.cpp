@@ -112,6 +112,7 @@ Status ChromiumObject::Attach(const std::function<bool()>& while_waiting,
       JORV_TRY(wait_a_slice());
     }
     x_window_ = static_cast<std::int32_t>(*found);
+    maximises_ = WindowManagerSupports("_NET_WM_STATE_MAXIMIZED_VERT");
   }
   // Configured while hidden, as any new browser is.
   return ApplyWindowState(false, false);

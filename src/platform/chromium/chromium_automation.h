@@ -174,6 +174,8 @@ class ChromiumObject final : public platform::AutomationObject {
   std::function<bool()> while_starting_;
   std::chrono::steady_clock::time_point events_ran_;
   std::optional<std::int32_t> x_window_;
+  // Whether the window manager can maximise the window (i3 cannot: it tiles it).
+  bool maximises_ = true;
   bool window_unseen_ = false;  // the start had the page but found no window for it
 
   // The mirror.

@@ -90,7 +90,9 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
     }
     return done();
   }
-  const char* shown = full_screen ? "fullscreen" : "maximized";
+  // Where the window manager has no maximised state, the normal window is all there is
+  // (i3 tiles it).
+  const char* shown = full_screen ? "fullscreen" : maximises_ ? "maximized" : "normal";
   if (!visible_) {
     // Mapped again in the state it is to have, so its first frame has it: no frame of a
     // normal window (its title bar) on the way to full screen.
@@ -100,7 +102,7 @@ Status ChromiumObject::ApplyWindowState(bool visible, bool full_screen) {
     // Shown all along: Chromium's own steps, through its normal window.
     JORV_TRY(take("normal"));
     if (full_screen) JORV_TRY(take("fullscreen"));
-    if (!full_screen && full_screen_) JORV_TRY(take("maximized"));
+    if (!full_screen && full_screen_ && maximises_) JORV_TRY(take("maximized"));
   }
   // Chromium reports the state before the window manager has it: the palette's
   // ShowWindow right after must find the window as it now is (a window still marked full

@@ -234,4 +234,23 @@ void MapInState(std::uint32_t window, bool full_screen) {
   XSync(d, False);
 }
 
+bool WindowManagerSupports(const char* atom) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) return true;
+  Display* d = display.get();
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool listed = true;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTED", False), 0, 4096,
+                         False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32 && count > 0) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    listed = std::find(atoms, atoms + count, XInternAtom(d, atom, False)) != atoms + count;
+  }
+  if (data) XFree(data);
+  return listed;
+}
+
 }  // namespace jorv::chromium

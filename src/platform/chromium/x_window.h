@@ -13,6 +13,12 @@ namespace jorv::chromium {
 // display or no such window yet.
 std::optional<std::uint32_t> FindBrowserWindow(pid_t pid);
 
+// Whether the window manager on the display lists the atom in _NET_SUPPORTED: i3 lists
+// neither _NET_WM_ACTION_MINIMIZE (it answers a request to minimise by writing the normal
+// state back) nor _NET_WM_STATE_MAXIMIZED_VERT. True when there is no display or no
+// window manager's list to ask.
+bool WindowManagerSupports(const char* atom);
+
 // Whether the window is mapped and viewable (the window manager has shown it).
 bool WindowViewable(std::uint32_t window);
 

@@ -48,6 +48,9 @@ constexpr int kActivationWaitMs = 2000;
 // How long one of the program's windows brought to the front is to keep the keyboard
 // before it is taken to have it.
 constexpr int kKeyboardKeptMs = 300;
+// How long a foreign window that has not taken the keyboard yet is given before it is
+// asked for again, where the window manager may drop the request.
+constexpr int kKeyboardAskAgainMs = 150;
 // How long it goes on asking for the keyboard, all told.
 constexpr qint64 kKeyboardAskMs = qint64{2} * kActivationWaitMs;
 
@@ -354,6 +357,7 @@ platform::Status QtDesktop::ShowWindow(WindowHandle window, int command) {
   if (command != kSwShowNoActivate) HandActivationTo(window);
   x_->Show(window, command == kSwShowMaximized, command != kSwShowNoActivate);
   KeepAbove(window);
+  if (command != kSwShowNoActivate && TransientForTakenAtMap()) ActivateOnceViewable(window);
   RaiseTopmostWithoutWindowManager();
   return {};
 }
@@ -379,6 +383,12 @@ platform::Status QtDesktop::SetForegroundWindow(WindowHandle window) {
              handed_at_.elapsed() < kActivationWaitMs)))
       WaitProcessingEvents(10);
     handed_to_ = 0;
+    if (KeyboardOnlyAtMap(*own)) {
+      // Mapped anew, as a popup of the full-screen window: asked for, the keyboard would
+      // end the full screen.
+      if (x_->ActiveWindow() != window) x_->MapAnew(window, kActivationWaitMs);
+      return {};
+    }
     own->Top()->raise();
     own->Top()->activateWindow();
     // A browser shown a moment ago asks for the keyboard once its window is mapped, which
@@ -387,7 +397,12 @@ platform::Status QtDesktop::SetForegroundWindow(WindowHandle window) {
     QElapsedTimer held;
     for (int asked = 0; asked < 4 && waited.elapsed() < kKeyboardAskMs;) {
       if (x_->ActiveWindow() != window) {
-        x_->Activate(window);
+        // The browser may have gone full screen meanwhile: asked for, the keyboard would
+        // end that.
+        if (KeyboardOnlyAtMap(*own))
+          x_->MapAnew(window, kActivationWaitMs);
+        else
+          x_->Activate(window);
         ++asked;
         held.invalidate();
       } else if (!held.isValid()) {
@@ -408,8 +423,28 @@ platform::Status QtDesktop::SetForegroundWindow(WindowHandle window) {
   // focus there.
   QElapsedTimer waited;
   waited.start();
-  while (x_->ActiveWindow() != window && waited.elapsed() < kActivationWaitMs)
+  // Where the window manager drops the request or moves the keyboard on (see
+  // TransientForTakenAtMap), it is asked again while the window is on the screen without
+  // the keyboard, until the window has kept it a while.
+  const bool ask_again = TransientForTakenAtMap();
+  QElapsedTimer asked, held;
+  asked.start();
+  while (waited.elapsed() < kActivationWaitMs) {
+    if (x_->ActiveWindow() == window) {
+      if (!ask_again) break;
+      if (!held.isValid())
+        held.start();
+      else if (held.elapsed() >= kKeyboardKeptMs)
+        break;
+    } else {
+      held.invalidate();
+      if (ask_again && asked.elapsed() >= kKeyboardAskAgainMs && x_->Viewable(window)) {
+        x_->Activate(window);
+        asked.restart();
+      }
+    }
     WaitProcessingEvents(10);
+  }
   return NotActivated(window);
 }
 
@@ -419,6 +454,16 @@ platform::Status QtDesktop::NotActivated(WindowHandle window) {
   return platform::Fail(platform::ErrorKind::kRefused,
                         "the window manager did not make window " + HexHandle(window) +
                             " active within " + std::to_string(kActivationWaitMs) + " ms");
+}
+
+void QtDesktop::ActivateOnceViewable(WindowHandle window) {
+  // The request is lost while the window manager has not taken the window on yet, and a
+  // window kept above it that has the keyboard keeps it as the window is taken on.
+  QElapsedTimer waited;
+  waited.start();
+  while (!x_->Viewable(window) && waited.elapsed() < kActivationWaitMs)
+    WaitProcessingEvents(10);
+  x_->Activate(window);
 }
 
 void QtDesktop::KeepAbove(WindowHandle foreign) {
@@ -467,15 +512,35 @@ bool QtDesktop::KeepsPlaceOnceFramed() const {
   return x_ && jorv::qt::KeepsPlaceOnceFramed(WindowManagerNamed(x_->WindowManagerName()));
 }
 
+bool QtDesktop::FramesWhereClientWasPut() const {
+  return x_ && jorv::qt::FramesWhereClientWasPut(WindowManagerNamed(x_->WindowManagerName()));
+}
+
 bool QtDesktop::RaiseRequestActivates() const {
   return x_ && jorv::qt::RaiseRequestActivates(WindowManagerNamed(x_->WindowManagerName()));
+}
+
+bool QtDesktop::TransientForTakenAtMap() const {
+  return x_ && jorv::qt::TransientForTakenAtMap(WindowManagerNamed(x_->WindowManagerName()));
+}
+
+bool QtDesktop::KeyboardOnlyAtMap(const QtWindow& window) const {
+  if (!x_ || !window.StaysOnTop() ||
+      !FocusEndsFullScreen(WindowManagerNamed(x_->WindowManagerName())))
+    return false;
+  const WindowHandle steered = KeptAbove();
+  return steered != 0 && x_->HasState(steered, "_NET_WM_STATE_FULLSCREEN");
 }
 
 void QtDesktop::SetOwnTransientFor(WindowHandle window, WindowHandle owner) const {
   if (!x_) return;
   x_->SetTransientFor(window, owner);
-  if (RewritesTransientForAfterMap(WindowManagerNamed(x_->WindowManagerName())))
-    x_->RewriteSizeHints(window);
+  const WindowManager manager = WindowManagerNamed(x_->WindowManagerName());
+  if (RewritesTransientForAfterMap(manager)) x_->RewriteSizeHints(window);
+  if (jorv::qt::TransientForTakenAtMap(manager)) {
+    const auto [left, top] = x_->Origin(window);
+    x_->MoveTo(window, left, top);
+  }
 }
 
 void QtDesktop::GroupKeptAbove(WindowHandle window, bool above) const {

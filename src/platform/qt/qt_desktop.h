@@ -114,9 +114,18 @@ class QtDesktop : public platform::Desktop {
   bool AnswersFrameRequest(bool frameless) const;
   // Whether a window is put back at its place once the window manager has framed it.
   bool KeepsPlaceOnceFramed() const;
+  // Whether the window manager frames a window where its client was put, and a window
+  // just framed is to be moved into its frame (see window_manager.h).
+  bool FramesWhereClientWasPut() const;
   // Whether the window manager takes the program's own raise of a window for a request
   // for the activation (see window_manager.h).
   bool RaiseRequestActivates() const;
+  // Whether the window, kept above the steered window while that one is full screen,
+  // takes the keyboard only as the window manager maps it (see FocusEndsFullScreen).
+  bool KeyboardOnlyAtMap(const QtWindow& window) const;
+  // Whether the window manager reads WM_TRANSIENT_FOR of a window only as it takes the
+  // window on or lays the screen out (see window_manager.h).
+  bool TransientForTakenAtMap() const;
   // Makes one of the program's top-level windows transient for another (0: for none)
   // in a way the window manager acts on.
   void SetOwnTransientFor(platform::WindowHandle window, platform::WindowHandle owner) const;
@@ -143,6 +152,9 @@ class QtDesktop : public platform::Desktop {
   // To the front of its band, one of the program's shown windows.
   void RaiseOwnWithoutActivating(QtWindow& window);
   void KeepAbove(platform::WindowHandle foreign);
+  // Asks for the activation of a foreign window once the window manager shows it (see
+  // TransientForTakenAtMap in window_manager.h).
+  void ActivateOnceViewable(platform::WindowHandle window);
   // Without a window manager, raises the program's topmost windows over the rest.
   void RaiseTopmostWithoutWindowManager();
 

@@ -558,8 +558,18 @@ void QtWindow::Show() {
   top_->setAttribute(Qt::WA_ShowWithoutActivating, false);
   top_->windowHandle()->setProperty("_q_showWithoutActivating", false);
   top_->show();
-  top_->raise();
-  top_->activateWindow();
+  // The hint the toolkit wrote names its leader; where it counts at once, the window it
+  // stays above is named at once too.
+  if (desktop_.TransientForTakenAtMap()) {
+    QGuiApplication::sync();
+    desktop_.Mapped(*this);
+  }
+  // Where asking for the keyboard (or a raise, taken as asking) would end the steered
+  // window's full screen, the window manager hands it over with the map.
+  if (!desktop_.KeyboardOnlyAtMap(*this)) {
+    top_->raise();
+    top_->activateWindow();
+  }
   // Hidden, the window gave the activation up among the widgets while the toolkit's
   // window layer may still count it focused: shown again, the window manager's focus is
   // then no change it passes on, and no control of the window would have the focus (nor
@@ -580,6 +590,10 @@ void QtWindow::ShowWithoutActivating() {
   top_->setAttribute(Qt::WA_ShowWithoutActivating, true);
   top_->windowHandle()->setProperty("_q_showWithoutActivating", true);
   top_->show();
+  if (desktop_.TransientForTakenAtMap()) {
+    QGuiApplication::sync();
+    desktop_.Mapped(*this);
+  }
   RaiseWithoutActivating();
 }
 
@@ -601,6 +615,16 @@ void QtWindow::SetStaysOnTop(bool on) {
 }
 
 void QtWindow::KeepPlaceInDrawnFrame() {
+  if (reckoned_ && desktop_.FramesWhereClientWasPut()) {
+    // The frame's corner is where the client was put: the client goes where the place
+    // set puts it inside the frame drawn, by a move the window manager takes as it is.
+    XCalls* x = desktop_.X();
+    const FrameExtents drawn = Frame();
+    const QPoint client = placed_.topLeft() + QPoint(drawn.left, drawn.top);
+    if (x && handle_ != 0 && x->Origin(handle_) != std::array<int, 2>{client.x(), client.y()})
+      x->MoveTo(handle_, client.x(), client.y());
+    return;
+  }
   if (!reckoned_ || !desktop_.KeepsPlaceOnceFramed()) return;
   const FrameExtents was = *reckoned_;
   const FrameExtents drawn = Frame();

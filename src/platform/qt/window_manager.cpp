@@ -9,6 +9,7 @@ WindowManager WindowManagerNamed(const std::string& name) {
   // "Mutter", or "GNOME Shell" (mutter inside the shell), "Mutter (Muffin)".
   if (name.starts_with("Mutter") || name == "GNOME Shell") return WindowManager::kMutter;
   if (name == "KWin") return WindowManager::kKwin;
+  if (name == "i3") return WindowManager::kI3;
   return WindowManager::kOther;
 }
 
@@ -18,6 +19,8 @@ const char* FramedWindowType(WindowManager manager) {
       return "_NET_WM_WINDOW_TYPE_TOOLBAR";
     case WindowManager::kKwin:
       return "_NET_WM_WINDOW_TYPE_UTILITY";
+    case WindowManager::kI3:
+      return "_NET_WM_WINDOW_TYPE_DIALOG";
     default:
       return nullptr;
   }
@@ -28,7 +31,7 @@ bool RewritesTransientForAfterMap(WindowManager manager) {
 }
 
 bool RaiseRequestActivates(WindowManager manager) {
-  return manager == WindowManager::kXfwm;
+  return manager == WindowManager::kXfwm || manager == WindowManager::kI3;
 }
 
 bool RaiseRequestNeedsUserTime(WindowManager manager) {
@@ -55,6 +58,18 @@ bool FrameRequestAnswered(WindowManager manager, bool frameless) {
 bool KeepsPlaceOnceFramed(WindowManager manager) {
   return manager == WindowManager::kXfwm || manager == WindowManager::kKwin ||
          manager == WindowManager::kMutter;
+}
+
+bool FramesWhereClientWasPut(WindowManager manager) {
+  return manager == WindowManager::kI3;
+}
+
+bool TransientForTakenAtMap(WindowManager manager) {
+  return manager == WindowManager::kI3;
+}
+
+bool FocusEndsFullScreen(WindowManager manager) {
+  return manager == WindowManager::kI3;
 }
 
 }  // namespace jorv::qt

@@ -13,6 +13,7 @@ enum class WindowManager {
   kXfwm,     // Xfce's xfwm4
   kMutter,   // GNOME's mutter, on X or as the Wayland compositor behind XWayland
   kKwin,     // KDE's kwin_x11
+  kI3,       // i3 4.22, the tiling window manager
   kOther,    // any other: treated as a standard one
 };
 
@@ -27,7 +28,9 @@ WindowManager WindowManagerNamed(const std::string& name);
 // openbox offers minimise on every type it frames but one, and Motif hints cannot take
 // it away: a toolbar window (a palette torn off an application) is framed with a caption
 // and gets no minimise or maximise, only a close box. mutter draws no frame at all on a
-// toolbar window; xfwm4 and the others go by the Motif hints.
+// toolbar window; xfwm4 and the others go by the Motif hints. i3 tiles every normal
+// window, and floats a dialog at the place and size it asks for: a resizable window of
+// the program is a dialog there.
 //
 // kwin reads no Motif minimise or maximise at all. It offers minimise on every normal
 // window and dialog, and on any window transient for no window that is shown; the
@@ -54,7 +57,10 @@ bool KeepsPlaceOnceFramed(WindowManager manager);
 
 // True where a raise the client asks for itself (a ConfigureRequest to stack the window
 // above all its siblings) is taken as a request for the activation whenever another
-// window was raised since this one (xfwm4, unless its focus stealing prevention is on).
+// window was raised since this one (xfwm4, unless its focus stealing prevention is on),
+// or always (i3: the palette raised once the page had the keyboard took it back; i3
+// keeps a floating window above the tiled ones, and a popup above the full-screen one
+// it is transient for, by itself).
 // There a window shown or kept above without activation is not raised by the program:
 // the window manager puts a window it maps, or moves into the above layer, on top of
 // that layer itself, and a window kept above stays above the one it is transient for.
@@ -97,5 +103,37 @@ bool RewritesTransientForAfterMap(WindowManager manager);
 // none of those is shown (a window hidden a moment ago, or minimised, counts). Alone in
 // its group, a window is transient for none there, whatever the hint says.
 bool LeadsOwnWindowGroup(WindowManager manager);
+
+// True where the window manager, taking a window on, puts the corner of its frame where
+// the client was put, and draws its border and title bar right of and below that (i3
+// sets no _NET_FRAME_EXTENTS, and its title bar's height follows its font): the client
+// lands as far off its place. A move once the window is framed puts the client itself
+// there, so the program reads the frame drawn and moves the client into its place.
+bool FramesWhereClientWasPut(WindowManager manager);
+
+// True where the window manager shows a floating window over a full-screen one only when
+// it is transient for that one (i3's popups during full screen), and acts on a change of
+// WM_TRANSIENT_FOR only when it next lays out the screen: a palette made transient for
+// the browser once that one was full screen stayed hidden behind it (unmapped by i3), and
+// each journey's start waited for it in vain. The toolkit names its leader window there
+// at each map. A move the window asks for has i3 lay the screen out. There the program
+// names the window it stays above as soon as it has shown a window, and asks for a move
+// to where the window is after each change of the hint. i3 gives a window it takes on
+// no keyboard while a window transient for it has it, and drops a request for the
+// activation of a window it has not taken on yet: the activation of a foreign window
+// the program shows is asked for again once the window is on the screen. And i3's focus
+// follows the mouse: the palette, shown again over the full-screen browser under the
+// pointer that had just clicked it, took the keyboard from the page; the page is given
+// it again until it has kept it a while.
+bool TransientForTakenAtMap(WindowManager manager);
+
+// True where a window that takes the keyboard while another window of its workspace is
+// full screen ends that one's full screen, whether the activation is asked for
+// (_NET_ACTIVE_WINDOW) or the focus set (i3). A window transient for the full-screen one
+// that the window manager takes on then is a popup of it: it gets the keyboard as it is
+// mapped, and the full screen stays. There the program's window kept above the
+// full-screen browser is withdrawn and mapped anew to take the keyboard, and never asks
+// for it.
+bool FocusEndsFullScreen(WindowManager manager);
 
 }  // namespace jorv::qt

@@ -300,6 +300,15 @@ void XCalls::MoveTo(std::uint32_t window, int x, int y) {
   Sync();
 }
 
+void XCalls::MapAnew(std::uint32_t window, int wait_ms) {
+  Display* d = D(display_);
+  XWithdrawWindow(d, window, DefaultScreen(d));
+  Sync();
+  AwaitWithdrawn(window, wait_ms);
+  XMapWindow(d, window);
+  Sync();
+}
+
 void XCalls::Raise(std::uint32_t window) {
   XRaiseWindow(D(display_), window);
   Sync();

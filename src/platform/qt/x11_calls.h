@@ -93,6 +93,10 @@ class XCalls {
   std::array<int, 2> Origin(std::uint32_t window);
   // Moves an unmapped window's top-left corner to a point of the screen.
   void MoveTo(std::uint32_t window, int x, int y);
+  // Withdraws a mapped window (ICCCM: an unmap and its synthetic UnmapNotify), waits at
+  // most wait_ms until the window manager has let go of it, and maps it again: the
+  // window manager takes it on anew, as it reads its hints now.
+  void MapAnew(std::uint32_t window, int wait_ms);
   // One round trip: every request sent so far has reached the server.
   void Sync();
 
