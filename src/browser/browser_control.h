@@ -68,6 +68,7 @@ class BrowserControl {
   app::AppState& state_;
   PaletteSurface ui_;
   bool launching_ = false;  // LaunchMSIE is running (events may run inside it)
+  bool toggling_ = false;   // cmdMax_Click is running (events may run inside it)
 };
 
 }  // namespace jorv::browser

@@ -169,6 +169,21 @@ TEST_F(FullScreenTest, EnteringGivesThePageTheKeyboardAndARefusalStopsNothing) {
   EXPECT_EQ(sim_.diagnostics().absorbed()[0].kind, platform::ErrorKind::kRefused);
 }
 
+// The toggle into full screen waits for the window manager to give the page the keyboard,
+// and events run meanwhile: a second click that comes then does nothing.
+TEST_F(FullScreenTest, AClickWhileTheToggleWaitsDoesNothing) {
+  LoadOptions();
+  sim::SimBrowser* browser = Launch();
+  Click();  // leaves
+  ASSERT_FALSE(browser->FullScreen());
+  sim_.desktop().Post([this] { control_.cmdMax_Click(); });
+  Click();  // enters, and the posted click runs inside it
+  EXPECT_EQ(sim_.desktop().PendingEvents(), 0u) << "the second click never came";
+  EXPECT_EQ(state().FullScreenState, -1);
+  EXPECT_TRUE(browser->FullScreen());
+  EXPECT_EQ(Caption(), "v");
+}
+
 // A failure inside the re-application ends only that step; the toggle goes on.
 TEST_F(FullScreenTest, MenuBarFailureDoesNotStopTheToggle) {
   LoadOptions();

@@ -552,6 +552,10 @@ platform::Status SimDesktop::BringToFront(WindowHandle window) {
   }
   call.result = allowed.ok();
   Log(call);
+  // Another program's window takes the keyboard when the window manager grants it, and
+  // the real desktop lets events run while it waits for that (a click may come in).
+  const TopLevel* record = Find(window);
+  if (allowed && record && !record->program_window) DoEvents();
   return allowed;
 }
 
