@@ -254,9 +254,12 @@ TEST(ChromiumTest, AFullScreenBrowserShownAndHiddenNeverShowsItsWindowOutOfFullS
         std::ifstream(pid_file) >> pid;
         if (pid > 0) window = chromium::FindBrowserWindow(pid);
       } else {
-        // The state first: a window being withdrawn loses its state once it is unmapped.
+        // Viewable before and after the state was read: a window being withdrawn loses its
+        // state once it is unmapped, one being shown is given it before it is mapped, and a
+        // single pair of reads can fall across either change.
+        const bool viewable_before = chromium::WindowViewable(*window);
         const bool full_screen = chromium::WindowFullScreen(*window);
-        if (chromium::WindowViewable(*window)) {
+        if (viewable_before && chromium::WindowViewable(*window)) {
           ++viewable;
           if (!full_screen && step > 0 && out_of_full_screen++ == 0) first_out = step.load();
         }
