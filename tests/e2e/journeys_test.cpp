@@ -1526,7 +1526,11 @@ TEST_F(ChromiumJourneys, ChromiumOpensARealHomePageAndHomeGoesBackToIt) {
 TEST_F(ChromiumJourneys, ATypedAddressAndBackForwardHomeAndReloadDoWhatTheySay) {
   ASSERT_TRUE(StartChromium());
   ASSERT_NE(LaunchByButton(), 0u);
-  ASSERT_TRUE(Wait([&] { return Location() == " " + home_page_; }, 10000)) << Location();
+  // Seen twice on two busy cores with the box still empty: whether the launch had ended,
+  // and where Chromium was, say which side it was on.
+  ASSERT_TRUE(Wait([&] { return Location() == " " + home_page_; }, 10000))
+      << "\"" << Location() << "\", launched " << state().Launched << ", MSIE pressed "
+      << MsiePressed() << ", Chromium at " << BrowserAt() << ", status \"" << Status() << "\"";
   const std::string one = pages().Url("one.html"), two = pages().Url("two.html");
   ASSERT_TRUE(ClickForKeys(palette().txtLocation()));
   Key("ctrl+a");
