@@ -220,14 +220,11 @@ void BrowserControl::cmdMax_Click() {
   // A click that comes while the toggle waits on the window manager does nothing: it
   // would flip the mode back inside the toggle it interrupts.
   if (toggling_) return;
-  toggling_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{toggling_};
   // The first failing browser call ends the toggle; the pointer goes off on every way out.
   app::BusyPointer busy(session_.desktop);
+  toggling_ = true;
   app::Absorb(session_.platform.diagnostics, "BrowserControl::cmdMax_Click", ToggleSteps());
+  toggling_ = false;
 }
 
 Status BrowserControl::ToggleSteps() {
